@@ -1,0 +1,158 @@
+// DOS run-time services over host directories: drives A to Z mapped to host directories, 8.3
+// names (with stable aliases for host names that are not 8.3), directory search, files, the
+// clock and the DOS version. Every path taken here is a DOS path ("C:\DIR\FILE.TXT", '\' or
+// '/', any case); host paths never reach the callers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+// Attribute bits, as search attribute and in ff_attrib.
+constexpr int FA_RDONLY = 0x01;
+constexpr int FA_HIDDEN = 0x02;
+constexpr int FA_SYSTEM = 0x04;
+constexpr int FA_LABEL = 0x08;
+constexpr int FA_DIREC = 0x10;
+constexpr int FA_ARCH = 0x20;
+
+// Path-part limits, each with room for the terminating NUL.
+constexpr int MAXPATH = 80;
+constexpr int MAXDRIVE = 3;
+constexpr int MAXDIR = 66;
+constexpr int MAXFILE = 9;
+constexpr int MAXEXT = 5;
+
+// fnsplit result bits.
+constexpr int WILDCARDS = 0x01;
+constexpr int EXTENSION = 0x02;
+constexpr int FILENAME = 0x04;
+constexpr int DIRECTORY = 0x08;
+constexpr int DRIVE = 0x10;
+
+// Date packing: bits 15-9 year-1980, 8-5 month, 4-0 day. Time packing: bits 15-11 hour,
+// 10-5 minute, 4-0 seconds/2.
+struct ffblk {
+  char ff_reserved[21];  // search state: which slot of the search pool this walk uses
+  char ff_attrib;
+  uint16_t ff_ftime;
+  uint16_t ff_fdate;
+  long ff_fsize;
+  char ff_name[13];
+};
+
+struct find_t {
+  char reserved[21];
+  char attrib;
+  uint16_t wr_time;
+  uint16_t wr_date;
+  long size;
+  char name[13];
+};
+
+struct diskfree_t {
+  uint16_t total_clusters;
+  uint16_t avail_clusters;
+  uint16_t sectors_per_cluster;
+  uint16_t bytes_per_sector;
+};
+
+struct dosdate_t {
+  uint8_t day;
+  uint8_t month;
+  uint16_t year;
+  uint8_t dayofweek;  // 0 = Sunday
+};
+
+struct dostime_t {
+  uint8_t hour;
+  uint8_t minute;
+  uint8_t second;
+  uint8_t hsecond;
+};
+
+struct date {
+  int da_year;
+  char da_day;
+  char da_mon;
+};
+
+struct time {
+  unsigned char ti_min;
+  unsigned char ti_hour;
+  unsigned char ti_hund;
+  unsigned char ti_sec;
+};
+
+// ---- drives (set up by the process entry) --------------------------------------------------
+// Maps drive letter to a host directory; label may be empty. Returns false with a one-line
+// reason in *why when the directory does not exist or the letter is bad.
+bool map_drive(char letter, const std::string& host_dir, const std::string& label, bool read_only,
+               std::string* why);
+void unmap_all();
+// Makes the drive and directory that hold host_dir current, when it lies inside a mapped
+// root; otherwise the root of C: (or of the first mapped drive). Call after mapping.
+void set_start_directory(const std::string& host_dir);
+// The host directory of the current DOS directory of the current drive ("" when none).
+std::string host_cwd();
+// The host path that a DOS path names (for starting programs); "" when it names nothing that
+// can exist (bad drive, bad name, a part that does not resolve).
+std::string host_path(const char* dos_path);
+
+// ---- search --------------------------------------------------------------------------------
+int findfirst(const char* path, ffblk* info, int attrib);  // 0 = found
+int findnext(ffblk* info);                                  // 0 = found
+unsigned _dos_findfirst(const char* path, unsigned attrib, find_t* info);
+unsigned _dos_findnext(find_t* info);
+
+// ---- names ---------------------------------------------------------------------------------
+int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext);
+void fnmerge(char* path, const char* drive, const char* dir, const char* name, const char* ext);
+char* strupr(char* s);
+char* strlwr(char* s);
+
+// ---- drives and directories ----------------------------------------------------------------
+char* getcwd(char* buf, int size);  // "C:\DIR\SUB" or "C:\"; null on failure
+int getdisk();                      // 0 = A
+int setdisk(int drive);             // result: the number of logical drives (26)
+int chdir(const char* path);        // 0 on success
+int mkdir(const char* path);        // 0 on success, -1 on failure
+int rmdir(const char* path);        // 0 on success, -1 on failure
+unsigned _dos_getdiskfree(unsigned drive, diskfree_t* df);  // drive 0 = current; 0 on success
+// True free bytes of the drive (0 = current), for figures past 4 GB; -1 on failure.
+long long diskfree_bytes(unsigned drive);
+
+// ---- files ---------------------------------------------------------------------------------
+constexpr int O_RDONLY = 0x0001;
+constexpr int O_WRONLY = 0x0002;
+constexpr int O_RDWR = 0x0004;
+constexpr int O_BINARY = 0x8000;
+constexpr int S_IREAD = 0x0100;
+constexpr int S_IWRITE = 0x0080;
+
+int open(const char* path, int access);  // handle, or -1
+int creat(const char* path, int mode);   // handle, or -1
+int read(int handle, void* buf, unsigned n);         // count, 0 at end, -1 on error
+int write(int handle, const void* buf, unsigned n);  // count (short when the disk is full), -1
+int close(int handle);
+int unlink(const char* path);
+int rename(const char* oldname, const char* newname);
+
+// Kernel file calls of the Save Buffer path: DOS names, raw bytes.
+constexpr int HFILE_ERROR = -1;
+int _lcreat(const char* path, int attribute);
+unsigned _lwrite(int handle, const void* buf, unsigned n);  // (unsigned)-1 on failure
+int _lclose(int handle);
+
+// ---- clock and version ---------------------------------------------------------------------
+void _dos_getdate(dosdate_t* d);
+void setdate(const date* d);
+void _dos_gettime(dostime_t* t);
+void settime(const time* t);
+
+extern unsigned char _osmajor;
+extern unsigned char _osminor;
+
+}  // namespace dos

@@ -1,0 +1,98 @@
+// WINIO: console windows for a windowed program. Each window has a bounded scrolling text
+// buffer, a keyboard queue, scroll bars and a File menu; the console calls printf, puts,
+// fputchar, fgetchar, gets and ungets act on the current window. The calls live in namespace
+// winio, so a program takes them with using-declarations and never reaches the C library's.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "platform/win.h"
+#include "winio/wmhandlr.h"
+
+namespace winio {
+
+struct WINIO_WNDDATA;
+using WINIO_HWND = WINIO_WNDDATA*;
+
+using LINEHANDLER = void (*)(HWND hwnd, const char* line, int lineno);
+using MENU_FUNC = void (*)(HWND hwnd, int id);
+
+struct WINIOINFO {
+  win::POINT dimChar;   // cxChar, cyChar
+  win::POINT posCurr;   // xCurrPos, yCurrLine
+  win::RECT rectView;   // xLeftOfWin, yTopOfWin, xLeftOfWin + xWinWidth, yTopOfWin + yWinHeight
+  int32_t cDiscarded;   // cLinesDiscarded
+};
+using PWINIOINFO = WINIOINFO*;
+
+using PAINT_FUNC = int (*)(HWND hwnd, win::HDC hdc, win::PAINTSTRUCT* ps, PWINIOINFO info);
+using DESTROY_FUNC = void (*)(HWND hwnd);
+
+constexpr win::WORD WINIO_FLAG_MENU = 1;
+constexpr win::WORD WINIO_FLAG_EXIT = 2;
+constexpr win::WORD WINIO_FLAG_OWNED = 4;
+constexpr win::WORD WINIO_FLAG_NOKEYBOARD = 8;
+
+// Menu command ids of the library's own items.
+constexpr int WINIO_ID_SAVE = 33;
+constexpr int WINIO_ID_EXIT = 34;
+constexpr int WINIO_ID_ABOUT = 35;
+
+// ---- console stream calls (on the current window) ------------------------------------------
+int printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int vprintf(const char* fmt, va_list marker) __attribute__((format(printf, 1, 0)));
+int puts(const char* str);
+int fputchar(int c);
+int fgetchar();
+// Reads one edited line into buf. The shell's buffer is 2048 bytes; at most 2047 characters
+// are stored, the rest of an over-long line is read and dropped (gets_overflowed() tells).
+char* gets(char* buf);
+char* gets(char* buf, int size);
+bool gets_overflowed();
+char* ungets(const char* str);
+int chInput();
+int kbhit();
+int winio_setecho(HWND hwnd, int flag);
+[[noreturn]] void abort_exit();
+
+// ---- windows -------------------------------------------------------------------------------
+int winio_init();
+HWND winio_window(const char* title, win::WORD wBufSize, win::WORD wFlags);
+HWND winio_current();
+HWND winio_setcurrent(HWND hwnd);
+void winio_settitle(HWND hwnd, const char* title);
+win::WORD winio_setfont(HWND hwnd, win::WORD wFont);
+win::WORD winio_setbufsize(HWND hwnd, win::WORD wSize, int bClear);
+win::WORD winio_bufsize(HWND hwnd);
+void winio_clear(HWND hwnd);
+void winio_home(HWND hwnd);
+int winio_setpaint(HWND hwnd, int on);
+LINEHANDLER winio_setlinefn(HWND hwnd, LINEHANDLER fn);
+PAINT_FUNC winio_onpaintentry(HWND hwnd, PAINT_FUNC fn);
+PAINT_FUNC winio_onpaintexit(HWND hwnd, PAINT_FUNC fn);
+void winio_onclose(HWND hwnd, DESTROY_FUNC fn);
+MENU_FUNC winio_setmenufunc(HWND hwnd, int id, MENU_FUNC fn);  // (MENU_FUNC)-1 for a bad id
+win::HMENU winio_hmenumain(HWND hwnd);
+win::HMENU winio_hmenufile(HWND hwnd);
+win::HMENU winio_hmenuhelp(HWND hwnd);
+void winio_getinfo(HWND hwnd, PWINIOINFO pwi);
+win::DWORD winio_defwindowsize(win::DWORD dwSize);
+int winio_openwindows();
+void winio_setbusy();
+void winio_resetbusy();
+void winio_close(HWND hwnd);
+void winio_closeall();
+void winio_end();
+void winio_about(const char* str);
+void winio_doabout(HWND hwnd, int nID);
+void winio_doexit(HWND hwnd, int nID);
+void winio_dosave(HWND hwnd, int nID);
+int winio_warn(int confirm, const char* caption, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The module base name (program file name without directory and extension), set by WinMain.
+const char* winio_module();
+
+}  // namespace winio
