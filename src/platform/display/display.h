@@ -1,0 +1,112 @@
+// A display shows the composed desktop and delivers raw input. The window manager composes
+// the screen as cells (one byte in a code page plus a colour role) and hands the display the
+// rows that changed; the display turns typed text and mouse actions into input events. A
+// display knows nothing of windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What a cell shows; the display picks colours (or reverse video) for each role.
+enum class Role : uint8_t {
+  Desktop,
+  Client,          // window client area: black on white
+  ClientInverse,   // selected text in a client area
+  CaptionActive,
+  CaptionInactive,
+  Frame,
+  FrameActive,
+  MenuBar,
+  MenuItem,
+  MenuSelected,
+  MenuGrayed,
+  ScrollBar,
+  ScrollThumb,
+  ScrollArrow,
+  Button,
+  ButtonFocused,
+  Icon,
+  IconActive,
+  Dialog,
+  Field,
+};
+
+// Code pages of cell bytes: Windows ANSI (1252) for the system and ANSI fonts, and code page
+// 437 for the OEM font and the box-drawing characters of frames.
+enum class CodePage : uint8_t { Ansi, Oem };
+
+struct Cell {
+  uint8_t ch = ' ';
+  CodePage cp = CodePage::Ansi;
+  Role role = Role::Desktop;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Screen {
+  int cols = 0;
+  int rows = 0;
+  std::vector<Cell> cells;  // rows * cols, row-major
+  Cell& at(int x, int y) { return cells[static_cast<size_t>(y) * cols + x]; }
+  const Cell& at(int x, int y) const { return cells[static_cast<size_t>(y) * cols + x]; }
+  void resize(int c, int r) {
+    cols = c;
+    rows = r;
+    cells.assign(static_cast<size_t>(c) * r, Cell{});
+  }
+};
+
+// Modifier bits of input events.
+constexpr int MOD_SHIFT = 1;
+constexpr int MOD_CTRL = 2;
+constexpr int MOD_ALT = 4;
+
+struct InputEvent {
+  enum Kind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove, Wheel, Resize, HangUp };
+  Kind kind = None;
+  // Key: a virtual-key code (win.h VK_*, letters 'A'..'Z', digits '0'..'9') and the character
+  // it types in Windows ANSI (0 when it types none). Text typed that has no key of its own
+  // (UTF-8 letters) comes as vk 0 with the character converted, '?' when it has no mapping.
+  uint16_t vk = 0;
+  uint8_t ch = 0;
+  int mods = 0;
+  // Mouse: cell position; button 1 left, 2 middle, 3 right. Wheel: delta -1 up, +1 down.
+  int x = 0;
+  int y = 0;
+  int button = 0;
+  int wheel = 0;
+};
+
+struct DisplayCounters {
+  uint64_t bytes_written = 0;
+  uint64_t flushes = 0;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual int cols() const = 0;
+  virtual int rows() const = 0;
+  // Shows the screen. dirty[y] tells which rows changed since the last call; the display may
+  // hold the update back (coalescing) until flush() or its own deadline.
+  virtual void present(const Screen& screen, const std::vector<bool>& dirty) = 0;
+  // Makes everything presented visible now (called when the program waits for input).
+  virtual void flush() = 0;
+  // Milliseconds until the display wants flush() called although input is not awaited; -1
+  // when nothing is held back.
+  virtual int flush_deadline_ms() const { return -1; }
+  virtual void set_cursor(bool visible, int x, int y) = 0;
+  // File descriptor to poll() for input, -1 when input does not come from a descriptor.
+  virtual int input_fd() const = 0;
+  // Takes one pending input event without blocking; false when there is none.
+  virtual bool read_input(InputEvent* ev) = 0;
+  virtual void bell() = 0;
+  // Gives the terminal back in its normal mode; safe to call more than once and from a
+  // signal handler's end path.
+  virtual void restore() = 0;
+  virtual DisplayCounters counters() const { return {}; }
+};
+
+}  // namespace platform
