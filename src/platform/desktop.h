@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,29 @@ StartInfo& start_info();
 // running already).
 [[noreturn]] void desktop_end(int status);
 
-// Called by the entry: runs WinMain-style start of the program inside the desktop.
-int run_program();
+// Dumps (when asked) and restores the terminal, once; the process then goes on ending.
+void desktop_finish();
+// Print every top-level window at the end of the run (--dump).
+void set_dump_at_end(bool on);
+
+// Headless waiting. When the program waits and nothing is pending, the idle hook runs (the
+// headless script is one); it returns false when it has nothing more to do, and the run then
+// ends with status 0. Without a hook an idle wait is a fault of the caller: the process says
+// so on standard error and ends with status 3, so a test can never pass by ending early.
+void set_idle_hook(std::function<bool()> hook);
+void set_end_when_idle(bool on);
+
+// A user's raw key or mouse action, as a display would deliver it.
+struct InputEvent;
+void inject_input(const InputEvent& ev);
+// Types the bytes of text into the focus window (\n is Enter, \b Backspace, \x1a Ctrl+Z).
+void inject_text(const std::string& text);
+// Answers the innermost open message box ("ok", "cancel", "yes", "no") or Save As dialog
+// ("saveas" with a path, or "cancel"). False when nothing open takes that answer.
+bool answer_modal(const std::string& verb, const std::string& value);
+// Text lines of every top-level window, bottom of the Z-order first (the --dump format).
+std::string dump_text();
+// The composed screen, one text line per row.
+std::string screen_dump();
 
 }  // namespace platform

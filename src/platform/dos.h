@@ -91,6 +91,11 @@ struct time {
 // reason in *why when the directory does not exist or the letter is bad.
 bool map_drive(char letter, const std::string& host_dir, const std::string& label, bool read_only,
                std::string* why);
+// Parses and maps one --drive value "X:=DIR[,label=NAME][,ro]" (letter in either case; the
+// label at most 11 characters). False with a one-line reason in *why when it is malformed or
+// the mapping fails.
+bool parse_drive_option(const std::string& value, std::string* why);
+// Forgets every drive and with them all open handles, searches and cached listings.
 void unmap_all();
 // Makes the drive and directory that hold host_dir current, when it lies inside a mapped
 // root; otherwise the root of C: (or of the first mapped drive). Call after mapping.
@@ -125,12 +130,34 @@ unsigned _dos_getdiskfree(unsigned drive, diskfree_t* df);  // drive 0 = current
 long long diskfree_bytes(unsigned drive);
 
 // ---- files ---------------------------------------------------------------------------------
+// The DOS values of these names differ from the host's <fcntl.h>/<sys/stat.h> macros of the
+// same names; a file that includes those host headers before this one still compiles (the
+// host macros are set aside here and restored after), but must spell the DOS values as
+// numbers or include this header first.
+#pragma push_macro("O_RDONLY")
+#pragma push_macro("O_WRONLY")
+#pragma push_macro("O_RDWR")
+#pragma push_macro("O_BINARY")
+#pragma push_macro("S_IREAD")
+#pragma push_macro("S_IWRITE")
+#undef O_RDONLY
+#undef O_WRONLY
+#undef O_RDWR
+#undef O_BINARY
+#undef S_IREAD
+#undef S_IWRITE
 constexpr int O_RDONLY = 0x0001;
 constexpr int O_WRONLY = 0x0002;
 constexpr int O_RDWR = 0x0004;
 constexpr int O_BINARY = 0x8000;
 constexpr int S_IREAD = 0x0100;
 constexpr int S_IWRITE = 0x0080;
+#pragma pop_macro("O_RDONLY")
+#pragma pop_macro("O_WRONLY")
+#pragma pop_macro("O_RDWR")
+#pragma pop_macro("O_BINARY")
+#pragma pop_macro("S_IREAD")
+#pragma pop_macro("S_IWRITE")
 
 int open(const char* path, int access);  // handle, or -1
 int creat(const char* path, int mode);   // handle, or -1

@@ -25,6 +25,8 @@ using winio::ungets;
 constexpr int LINE_SIZE = 2048;  // 2047 characters and a NUL
 constexpr int WORD_SIZE = 50;    // 49 characters and a NUL
 constexpr int MAX_WORDS = 20;
+constexpr int REST_SIZE = 500;   // the rest of the line after the command word: 499 and a NUL
+constexpr int CLIP_TITLE_SIZE = 255;
 
 extern char buf[LINE_SIZE];
 extern char orig[LINE_SIZE];
@@ -35,34 +37,82 @@ extern int16_t arg_num;
 // The window that receives the shell's output: the main window, or the clip window of a
 // redirected command while it runs.
 extern HWND hwnd_sh;
+extern char title[80];  // the main window's title
 
 int main(int argc, char** argv, char** envp);
 const char* pwd();
 
+// Splits s into cmd, arg and arg_num; s itself is left as it was. A line that breaks a limit
+// (command word over 49 characters, rest of the line over 499, more than 20 words, a word over
+// 49) is refused: the result is one of the SPLIT_ codes, cmd and every word are empty, and
+// split_error() holds the one-line message for the user.
+constexpr int SPLIT_OK = 0;
+constexpr int SPLIT_COMMAND_TOO_LONG = 1;
+constexpr int SPLIT_REST_TOO_LONG = 2;
+constexpr int SPLIT_TOO_MANY_WORDS = 3;
+constexpr int SPLIT_WORD_TOO_LONG = 4;
 int break_down(char* s);
+const char* split_error();
+
+// The command word of a line as typed (leading blanks and tabs skipped, up to the next blank,
+// tab or the end) and the rest of the line (everything after the one blank or tab that ends
+// the word; "" when the line ends with it).
+struct LineParts {
+  const char* word;
+  int word_len;
+  const char* rest;
+};
+LineParts line_parts(const char* line);
+
 // -1 when s names no built-in; otherwise the handler's result (which is never -1 except
 // type's read error: builtin_ran() tells the two apart).
 int do_builtin(const char* s);
 bool builtin_ran();
+// The handler that do_builtin would run for the word s (as typed) with the current cmd, or
+// null when s names no built-in.
+using BUILTIN = int (*)();
+BUILTIN find_builtin(const char* s);
 int do_command();
 int16_t atoi(const char* s);
+
+// The redirection word among the first arg_num words: its index, or -1. *num receives the
+// clip number, or -1 when the word has no digit after "/>".
+int find_redirection(int* num);
 
 // ---- clip windows --------------------------------------------------------------------------
 struct CLIP {
   HWND clip_hwnd;
-  char title[255];
+  char title[CLIP_TITLE_SIZE];
 };
 extern CLIP clip[10];
+// True while slot n's window exists.
+bool clip_open(int n);
 
 // ---- help ----------------------------------------------------------------------------------
 // Shows topic id (numbers in helpid.h) in the help detail window.
 void help(int id);
 // True when one of the argument words is exactly "/?".
 bool asks_help();
+// Double-click handler of the help topics window: shows the clicked topic's page.
+void helpclickfunc(HWND hwnd, const char* line, int lineno);
+// The help topics and help detail windows; 0 until first created, stale once closed.
+extern HWND help_window;
+extern HWND help_detail_window;
 
 // ---- double-click line handlers ------------------------------------------------------------
 void clickfunc(HWND hwnd, const char* line, int lineno);
+void clipfunc0(HWND hwnd, const char* line, int lineno);
+void clipfunc1(HWND hwnd, const char* line, int lineno);
+void clipfunc2(HWND hwnd, const char* line, int lineno);
+void clipfunc3(HWND hwnd, const char* line, int lineno);
+void clipfunc4(HWND hwnd, const char* line, int lineno);
+void clipfunc5(HWND hwnd, const char* line, int lineno);
+void clipfunc6(HWND hwnd, const char* line, int lineno);
+void clipfunc7(HWND hwnd, const char* line, int lineno);
+void clipfunc8(HWND hwnd, const char* line, int lineno);
+void clipfunc9(HWND hwnd, const char* line, int lineno);
 extern const winio::LINEHANDLER clipfunc[10];
+int taskwalk();
 
 // ---- built-in commands ---------------------------------------------------------------------
 int do_activate();

@@ -95,4 +95,8 @@ int winio_warn(int confirm, const char* caption, const char* fmt, ...)
 // The module base name (program file name without directory and extension), set by WinMain.
 const char* winio_module();
 
+// The program's entry, called by the platform: starts the library, creates the main window
+// and runs the shell. 1: the library could not start; -1: no main window.
+int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
+
 }  // namespace winio

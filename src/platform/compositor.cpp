@@ -1,0 +1,263 @@
+// The compositor: draws the desktop, every visible window (frame, caption, menu bar, client
+// surface, scroll bars), icons and the open menu into one screen of cells, and hands the
+// display only the rows that changed.
+#include <algorithm>
+
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+
+// Box-drawing and arrow glyphs of code page 437.
+constexpr uint8_t kH = 0xC4, kV = 0xB3, kTL = 0xDA, kTR = 0xBF, kBL = 0xC0, kBR = 0xD9;
+constexpr uint8_t kUp = 0x1E, kDown = 0x1F, kLeft = 0x11, kRight = 0x10, kTrack = 0xB0, kThumb = 0xDB;
+constexpr uint8_t kMinGlyph = 0x19, kMaxGlyph = 0x18, kRestoreGlyph = 0x12;
+
+void put(int x, int y, uint8_t ch, CodePage cp, Role role) {
+  Screen& s = desk().screen;
+  if (x < 0 || y < 0 || x >= s.cols || y >= s.rows) return;
+  s.at(x, y) = Cell{ch, cp, role};
+}
+
+void text(int x, int y, const std::string& t, Role role, int max_width) {
+  for (int i = 0; i < static_cast<int>(t.size()) && i < max_width; ++i)
+    put(x + i, y, static_cast<uint8_t>(t[static_cast<size_t>(i)]), CodePage::Ansi, role);
+}
+
+void fill(const RECT& r, uint8_t ch, CodePage cp, Role role) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) put(x, y, ch, cp, role);
+}
+
+void draw_frame(const RECT& r, Role role) {
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+  for (int x = r.left + 1; x < r.right - 1; ++x) {
+    put(x, r.top, kH, CodePage::Oem, role);
+    put(x, r.bottom - 1, kH, CodePage::Oem, role);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    put(r.left, y, kV, CodePage::Oem, role);
+    put(r.right - 1, y, kV, CodePage::Oem, role);
+  }
+  put(r.left, r.top, kTL, CodePage::Oem, role);
+  put(r.right - 1, r.top, kTR, CodePage::Oem, role);
+  put(r.left, r.bottom - 1, kBL, CodePage::Oem, role);
+  put(r.right - 1, r.bottom - 1, kBR, CodePage::Oem, role);
+}
+
+void draw_caption(const Window& w, const Layout& l, bool active) {
+  Role role = active ? Role::CaptionActive : Role::CaptionInactive;
+  fill(l.caption, ' ', CodePage::Ansi, role);
+  int left = l.caption.left, right = l.caption.right;
+  if (w.style & WS_SYSMENU) {
+    text(left, l.caption.top, "[-]", role, right - left);
+    left += 3;
+  }
+  if (w.style & WS_MAXIMIZEBOX) {
+    put(right - 3, l.caption.top, '[', CodePage::Ansi, role);
+    put(right - 2, l.caption.top, w.state == ShowState::Maximized ? kRestoreGlyph : kMaxGlyph, CodePage::Oem, role);
+    put(right - 1, l.caption.top, ']', CodePage::Ansi, role);
+    right -= 3;
+  }
+  if (w.style & WS_MINIMIZEBOX) {
+    put(right - 3, l.caption.top, '[', CodePage::Ansi, role);
+    put(right - 2, l.caption.top, kMinGlyph, CodePage::Oem, role);
+    put(right - 1, l.caption.top, ']', CodePage::Ansi, role);
+    right -= 3;
+  }
+  int room = right - left;
+  if (room <= 0) return;
+  int len = std::min<int>(static_cast<int>(w.title.size()), room);
+  int x = left + (room - len) / 2;
+  text(x, l.caption.top, w.title.substr(0, static_cast<size_t>(len)), role, len);
+}
+
+void draw_menubar(const Window& w, const Layout& l) {
+  fill(l.menubar, ' ', CodePage::Ansi, Role::MenuBar);
+  Menu* bar = menu_of(w.menu);
+  if (!bar) return;
+  const MenuTrack& t = desk().track;
+  int x = l.menubar.left + 1;
+  for (size_t i = 0; i < bar->items.size(); ++i) {
+    std::string lab = menu_item_label(bar->items[i].text);
+    bool sel = t.active && !t.system && t.hwnd == w.hwnd && t.bar_index == static_cast<int>(i);
+    Role role = sel ? Role::MenuSelected
+                    : (bar->items[i].flags & MF_GRAYED) ? Role::MenuGrayed : Role::MenuBar;
+    if (sel) put(x - 1, l.menubar.top, ' ', CodePage::Ansi, role);
+    text(x, l.menubar.top, lab, role, l.menubar.right - x);
+    if (sel) put(x + static_cast<int>(lab.size()), l.menubar.top, ' ', CodePage::Ansi, role);
+    x += static_cast<int>(lab.size()) + 2;
+  }
+}
+
+void draw_scrollbar(const RECT& r, const ScrollBar& s, bool vertical) {
+  if (rect_empty(r)) return;
+  fill(r, kTrack, CodePage::Oem, Role::ScrollBar);
+  int len = vertical ? r.bottom - r.top : r.right - r.left;
+  if (vertical) {
+    put(r.left, r.top, kUp, CodePage::Oem, Role::ScrollArrow);
+    put(r.left, r.bottom - 1, kDown, CodePage::Oem, Role::ScrollArrow);
+  } else {
+    put(r.left, r.top, kLeft, CodePage::Oem, Role::ScrollArrow);
+    put(r.right - 1, r.top, kRight, CodePage::Oem, Role::ScrollArrow);
+  }
+  int track = len - 2;
+  if (track <= 0 || s.max <= s.min) return;
+  int off = static_cast<int>(static_cast<long long>(s.pos - s.min) * (track - 1) / (s.max - s.min));
+  if (vertical) put(r.left, r.top + 1 + off, kThumb, CodePage::Oem, Role::ScrollThumb);
+  else put(r.left + 1 + off, r.top, kThumb, CodePage::Oem, Role::ScrollThumb);
+}
+
+void draw_window(const Window& w) {
+  bool active = desk().active == w.hwnd;
+  if (w.state == ShowState::Minimized) {
+    Role role = active ? Role::IconActive : Role::Icon;
+    fill(w.rect, ' ', CodePage::Ansi, role);
+    int width = w.rect.right - w.rect.left;
+    std::string t = w.title.substr(0, static_cast<size_t>(std::max(0, width - 2)));
+    text(w.rect.left + (width - static_cast<int>(t.size())) / 2, w.rect.top, t, role, width);
+    return;
+  }
+  Layout l = layout_of(w);
+  if (l.frame_x > 0 || l.frame_y > 0) draw_frame(w.rect, active ? Role::FrameActive : Role::Frame);
+  if (!rect_empty(l.caption)) draw_caption(w, l, active);
+  if (!rect_empty(l.menubar)) draw_menubar(w, l);
+  for (int y = 0; y < w.surface.height; ++y)
+    for (int x = 0; x < w.surface.width; ++x) {
+      const Cell& c = w.surface.cells[static_cast<size_t>(y) * w.surface.width + x];
+      put(l.client.left + x, l.client.top + y, c.ch, c.cp, c.role);
+    }
+  draw_scrollbar(l.vscroll, w.vscroll, true);
+  draw_scrollbar(l.hscroll, w.hscroll, false);
+  if (!rect_empty(l.vscroll) && !rect_empty(l.hscroll))
+    put(l.vscroll.left, l.hscroll.top, ' ', CodePage::Ansi, Role::ScrollBar);
+}
+
+void draw_popup() {
+  int n = menu_popup_count();
+  if (n == 0) return;
+  RECT r = menu_popup_rect();
+  fill(r, ' ', CodePage::Ansi, Role::MenuItem);
+  draw_frame(r, Role::MenuItem);
+  const MenuTrack& t = desk().track;
+  int inner = r.right - r.left - 2;
+  for (int i = 0; i < n; ++i) {
+    std::string s;
+    bool grayed = false, sep = false;
+    if (!menu_popup_item(i, &s, &grayed, &sep)) continue;
+    int y = r.top + 1 + i;
+    if (sep) {
+      for (int x = r.left + 1; x < r.right - 1; ++x) put(x, y, kH, CodePage::Oem, Role::MenuItem);
+      continue;
+    }
+    Role role = i == t.item_index ? Role::MenuSelected : grayed ? Role::MenuGrayed : Role::MenuItem;
+    fill(RECT{r.left + 1, y, r.right - 1, y + 1}, ' ', CodePage::Ansi, role);
+    std::string lab = menu_item_label(s);
+    text(r.left + 2, y, lab, role, inner - 1);
+    size_t tab = s.find('\t');
+    if (tab != std::string::npos) {
+      std::string acc = s.substr(tab + 1);
+      text(r.right - 2 - static_cast<int>(acc.size()), y, acc, role, static_cast<int>(acc.size()));
+    }
+  }
+}
+
+// The caret shows as the terminal cursor when its window has the focus and the spot is not
+// covered by a window above it.
+void place_cursor() {
+  Desktop& d = desk();
+  if (!d.display) return;
+  const Caret& c = d.caret;
+  Window* w = wnd(c.owner);
+  if (!w || c.hide_count > 0 || d.focus != c.owner || !w->visible || w->state == ShowState::Minimized ||
+      d.track.active) {
+    d.display->set_cursor(false, 0, 0);
+    return;
+  }
+  Layout l = layout_of(*w);
+  int x = l.client.left + c.x / std::max(1, d.m.cxFont), y = l.client.top + c.y / std::max(1, d.m.cyFont);
+  if (!in_rect(l.client, x, y) || window_at(x, y) != c.owner) {
+    d.display->set_cursor(false, 0, 0);
+    return;
+  }
+  d.display->set_cursor(true, x, y);
+}
+
+}  // namespace
+
+void compose() {
+  Desktop& d = desk();
+  Screen& s = d.screen;
+  if (s.cols != d.m.cxScreen || s.rows != d.m.cyScreen) s.resize(d.m.cxScreen, d.m.cyScreen);
+  std::fill(s.cells.begin(), s.cells.end(), Cell{' ', CodePage::Ansi, Role::Desktop});
+  for (auto it = d.zorder.rbegin(); it != d.zorder.rend(); ++it) {
+    Window* w = wnd(*it);
+    if (w && w->visible && (w->style & WS_DISABLED) == 0) draw_window(*w);
+  }
+  draw_popup();
+  d.screen_dirty = false;
+}
+
+void present_if_due(bool force) {
+  Desktop& d = desk();
+  if (!d.display) return;
+  int64_t t = now_ms();
+  if (!force && t - d.last_present_ms < 16) return;
+  if (d.screen_dirty) {
+    compose();
+    std::vector<bool> dirty(static_cast<size_t>(d.screen.rows), true);
+    if (d.shown.cols == d.screen.cols && d.shown.rows == d.screen.rows) {
+      for (int y = 0; y < d.screen.rows; ++y) {
+        auto a = d.screen.cells.begin() + static_cast<long>(y) * d.screen.cols;
+        auto b = d.shown.cells.begin() + static_cast<long>(y) * d.shown.cols;
+        dirty[static_cast<size_t>(y)] = !std::equal(a, a + d.screen.cols, b);
+      }
+    }
+    if (std::find(dirty.begin(), dirty.end(), true) != dirty.end()) {
+      d.display->present(d.screen, dirty);
+      d.shown = d.screen;
+    }
+  }
+  place_cursor();
+  d.last_present_ms = t;
+  if (force) d.display->flush();
+}
+
+std::string screen_text() {
+  compose();
+  const Screen& s = desk().screen;
+  std::string out;
+  for (int y = 0; y < s.rows; ++y) {
+    std::string line;
+    for (int x = 0; x < s.cols; ++x) {
+      const Cell& c = s.at(x, y);
+      uint8_t ch = c.ch;
+      if (c.cp == CodePage::Oem && (ch < 0x20 || ch >= 0x80)) {
+        // Frame and arrow glyphs print as plain ASCII look-alikes.
+        switch (ch) {
+          case kH: ch = '-'; break;
+          case kV: ch = '|'; break;
+          case kTL: case kTR: case kBL: case kBR: ch = '+'; break;
+          case kUp: ch = '^'; break;
+          case kDown: ch = 'v'; break;
+          case kLeft: ch = '<'; break;
+          case kRight: ch = '>'; break;
+          case kTrack: ch = ':'; break;
+          case kThumb: ch = '#'; break;
+          case kMinGlyph: ch = 'v'; break;
+          case kMaxGlyph: ch = '^'; break;
+          case kRestoreGlyph: ch = '=';  break;
+          default: ch = '?'; break;
+        }
+      }
+      line += static_cast<char>(ch);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+// File handles: raw bytes, a per-handle read-ahead buffer for small reads, writes straight
+// through, a full disk shown as a short count. The DOS rules the host would not enforce for
+// root: read-only files are not truncated or erased, a read-only drive takes no change,
+// rename never replaces a name and stays on its drive.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos/internal.h"
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace dos {
+namespace detail {
+namespace {
+
+// The DOS access and mode bits of dos.h (the host macros of the same names are in force here).
+constexpr int kDosWrOnly = 0x0002, kDosRdWr = 0x0004, kDosIRead = 0x0100, kDosIWrite = 0x0080;
+
+constexpr int kFirstHandle = 5;  // 0-4 are the DOS standard devices
+constexpr int kHandles = 40;
+constexpr size_t kReadAhead = 4096;
+
+struct Handle {
+  bool used = false;
+  int fd = -1;
+  bool can_read = false, can_write = false;
+  std::vector<char> buf;
+  size_t pos = 0, len = 0;  // unread bytes of the read-ahead: buf[pos, len)
+};
+
+std::vector<Handle>& handles() {
+  static std::vector<Handle> h(kHandles);
+  return h;
+}
+
+Handle* handle(int h) {
+  if (h < kFirstHandle || h >= kFirstHandle + kHandles) return nullptr;
+  Handle& x = handles()[h - kFirstHandle];
+  return x.used ? &x : nullptr;
+}
+
+int new_handle(int fd, bool rd, bool wr) {
+  auto& hs = handles();
+  for (size_t i = 0; i < hs.size(); ++i) {
+    if (hs[i].used) continue;
+    hs[i] = Handle{};
+    hs[i].used = true;
+    hs[i].fd = fd;
+    hs[i].can_read = rd;
+    hs[i].can_write = wr;
+    return kFirstHandle + static_cast<int>(i);
+  }
+  ::close(fd);
+  return -1;  // too many open files
+}
+
+// A full disk must show as a short count, not end the process: SIGXFSZ is ignored once a file
+// is opened for writing, unless the program has its own handler.
+void quiet_file_size_limit() {
+  struct sigaction old;
+  if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool writable_by_owner(const std::string& host) {
+  struct ::stat st;
+  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
+bool drive_ro(const Target& t) { return mapped(t.dir.drive)->read_only; }
+
+unsigned long long reads_made = 0;
+
+ssize_t read_fd(int fd, char* out, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ++reads_made;
+    ssize_t r = ::read(fd, out + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return done ? static_cast<ssize_t>(done) : -1;
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Gives back the unread read-ahead, so the file position is where the caller thinks it is.
+void drop_read_ahead(Handle* h) {
+  if (h->pos < h->len) ::lseek(h->fd, -static_cast<off_t>(h->len - h->pos), SEEK_CUR);
+  h->pos = h->len = 0;
+}
+
+}  // namespace
+
+unsigned long long host_read_calls() { return reads_made; }
+
+void close_all_handles() {
+  for (Handle& h : handles())
+    if (h.used) {
+      ::close(h.fd);
+      h = Handle{};
+    }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+int open(const char* path, int access) {
+  Target t;
+  if (!resolve_target(path, &t) || !t.exists || t.is_dir_ref) return -1;
+  bool wr = access & (kDosWrOnly | kDosRdWr);
+  bool rd = !(access & kDosWrOnly) || (access & kDosRdWr);
+  if (wr && (drive_ro(t) || !writable_by_owner(t.host))) return -1;
+  int flags = (rd && wr) ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
+  // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are taken.
+  int fd = ::open(t.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct ::stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (wr) quiet_file_size_limit();
+  return new_handle(fd, rd, wr);
+}
+
+int creat(const char* path, int mode) {
+  Target t;
+  if (!resolve_target(path, &t) || t.is_dir_ref || drive_ro(t)) return -1;
+  int fd;
+  if (t.exists) {
+    struct ::stat st;
+    if (::stat(t.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (!(st.st_mode & S_IWUSR)) return -1;  // read-only: not truncated, even for root
+    fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP)  // a link to a regular file: the file is meant
+      fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  } else {
+    mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
+    fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
+  }
+  forget_dir(t.dir.host);
+  if (fd < 0) return -1;
+  quiet_file_size_limit();
+  return new_handle(fd, false, true);
+}
+
+int read(int handle_no, void* out_void, unsigned n) {
+  Handle* h = handle(handle_no);
+  if (!h || !h->can_read || (!out_void && n)) return -1;
+  if (n > INT_MAX) n = INT_MAX;
+  char* out = static_cast<char*>(out_void);
+  size_t done = 0;
+  if (h->pos < h->len) {
+    size_t take = std::min<size_t>(n, h->len - h->pos);
+    std::memcpy(out, h->buf.data() + h->pos, take);
+    h->pos += take;
+    done = take;
+  }
+  if (done == n) return static_cast<int>(done);
+  size_t rest = n - done;
+  if (rest >= kReadAhead) {
+    ssize_t r = read_fd(h->fd, out + done, rest);
+    if (r < 0) return done ? static_cast<int>(done) : -1;
+    return static_cast<int>(done + static_cast<size_t>(r));
+  }
+  if (h->buf.size() < kReadAhead) h->buf.resize(kReadAhead);
+  ssize_t r = read_fd(h->fd, h->buf.data(), kReadAhead);
+  if (r < 0) return done ? static_cast<int>(done) : -1;
+  h->pos = 0;
+  h->len = static_cast<size_t>(r);
+  size_t take = std::min(rest, h->len);
+  std::memcpy(out + done, h->buf.data(), take);
+  h->pos = take;
+  return static_cast<int>(done + take);
+}
+
+int write(int handle_no, const void* in_void, unsigned n) {
+  Handle* h = handle(handle_no);
+  if (!h || !h->can_write || (!in_void && n)) return -1;
+  if (n > INT_MAX) n = INT_MAX;
+  drop_read_ahead(h);
+  const char* in = static_cast<const char*>(in_void);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::write(h->fd, in + done, n - done);
+    if (r > 0) {
+      done += static_cast<size_t>(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;  // disk full
+    return done ? static_cast<int>(done) : -1;
+  }
+  return static_cast<int>(done);
+}
+
+int close(int handle_no) {
+  Handle* h = handle(handle_no);
+  if (!h) return -1;
+  int r = ::close(h->fd);
+  *h = Handle{};
+  return r == 0 ? 0 : -1;
+}
+
+int unlink(const char* path) {
+  Target t;
+  if (!resolve_target(path, &t) || !t.exists || t.is_dir_ref || drive_ro(t)) return -1;
+  struct ::stat st;
+  if (::stat(t.host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return -1;
+    if (!(st.st_mode & S_IWUSR)) return -1;  // read-only: not erased, even for root
+  } else if (::lstat(t.host.c_str(), &st) != 0) {
+    return -1;
+  }
+  int r = ::unlink(t.host.c_str());
+  forget_dir(t.dir.host);
+  return r == 0 ? 0 : -1;
+}
+
+int rename(const char* oldname, const char* newname) {
+  if (!oldname || !newname) return -1;
+  int d1, d2;
+  std::string r1, r2;
+  if (!take_drive(oldname, &d1, &r1) || !take_drive(newname, &d2, &r2) || d1 != d2) return -1;
+  Target from, to;
+  if (!resolve_target(oldname, &from) || !from.exists || from.is_dir_ref || drive_ro(from)) return -1;
+  if (!resolve_target(newname, &to) || to.exists || to.is_dir_ref) return -1;
+  struct ::stat st;
+  if (::lstat(from.host.c_str(), &st) != 0) return -1;
+  bool is_dir = false;
+  struct ::stat target_st;
+  if (::stat(from.host.c_str(), &target_st) == 0 && S_ISDIR(target_st.st_mode)) {
+    is_dir = true;
+    if (is_root_or_cwd(target_st)) return -1;
+  }
+  int r = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.host.c_str(), AT_FDCWD,
+                                     to.host.c_str(), RENAME_NOREPLACE));
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS) && !is_dir) {
+    // No RENAME_NOREPLACE on this file system: a hard link cannot replace either.
+    r = ::link(from.host.c_str(), to.host.c_str());
+    if (r == 0 && ::unlink(from.host.c_str()) != 0) {
+      ::unlink(to.host.c_str());
+      r = -1;
+    }
+  } else if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    struct ::stat probe;
+    r = ::lstat(to.host.c_str(), &probe) == 0 ? -1 : ::rename(from.host.c_str(), to.host.c_str());
+  }
+  forget_dir(from.dir.host);
+  forget_dir(to.dir.host);
+  return r == 0 ? 0 : -1;
+}
+
+int _lcreat(const char* path, int attribute) {
+  int h = dos::creat(path, (attribute & 1) ? kDosIRead : (kDosIRead | kDosIWrite));
+  return h < 0 ? HFILE_ERROR : h;
+}
+
+unsigned _lwrite(int handle_no, const void* buf, unsigned n) {
+  int r = dos::write(handle_no, buf, n);
+  return r < 0 ? static_cast<unsigned>(-1) : static_cast<unsigned>(r);
+}
+
+int _lclose(int handle_no) { return dos::close(handle_no) == 0 ? 0 : HFILE_ERROR; }
+
+}  // namespace dos

@@ -1,0 +1,275 @@
+// Directory search: findfirst takes one snapshot of the directory in DOS name order ("." and
+// ".." first outside the root) and findnext walks it, so changes during a walk neither skip nor
+// repeat entries. Only entries whose name matches are stat'ed. The walks live in a small pool,
+// found again through ff_reserved; a walk never finished is dropped when the pool needs its
+// slot, so none leaks.
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos/internal.h"
+
+namespace dos {
+namespace detail {
+
+int attributes_of(const std::string& host_name, const struct ::stat& st, bool is_dot_entry) {
+  int a = 0;
+  if (S_ISDIR(st.st_mode))
+    a |= FA_DIREC;
+  else if (S_ISREG(st.st_mode))
+    a |= FA_ARCH;
+  else
+    a |= FA_SYSTEM;
+  if (!(st.st_mode & S_IWUSR)) a |= FA_RDONLY;
+  if (!is_dot_entry && !host_name.empty() && host_name[0] == '.') a |= FA_HIDDEN;
+  return a;
+}
+
+void pack_time(time_t t, uint16_t* dos_date, uint16_t* dos_time) {
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 1980) {
+    *dos_date = (1 << 5) | 1;  // 01-01-1980
+    *dos_time = 0;
+    return;
+  }
+  if (tm.tm_year + 1900 > 2107) {
+    *dos_date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    *dos_time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  *dos_date = static_cast<uint16_t>(((tm.tm_year + 1900 - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  *dos_time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+namespace {
+
+constexpr int kSlots = 8;
+constexpr unsigned char kNoSlot = 0xff;
+
+struct Search {
+  bool used = false;
+  uint32_t gen = 0;
+  uint64_t last_use = 0;
+  int drive = 0;
+  int attrib = 0;
+  Pattern pattern;
+  ListingPtr listing;
+  std::string dir_host, parent_host;
+  size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
+  size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
+};
+
+struct Pool {
+  Search slots[kSlots];
+  uint64_t clock = 0;
+  uint32_t gen = 0;
+};
+
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+
+struct Found {
+  int attrib;
+  uint16_t time, date;
+  long size;
+  char name[13];
+};
+
+void mark(char* reserved, unsigned char slot, uint32_t gen) {
+  std::memset(reserved, 0, 21);
+  reserved[0] = 'T';
+  reserved[1] = 'b';
+  reserved[2] = static_cast<char>(slot);
+  std::memcpy(reserved + 3, &gen, sizeof gen);
+}
+
+Search* slot_of(const char* reserved) {
+  if (reserved[0] != 'T' || reserved[1] != 'b') return nullptr;
+  unsigned char slot = static_cast<unsigned char>(reserved[2]);
+  uint32_t gen;
+  std::memcpy(&gen, reserved + 3, sizeof gen);
+  if (slot >= kSlots) return nullptr;
+  Search& s = pool().slots[slot];
+  if (!s.used || s.gen != gen) return nullptr;
+  return &s;
+}
+
+// A free slot, or the one used least recently.
+int take_slot() {
+  Pool& p = pool();
+  int best = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (!p.slots[i].used) return i;
+    if (p.slots[i].last_use < p.slots[best].last_use) best = i;
+  }
+  return best;
+}
+
+void release(Search* s) {
+  s->used = false;
+  s->listing.reset();
+}
+
+bool fill(const std::string& host_path, const std::string& host_name, const std::string& dos_name,
+          bool dot_entry, int search_attrib, bool ro_drive, Found* f) {
+  struct ::stat st;
+  if (::stat(host_path.c_str(), &st) != 0 && ::lstat(host_path.c_str(), &st) != 0) return false;
+  int a = attributes_of(host_name, st, dot_entry);
+  if (ro_drive && !(a & FA_DIREC)) a |= FA_RDONLY;
+  // Hidden, system and directory entries qualify only through the search attribute.
+  if (a & ~search_attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) return false;
+  f->attrib = a;
+  pack_time(st.st_mtime, &f->date, &f->time);
+  f->size = (a & FA_DIREC) ? 0 : static_cast<long>(st.st_size);
+  std::memset(f->name, 0, sizeof f->name);
+  std::strncpy(f->name, dos_name.c_str(), sizeof f->name - 1);
+  return true;
+}
+
+bool step(Search* s, Found* f) {
+  s->last_use = ++pool().clock;
+  bool ro = mapped(s->drive) && mapped(s->drive)->read_only;
+  for (; s->pos < s->dots; ++s->pos) {
+    bool dotdot = s->pos == 1;
+    if (!match_dot_entry(s->pattern, dotdot)) continue;
+    if (fill(dotdot ? s->parent_host : s->dir_host, dotdot ? ".." : ".", dotdot ? ".." : ".", true,
+             s->attrib, ro, f)) {
+      ++s->pos;
+      return true;
+    }
+  }
+  const auto& entries = s->listing->entries;
+  while (s->pos - s->dots < entries.size()) {
+    const Entry& e = entries[s->pos - s->dots];
+    ++s->pos;
+    if (!match(s->pattern, e.dos)) continue;
+    if (fill(join(s->dir_host, e.host), e.host, e.dos, false, s->attrib, ro, f)) return true;
+  }
+  return false;
+}
+
+// 0 found; otherwise the DOS error: 2 no such file, 3 no such path, 18 no more files.
+unsigned first(const char* path, int attrib, char* reserved, Found* f) {
+  std::memset(reserved, 0, 21);
+  if (!path) return 3;
+  int drive;
+  std::string rest, dirpart, mask;
+  if (!take_drive(path, &drive, &rest)) return 15;
+  split_last(rest, &dirpart, &mask);
+  if (attrib == FA_LABEL) {
+    const Drive* d = mapped(drive);
+    if (d->label.empty()) return 18;
+    mark(reserved, kNoSlot, 0);
+    std::memset(f, 0, sizeof *f);
+    f->attrib = FA_LABEL;
+    pack_time(::time(nullptr), &f->date, &f->time);
+    std::strncpy(f->name, d->label.c_str(), sizeof f->name - 1);
+    return 0;
+  }
+  DirRef dir;
+  if (!resolve_dir(drive, dirpart, &dir)) return 3;
+  Pattern pattern = parse_pattern(mask);
+  if (!pattern.valid) return 2;
+  ListingPtr listing = list_dir(dir.host);
+  if (!listing) return 3;
+  int slot = take_slot();
+  Pool& p = pool();
+  Search& s = p.slots[slot];
+  release(&s);
+  s.used = true;
+  s.gen = ++p.gen;
+  s.drive = drive;
+  s.attrib = attrib;
+  s.pattern = pattern;
+  s.listing = listing;
+  s.dir_host = dir.host;
+  s.dots = dir.parts.empty() ? 0 : 2;
+  if (s.dots) {
+    std::vector<std::string> up(dir.parts.begin(), dir.parts.end() - 1);
+    s.parent_host = host_of(*mapped(drive), up);
+  }
+  s.pos = 0;
+  if (!step(&s, f)) {
+    release(&s);
+    return 2;
+  }
+  mark(reserved, static_cast<unsigned char>(slot), s.gen);
+  return 0;
+}
+
+unsigned next(char* reserved, Found* f) {
+  Search* s = slot_of(reserved);
+  if (!s) return 18;
+  if (!step(s, f)) {
+    release(s);
+    std::memset(reserved, 0, 21);
+    return 18;
+  }
+  return 0;
+}
+
+void to_ffblk(const Found& f, ffblk* info) {
+  info->ff_attrib = static_cast<char>(f.attrib);
+  info->ff_ftime = f.time;
+  info->ff_fdate = f.date;
+  info->ff_fsize = f.size;
+  std::memcpy(info->ff_name, f.name, sizeof info->ff_name);
+}
+
+void to_find_t(const Found& f, find_t* info) {
+  info->attrib = static_cast<char>(f.attrib);
+  info->wr_time = f.time;
+  info->wr_date = f.date;
+  info->size = f.size;
+  std::memcpy(info->name, f.name, sizeof info->name);
+}
+
+}  // namespace
+
+void clear_searches() {
+  for (Search& s : pool().slots) release(&s);
+}
+
+int searches_in_use() {
+  int n = 0;
+  for (const Search& s : pool().slots) n += s.used;
+  return n;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+int findfirst(const char* path, ffblk* info, int attrib) {
+  Found f;
+  if (first(path, attrib, info->ff_reserved, &f) != 0) return -1;
+  to_ffblk(f, info);
+  return 0;
+}
+
+int findnext(ffblk* info) {
+  Found f;
+  if (next(info->ff_reserved, &f) != 0) return -1;
+  to_ffblk(f, info);
+  return 0;
+}
+
+unsigned _dos_findfirst(const char* path, unsigned attrib, find_t* info) {
+  Found f;
+  unsigned r = first(path, static_cast<int>(attrib), info->reserved, &f);
+  if (r == 0) to_find_t(f, info);
+  return r;
+}
+
+unsigned _dos_findnext(find_t* info) {
+  Found f;
+  unsigned r = next(info->reserved, &f);
+  if (r == 0) to_find_t(f, info);
+  return r;
+}
+
+}  // namespace dos

@@ -1,0 +1,100 @@
+// The process entry: reads the platform's options, starts the DOS drives and the display,
+// then runs the program's WinMain inside the desktop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/desktop.h"
+#include "platform/display/headless.h"
+#include "platform/display/tty_display.h"
+#include "platform/dos.h"
+#include "platform/options.h"
+#include "platform/script.h"
+#include "platform/signals.h"
+#include "platform/win.h"
+
+namespace winio {
+int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
+}
+
+namespace {
+
+[[noreturn]] void fail_start(const std::string& why) {
+  std::fprintf(stderr, "tarnbeck: %s\n", why.c_str());
+  std::exit(2);
+}
+
+uint32_t default_heap() {
+  long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  unsigned long long avail = pages > 0 && size > 0 ? static_cast<unsigned long long>(pages) * size : 0;
+  if (avail == 0 || avail > 0x7FFFFFFFull) avail = 0x7FFFFFFFull;
+  return static_cast<uint32_t>(avail);
+}
+
+std::string self_path(const char* argv0) {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  return argv0 ? argv0 : "tarnbeck";
+}
+
+// Runs after the console library's final wait, which was registered later.
+void at_exit_finish() { platform::desktop_finish(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace platform;
+  Options o;
+  std::string why;
+  switch (parse_options(argc, argv, &o, &why)) {
+    case ParseResult::Help:
+      std::fputs(usage_text().c_str(), stdout);
+      return 0;
+    case ParseResult::Version:
+      std::puts("tarnbeck 2.0");
+      return 0;
+    case ParseResult::Error:
+      fail_start(why);
+    case ParseResult::Run:
+      break;
+  }
+
+  for (const std::string& d : o.drives)
+    if (!dos::parse_drive_option(d, &why)) fail_start(why);
+  if (o.drives.empty() && !dos::map_drive('C', "/", "", false, &why)) fail_start(why);
+  char cwd[4096];
+  dos::set_start_directory(::getcwd(cwd, sizeof cwd) ? cwd : "/");
+
+  bool tty_possible = isatty(0) && isatty(1);
+  Options::DisplayKind kind = o.display;
+  if (kind == Options::DisplayKind::Auto)
+    kind = (tty_possible && o.script.empty()) ? Options::DisplayKind::Tty : Options::DisplayKind::Headless;
+
+  if (!o.script.empty() && !load_script_file(o.script, &why)) fail_start(why);
+
+  uint32_t heap = o.heap ? o.heap : default_heap();
+  if (kind == Options::DisplayKind::Tty) {
+    if (!tty_possible) fail_start("--display=tty needs a terminal on standard input and output");
+    auto d = make_tty_display(&why);
+    if (!d) fail_start(why);
+    desktop_start(std::move(d), heap);
+  } else {
+    int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
+    desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
+    set_end_when_idle(true);
+    if (!o.script.empty()) set_idle_hook([] { return script_step(); });
+    set_dump_at_end(o.dump);
+  }
+  install_signal_handlers();
+  start_info().nCmdShow = o.show;
+  start_info().module_path = self_path(argv[0]);
+  start_info().cmdline = o.cmdline;
+  std::atexit(at_exit_finish);
+  static std::string cmdline = o.cmdline;
+  int r = winio::WinMain(1, 0, cmdline.c_str(), o.show);
+  desktop_finish();
+  return r == 0 ? 0 : 1;
+}

@@ -1,0 +1,389 @@
+// Raw input to messages: hit testing, the non-client actions (move, size, boxes, scroll bars,
+// menus), double-click detection, desktop keys, and key messages for the focus window.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDoubleClickMs = 500;
+
+HWND modal_root() { return desk().modal_window; }
+
+// While a modal window is up, input reaches only it and the windows it owns.
+bool input_allowed(HWND h) {
+  HWND m = modal_root();
+  return m == 0 || h == m || is_owned_by(h, m);
+}
+
+void scroll(HWND h, int bar, WPARAM code, int pos = 0) {
+  PostMessage(h, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELONG(static_cast<WORD>(pos), 0));
+}
+
+// Length of a scroll bar's track (between its arrows) and the thumb's place on it.
+int track_length(const RECT& r, int bar) {
+  int len = bar == SB_VERT ? r.bottom - r.top : r.right - r.left;
+  return std::max(0, len - 2);
+}
+
+int thumb_offset(const ScrollBar& s, int len) {
+  if (len <= 0 || s.max <= s.min) return 0;
+  return static_cast<int>(static_cast<long long>(s.pos - s.min) * (len - 1) / (s.max - s.min));
+}
+
+int pos_at(const ScrollBar& s, int len, int offset) {
+  if (len <= 1 || s.max <= s.min) return s.min;
+  offset = std::clamp(offset, 0, len - 1);
+  return s.min + static_cast<int>((static_cast<long long>(offset) * (s.max - s.min) + (len - 1) / 2) / (len - 1));
+}
+
+void scrollbar_press(Window& w, int bar, int x, int y) {
+  Layout l = layout_of(w);
+  RECT r = bar == SB_VERT ? l.vscroll : l.hscroll;
+  const ScrollBar& s = bar == SB_VERT ? w.vscroll : w.hscroll;
+  int along = bar == SB_VERT ? y - r.top : x - r.left;
+  int len = track_length(r, bar);
+  if (along <= 0) {
+    scroll(w.hwnd, bar, SB_LINEUP);
+  } else if (along >= len + 1) {
+    scroll(w.hwnd, bar, SB_LINEDOWN);
+  } else {
+    int t = thumb_offset(s, len) + 1;
+    if (along < t) scroll(w.hwnd, bar, SB_PAGEUP);
+    else if (along > t) scroll(w.hwnd, bar, SB_PAGEDOWN);
+    else {
+      desk().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, 0, bar, s.pos};
+      return;
+    }
+  }
+  scroll(w.hwnd, bar, SB_ENDSCROLL);
+}
+
+void thumb_move(const InputEvent& ev, bool release) {
+  Drag& d = desk().drag;
+  Window* w = wnd(d.hwnd);
+  if (!w) {
+    d = Drag{};
+    return;
+  }
+  Layout l = layout_of(*w);
+  RECT r = d.bar == SB_VERT ? l.vscroll : l.hscroll;
+  const ScrollBar& s = d.bar == SB_VERT ? w->vscroll : w->hscroll;
+  int len = track_length(r, d.bar);
+  int along = (d.bar == SB_VERT ? ev.y - r.top : ev.x - r.left) - 1;
+  int pos = pos_at(s, len, along);
+  if (pos != d.thumb_pos) {
+    d.thumb_pos = pos;
+    scroll(w->hwnd, d.bar, SB_THUMBTRACK, pos);
+  }
+  if (release) {
+    scroll(w->hwnd, d.bar, SB_THUMBPOSITION, d.thumb_pos);
+    scroll(w->hwnd, d.bar, SB_ENDSCROLL);
+    d = Drag{};
+  }
+}
+
+void drag_to(const InputEvent& ev) {
+  Drag& d = desk().drag;
+  Window* w = wnd(d.hwnd);
+  if (!w) {
+    d = Drag{};
+    return;
+  }
+  int dx = ev.x - d.start_x, dy = ev.y - d.start_y;
+  RECT r = d.start_rect;
+  if (d.kind == Drag::Move) {
+    MoveWindow(w->hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
+    return;
+  }
+  if (d.edges & 1) r.left = std::min(r.left + dx, r.right - 8);
+  if (d.edges & 2) r.right = std::max(r.right + dx, r.left + 8);
+  if (d.edges & 4) r.top = std::min(r.top + dy, r.bottom - 4);
+  if (d.edges & 8) r.bottom = std::max(r.bottom + dy, r.top + 4);
+  MoveWindow(w->hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+// Keyboard move and size from the system menu: arrows move or grow by one unit.
+void keyboard_drag(const InputEvent& ev) {
+  Drag& d = desk().drag;
+  Window* w = wnd(d.hwnd);
+  if (!w || ev.vk == VK_RETURN || ev.vk == VK_ESCAPE) {
+    if (w && ev.vk == VK_ESCAPE)
+      MoveWindow(w->hwnd, d.start_rect.left, d.start_rect.top, d.start_rect.right - d.start_rect.left,
+                 d.start_rect.bottom - d.start_rect.top, TRUE);
+    d = Drag{};
+    return;
+  }
+  RECT r = w->rect;
+  int dx = ev.vk == VK_LEFT ? -1 : ev.vk == VK_RIGHT ? 1 : 0;
+  int dy = ev.vk == VK_UP ? -1 : ev.vk == VK_DOWN ? 1 : 0;
+  if (d.kind == Drag::Move)
+    MoveWindow(w->hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
+  else
+    MoveWindow(w->hwnd, r.left, r.top, std::max(8L, static_cast<long>(r.right - r.left + dx)),
+               std::max(4L, static_cast<long>(r.bottom - r.top + dy)), TRUE);
+}
+
+void next_window() {
+  Desktop& d = desk();
+  // The bottom-most visible window comes to the top, so repeated presses cycle through all.
+  for (auto it = d.zorder.rbegin(); it != d.zorder.rend(); ++it) {
+    Window* w = wnd(*it);
+    if (w && w->visible && w->owner == 0 && *it != d.active) {
+      BringWindowToTop(*it);
+      return;
+    }
+  }
+}
+
+void key_event(const InputEvent& ev) {
+  Desktop& d = desk();
+  if (d.drag.kind != Drag::None && d.drag.start_x < 0) {
+    keyboard_drag(ev);
+    return;
+  }
+  if (d.track.active) {
+    menu_track_key(ev);
+    return;
+  }
+  bool alt = ev.mods & MOD_ALT;
+  HWND active = d.active;
+  if (alt && ev.vk == VK_F4) {
+    if (active) PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return;
+  }
+  if ((alt && ev.vk == VK_TAB) || (ev.vk == VK_F1 + 5 && !alt)) {  // Alt+Tab and F6
+    if (d.modal_window == 0) next_window();
+    return;
+  }
+  if (alt && ev.vk == VK_SPACE) {
+    if (active) menu_open_system(active);
+    return;
+  }
+  if (ev.vk == VK_F10 || (ev.vk == VK_MENU && !ev.ch)) {
+    Window* w = wnd(active);
+    if (w && w->menu) menu_open_bar(active, 0, false);
+    else if (w) menu_open_system(active);
+    return;
+  }
+  if (alt && ev.ch) {
+    Window* w = wnd(active);
+    if (w && w->menu) {
+      Menu* bar = menu_of(w->menu);
+      char c = static_cast<char>(std::toupper(ev.ch));
+      for (size_t i = 0; bar && i < bar->items.size(); ++i)
+        if (menu_mnemonic(bar->items[i].text) == c) {
+          menu_open_bar(active, static_cast<int>(i), true);
+          return;
+        }
+    }
+    return;
+  }
+  HWND target = d.focus ? d.focus : 0;
+  if (!target) return;
+  post_key(target, ev.vk, ev.ch, ev.mods);
+}
+
+void mouse_down(const InputEvent& ev) {
+  Desktop& d = desk();
+  if (d.track.active && menu_mouse(ev)) return;
+  HWND h = window_at(ev.x, ev.y);
+  Window* w = wnd(h);
+  if (!w) return;
+  if (!input_allowed(h)) {
+    MessageBeep(0);
+    return;
+  }
+  int64_t t = now_ms();
+  bool dbl = h == d.last_press_hwnd && t - d.last_press_ms <= kDoubleClickMs &&
+             std::abs(ev.x - d.last_press_x) <= 1 && ev.y == d.last_press_y;
+  if (dbl) {
+    d.last_press_ms = -100000;
+  } else {
+    d.last_press_ms = t;
+    d.last_press_x = ev.x;
+    d.last_press_y = ev.y;
+    d.last_press_hwnd = h;
+  }
+  if (d.active != h && !(w->state == ShowState::Minimized)) BringWindowToTop(h);
+  int detail = 0;
+  Hit hit = hit_test(*w, ev.x, ev.y, &detail);
+  Layout l = layout_of(*w);
+  switch (hit) {
+    case Hit::Icon:
+      if (dbl) ShowWindow(h, SW_RESTORE);
+      else {
+        BringWindowToTop(h);
+        menu_open_system(h);
+      }
+      break;
+    case Hit::Caption:
+      if (dbl && (w->style & WS_MAXIMIZEBOX))
+        ShowWindow(h, w->state == ShowState::Maximized ? SW_RESTORE : SW_SHOWMAXIMIZED);
+      else if (w->state == ShowState::Normal)
+        d.drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
+      break;
+    case Hit::SysMenu:
+      if (dbl) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else menu_open_system(h);
+      break;
+    case Hit::MinBox:
+      PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      break;
+    case Hit::MaxBox:
+      PostMessage(h, WM_SYSCOMMAND, w->state == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+      break;
+    case Hit::MenuBar:
+      if (detail >= 0) menu_open_bar(h, detail, true);
+      break;
+    case Hit::Frame:
+      if (w->state == ShowState::Normal && (w->style & WS_THICKFRAME))
+        d.drag = Drag{Drag::Size, h, ev.x, ev.y, w->rect, detail};
+      break;
+    case Hit::VScroll:
+      scrollbar_press(*w, SB_VERT, ev.x, ev.y);
+      break;
+    case Hit::HScroll:
+      scrollbar_press(*w, SB_HORZ, ev.x, ev.y);
+      break;
+    case Hit::Client: {
+      LPARAM pos = MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top));
+      if (dbl && (w->cls->style & CS_DBLCLKS)) PostMessage(h, WM_LBUTTONDBLCLK, 1, pos);
+      else PostMessage(h, WM_LBUTTONDOWN, 1, pos);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void mouse_up(const InputEvent& ev) {
+  Desktop& d = desk();
+  if (d.track.active && menu_mouse(ev)) return;
+  if (d.drag.kind == Drag::Thumb) {
+    thumb_move(ev, true);
+    return;
+  }
+  if (d.drag.kind != Drag::None && d.drag.start_x >= 0) {
+    drag_to(ev);
+    d.drag = Drag{};
+    return;
+  }
+  HWND h = d.capture ? d.capture : window_at(ev.x, ev.y);
+  Window* w = wnd(h);
+  if (!w || !input_allowed(h)) return;
+  Layout l = layout_of(*w);
+  if (in_rect(l.client, ev.x, ev.y) || d.capture == h)
+    PostMessage(h, WM_LBUTTONUP, 0,
+                MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top)));
+}
+
+void mouse_move(const InputEvent& ev) {
+  Desktop& d = desk();
+  if (d.drag.kind == Drag::Thumb) thumb_move(ev, false);
+  else if (d.drag.kind != Drag::None && d.drag.start_x >= 0) drag_to(ev);
+}
+
+void wheel(const InputEvent& ev) {
+  HWND h = window_at(ev.x, ev.y);
+  Window* w = wnd(h);
+  if (!w || !input_allowed(h) || !(w->style & WS_VSCROLL)) return;
+  for (int i = 0; i < 3; ++i) scroll(h, SB_VERT, ev.wheel < 0 ? SB_LINEUP : SB_LINEDOWN);
+  scroll(h, SB_VERT, SB_ENDSCROLL);
+}
+
+void resize_screen(int cols, int rows) {
+  Desktop& d = desk();
+  d.m.cxScreen = std::max(1, cols);
+  d.m.cyScreen = std::max(1, rows);
+  for (HWND h : d.zorder) {
+    Window* w = wnd(h);
+    if (!w) continue;
+    if (w->state == ShowState::Maximized) {
+      w->rect = RECT{0, 0, d.m.cxScreen, d.m.cyScreen};
+      layout_changed(*w);
+      send_size(*w);
+    }
+  }
+  arrange_icons();
+  d.screen.resize(d.m.cxScreen, d.m.cyScreen);
+  d.shown.resize(0, 0);
+  d.screen_dirty = true;
+}
+
+}  // namespace
+
+void post_key(HWND target, uint16_t vk, uint8_t ch, int mods) {
+  uintptr_t lp = 1u | (static_cast<uintptr_t>(ch) << 16);
+  // Ctrl+2 (Ctrl+@) types the NUL character.
+  bool types = ch != 0 || (vk == '2' && (mods & MOD_CTRL));
+  if (types) lp |= static_cast<uintptr_t>(0x40) << 24;
+  if (mods & MOD_ALT) lp |= static_cast<uintptr_t>(1) << 29;
+  PostMessage(target, WM_KEYDOWN, vk, static_cast<LPARAM>(lp));
+}
+
+HWND window_at(int x, int y) {
+  Desktop& d = desk();
+  for (HWND h : d.zorder) {
+    Window* w = wnd(h);
+    if (!w || !w->visible) continue;
+    if (in_rect(w->rect, x, y)) return h;
+  }
+  return 0;
+}
+
+Hit hit_test(const Window& w, int x, int y, int* detail) {
+  *detail = -1;
+  if (!in_rect(w.rect, x, y)) return Hit::Nowhere;
+  if (w.state == ShowState::Minimized) return Hit::Icon;
+  Layout l = layout_of(w);
+  if (in_rect(l.client, x, y)) return Hit::Client;
+  if (in_rect(l.caption, x, y)) {
+    if (x < l.caption.left + 3 && (w.style & WS_SYSMENU)) return Hit::SysMenu;
+    int right = l.caption.right;
+    if ((w.style & WS_MAXIMIZEBOX) && x >= right - 3) return Hit::MaxBox;
+    if (w.style & WS_MAXIMIZEBOX) right -= 3;
+    if ((w.style & WS_MINIMIZEBOX) && x >= right - 3) return Hit::MinBox;
+    return Hit::Caption;
+  }
+  if (in_rect(l.menubar, x, y)) {
+    Menu* bar = menu_of(w.menu);
+    int cx = l.menubar.left + 1;
+    for (size_t i = 0; bar && i < bar->items.size(); ++i) {
+      int len = static_cast<int>(menu_item_label(bar->items[i].text).size());
+      if (x >= cx - 1 && x < cx + len + 1) {
+        *detail = static_cast<int>(i);
+        break;
+      }
+      cx += len + 2;
+    }
+    return Hit::MenuBar;
+  }
+  if (in_rect(l.vscroll, x, y)) return Hit::VScroll;
+  if (in_rect(l.hscroll, x, y)) return Hit::HScroll;
+  int edges = 0;
+  if (x < w.rect.left + l.frame_x) edges |= 1;
+  if (x >= w.rect.right - l.frame_x) edges |= 2;
+  if (y < w.rect.top + l.frame_y) edges |= 4;
+  if (y >= w.rect.bottom - l.frame_y) edges |= 8;
+  *detail = edges ? edges : 2 | 8;
+  return Hit::Frame;
+}
+
+void handle_input(const InputEvent& ev) {
+  switch (ev.kind) {
+    case InputEvent::Key: key_event(ev); break;
+    case InputEvent::MouseDown: if (ev.button == 1) mouse_down(ev); break;
+    case InputEvent::MouseUp: if (ev.button == 1) mouse_up(ev); break;
+    case InputEvent::MouseMove: mouse_move(ev); break;
+    case InputEvent::Wheel: wheel(ev); break;
+    case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
+    case InputEvent::HangUp: desktop_end(0);
+    default: break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,245 @@
+// The message queue: posting, sending, the wait for the next message (poll on the display's
+// input, the next timer and the next screen flush), synthesised WM_PAINT and WM_TIMER, key
+// translation, dispatch and the default window procedure.
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/signals.h"
+#include "platform/winexec.h"
+#include "platform/wm.h"
+
+namespace platform {
+
+int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+static bool matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
+  if (hwnd && m.hwnd != hwnd) return false;
+  if (first == 0 && last == 0) return true;
+  return m.message >= first && m.message <= last;
+}
+
+// Takes the next message that is ready without waiting: posted messages first, then a paint,
+// then a due timer. Returns false when none is ready.
+static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
+  Desktop& d = desk();
+  for (auto it = d.queue.begin(); it != d.queue.end(); ++it) {
+    if (!matches(*it, hwnd, first, last)) continue;
+    *out = *it;
+    if (remove) d.queue.erase(it);
+    return true;
+  }
+  if (d.quit) {
+    *out = MSG{0, WM_QUIT, 0, 0, 0, {0, 0}};
+    if (remove) d.quit = false;
+    return true;
+  }
+  HWND ph = 0;
+  if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
+    if (find_paint_window(&ph) && (!hwnd || hwnd == ph)) {
+      *out = MSG{ph, WM_PAINT, 0, 0, static_cast<DWORD>(now_ms()), {0, 0}};
+      return true;
+    }
+  }
+  if ((first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last)) {
+    int64_t t = now_ms();
+    for (auto& tm : d.timers) {
+      if (tm.due_ms > t || (hwnd && tm.hwnd != hwnd)) continue;
+      *out = MSG{tm.hwnd, WM_TIMER, tm.id, reinterpret_cast<LPARAM>(tm.proc),
+                 static_cast<DWORD>(t), {0, 0}};
+      if (remove) tm.due_ms = t + tm.interval_ms;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads every input event the display has ready and turns it into messages.
+static void pump_display_input() {
+  Desktop& d = desk();
+  if (!d.display) return;
+  InputEvent ev;
+  int guard = 0;
+  while (guard++ < 256 && d.display->read_input(&ev)) handle_input(ev);
+  d.last_input_check_ms = now_ms();
+}
+
+// Blocks until input, a timer or a flush deadline; never spins.
+static void wait_for_something() {
+  Desktop& d = desk();
+  present_if_due(true);
+  int64_t t = now_ms();
+  int timeout = -1;
+  for (auto& tm : d.timers) {
+    int64_t left = std::max<int64_t>(0, tm.due_ms - t);
+    if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+  }
+  int fd = d.display ? d.display->input_fd() : -1;
+  pollfd fds[2];
+  int n = 0;
+  if (fd >= 0) fds[n++] = pollfd{fd, POLLIN, 0};
+  int sfd = signal_fd();
+  if (sfd >= 0) fds[n++] = pollfd{sfd, POLLIN, 0};
+  if (n == 0 && timeout < 0) timeout = 100;  // nothing could ever wake us: do not hang
+  int r = poll(fds, static_cast<nfds_t>(n), timeout);
+  if (r < 0 && errno != EINTR) return;
+  handle_pending_signals();
+  winexec_reap();
+  pump_display_input();
+}
+
+BOOL get_message(MSG* msg, HWND hwnd, UINT first, UINT last) {
+  Desktop& d = desk();
+  for (;;) {
+    handle_pending_signals();
+    if (d.display && now_ms() - d.last_input_check_ms >= 10 && d.display->input_fd() >= 0) {
+      present_if_due(false);
+      pollfd p{d.display->input_fd(), POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) pump_display_input();
+      d.last_input_check_ms = now_ms();
+    }
+    if (take_ready(msg, hwnd, first, last, true)) {
+      if (msg->message == WM_PAINT || msg->message == WM_TIMER) present_if_due(false);
+      return msg->message != WM_QUIT;
+    }
+    if (has_idle_source()) {
+      // The headless user (a script, or a test) acts only when nothing else is pending; when
+      // it has nothing more to do, the run ends the next time the program waits.
+      if (!idle_step()) desktop_end(0);
+      continue;
+    }
+    wait_for_something();
+  }
+}
+
+}  // namespace platform
+
+namespace win {
+using namespace platform;
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !wnd(hwnd)) return FALSE;
+  desk().queue.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(now_ms()), {0, 0}});
+  return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = wnd(hwnd);
+  if (!w) return 0;
+  auto cls = w->cls;  // keeps the procedure alive if the window goes during the call
+  return cls->proc(hwnd, msg, wParam, lParam);
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+  return get_message(msg, hwnd, first, last);
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+  Desktop& d = desk();
+  handle_pending_signals();
+  if (d.display && d.display->input_fd() >= 0) {
+    pollfd p{d.display->input_fd(), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) pump_display_input();
+  }
+  return take_ready(msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+// The character a key types travels in bits 16-23 of the key message's lParam.
+BOOL TranslateMessage(const MSG* m) {
+  if (!m) return FALSE;
+  if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
+  uint8_t ch = static_cast<uint8_t>((static_cast<uintptr_t>(m->lParam) >> 16) & 0xFF);
+  bool has_char = (static_cast<uintptr_t>(m->lParam) >> 24) & 0x40;
+  if (!has_char) return FALSE;
+  UINT cm = m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  desk().queue.push_front(MSG{m->hwnd, cm, ch, m->lParam, m->time, m->pt});
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* m) {
+  if (!m) return 0;
+  if (m->message == WM_TIMER && m->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(m->lParam);
+    proc(m->hwnd, WM_TIMER, m->wParam, static_cast<DWORD>(now_ms()));
+    return 0;
+  }
+  if (!m->hwnd) return 0;
+  return SendMessage(m->hwnd, m->message, m->wParam, m->lParam);
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_SYSCOMMAND:
+      system_command(hwnd, static_cast<UINT>(wParam & 0xFFF0));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void PostQuitMessage(int) { desk().quit = true; }
+
+UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
+  Desktop& d = desk();
+  if (hwnd && !wnd(hwnd)) return 0;
+  if (hwnd) {
+    for (auto& t : d.timers)
+      if (t.hwnd == hwnd && t.id == id) {
+        t.interval_ms = ms;
+        t.due_ms = now_ms() + ms;
+        t.proc = proc;
+        return id;
+      }
+  } else {
+    // Without a window the system chooses the id.
+    for (int guard = 0; guard < 65536; ++guard) {
+      id = d.next_timer_id++;
+      if (d.next_timer_id == 0) d.next_timer_id = 1;
+      bool used = id == 0;
+      for (auto& t : d.timers) used = used || (t.hwnd == 0 && t.id == id);
+      if (!used) break;
+    }
+  }
+  d.timers.push_back(Timer{hwnd, id, ms, now_ms() + ms, proc});
+  return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+  auto& ts = desk().timers;
+  for (auto it = ts.begin(); it != ts.end(); ++it)
+    if (it->hwnd == hwnd && it->id == id) {
+      ts.erase(it);
+      // A WM_TIMER already queued for it goes too.
+      auto& q = desk().queue;
+      q.erase(std::remove_if(q.begin(), q.end(),
+                             [&](const MSG& m) {
+                               return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id;
+                             }),
+              q.end());
+      return TRUE;
+    }
+  return FALSE;
+}
+
+}  // namespace win

@@ -1,0 +1,61 @@
+#include "platform/modal.h"
+
+#include <vector>
+
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+std::vector<std::function<bool(const std::string&, const std::string&)>>& answers() {
+  static std::vector<std::function<bool(const std::string&, const std::string&)>> v;
+  return v;
+}
+}  // namespace
+
+void run_modal(HWND hwnd, const bool* done,
+               std::function<bool(const std::string&, const std::string&)> answer) {
+  Desktop& d = desk();
+  HWND prev_modal = d.modal_window;
+  HWND prev_active = d.active;
+  d.modal_window = hwnd;
+  ++d.modal_depth;
+  answers().push_back(std::move(answer));
+  if (d.track.active) menu_close();
+  BringWindowToTop(hwnd);
+  SetFocus(hwnd);
+  while (!*done && IsWindow(hwnd)) {
+    MSG m;
+    if (!GetMessage(&m, 0, 0, 0)) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  answers().pop_back();
+  --d.modal_depth;
+  d.modal_window = prev_modal;
+  if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  if (prev_active && IsWindow(prev_active)) BringWindowToTop(prev_active);
+}
+
+bool modal_answer(const std::string& verb, const std::string& value) {
+  if (answers().empty()) return false;
+  return answers().back()(verb, value);
+}
+
+void surface_text(HWND hwnd, int x, int y, const std::string& text, int role) {
+  Window* w = wnd(hwnd);
+  if (!w) return;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (Cell* c = w->surface.at(x + static_cast<int>(i), y))
+      *c = Cell{static_cast<uint8_t>(text[i]), CodePage::Ansi, static_cast<Role>(role)};
+  desk().screen_dirty = true;
+}
+
+void surface_clear(HWND hwnd, int role) {
+  Window* w = wnd(hwnd);
+  if (!w) return;
+  for (Cell& c : w->surface.cells) c = Cell{' ', CodePage::Ansi, static_cast<Role>(role)};
+  desk().screen_dirty = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+// MessageBox: a modal window with the caption, the text lines and its buttons, driven by its
+// own message loop; Enter takes the focused button, Esc the cancelling one, Tab and the arrows
+// move between buttons, a button's first letter or a click takes it. MessageBeep rings the
+// display's bell.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/modal.h"
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+
+struct Box {
+  std::vector<std::string> lines;
+  std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, IDNO
+  int focus = 0;
+  int result = 0;
+  bool done = false;
+};
+
+std::map<HWND, Box*>& boxes() {
+  static std::map<HWND, Box*> m;
+  return m;
+}
+
+const char* button_label(int id) {
+  switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
+  }
+}
+
+constexpr int kButtonWidth = 10;
+
+int buttons_left(const Box& b, int client_width) {
+  int total = static_cast<int>(b.buttons.size()) * kButtonWidth + (static_cast<int>(b.buttons.size()) - 1) * 2;
+  return std::max(0, (client_width - total) / 2);
+}
+
+void finish(Box& b, int id) {
+  b.result = id;
+  b.done = true;
+}
+
+int cancel_button(const Box& b) {
+  for (int id : b.buttons)
+    if (id == IDCANCEL || id == IDNO) return id;
+  return b.buttons.front();
+}
+
+void paint(HWND hwnd, Box& b) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  Window* w = wnd(hwnd);
+  if (!w) return;
+  surface_clear(hwnd, static_cast<int>(Role::Dialog));
+  for (size_t i = 0; i < b.lines.size(); ++i)
+    surface_text(hwnd, 2, 1 + static_cast<int>(i), b.lines[i], static_cast<int>(Role::Dialog));
+  int y = static_cast<int>(b.lines.size()) + 2;
+  int x = buttons_left(b, w->surface.width);
+  for (size_t i = 0; i < b.buttons.size(); ++i) {
+    std::string lab = button_label(b.buttons[i]);
+    int pad = (kButtonWidth - 2 - static_cast<int>(lab.size())) / 2;
+    std::string face = "<" + std::string(static_cast<size_t>(pad), ' ') + lab +
+                       std::string(static_cast<size_t>(kButtonWidth - 2 - pad - static_cast<int>(lab.size())), ' ') + ">";
+    Role role = static_cast<int>(i) == b.focus ? Role::ButtonFocused : Role::Button;
+    surface_text(hwnd, x, y, face, static_cast<int>(role));
+    x += kButtonWidth + 2;
+  }
+}
+
+LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = boxes().find(hwnd);
+  if (it == boxes().end()) return DefWindowProc(hwnd, msg, wParam, lParam);
+  Box& b = *it->second;
+  switch (msg) {
+    case WM_PAINT:
+      paint(hwnd, b);
+      return 0;
+    case WM_KEYDOWN: {
+      int n = static_cast<int>(b.buttons.size());
+      if (wParam == VK_RETURN || wParam == VK_SPACE) finish(b, b.buttons[static_cast<size_t>(b.focus)]);
+      else if (wParam == VK_ESCAPE) finish(b, cancel_button(b));
+      else if (wParam == VK_TAB || wParam == VK_RIGHT) b.focus = (b.focus + 1) % n;
+      else if (wParam == VK_LEFT) b.focus = (b.focus + n - 1) % n;
+      else
+        for (int id : b.buttons)
+          if (std::toupper(button_label(id)[0]) == static_cast<int>(wParam)) finish(b, id);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      Window* w = wnd(hwnd);
+      int x = LOWORD(lParam), y = HIWORD(lParam);
+      if (w && y == static_cast<int>(b.lines.size()) + 2) {
+        int left = buttons_left(b, w->surface.width);
+        for (size_t i = 0; i < b.buttons.size(); ++i) {
+          int bx = left + static_cast<int>(i) * (kButtonWidth + 2);
+          if (x >= bx && x < bx + kButtonWidth) finish(b, b.buttons[i]);
+        }
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      finish(b, cancel_button(b));
+      return 0;
+    case WM_TB_DUMPTEXT: {
+      auto* out = reinterpret_cast<std::string*>(lParam);
+      for (auto& l : b.lines) *out += l + "\n";
+      std::string row;
+      for (int id : b.buttons) row += std::string(row.empty() ? "" : " ") + "[" + button_label(id) + "]";
+      *out += row + "\n";
+      return 1;
+    }
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+const char* kBoxClass = "#MessageBox";
+
+void ensure_class() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = box_proc;
+  wc.lpszClassName = kBoxClass;
+  RegisterClass(&wc);  // a second registration fails harmlessly
+}
+
+std::vector<std::string> split_lines(const char* text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else if (*p != '\r') {
+      cur += (*p == '\t') ? ' ' : *p;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+}  // namespace
+
+int message_box(HWND, const char* text, const char* caption, UINT type) {
+  ensure_class();
+  const Metrics& m = desk().m;
+  Box b;
+  b.lines = split_lines(text);
+  switch (type & 0x0F) {
+    case MB_OKCANCEL: b.buttons = {IDOK, IDCANCEL}; break;
+    case MB_YESNO: b.buttons = {IDYES, IDNO}; break;
+    default: b.buttons = {IDOK}; break;
+  }
+  int inner_w = static_cast<int>(b.buttons.size()) * (kButtonWidth + 2) + 2;
+  for (auto& l : b.lines) inner_w = std::max(inner_w, static_cast<int>(l.size()) + 4);
+  inner_w = std::max(inner_w, static_cast<int>(std::string(caption ? caption : "").size()) + 8);
+  int width = std::min(m.cxScreen, inner_w + 2 * m.cxBorder);
+  for (auto& l : b.lines)
+    if (static_cast<int>(l.size()) > width - 6) l.resize(static_cast<size_t>(std::max(0, width - 6)));
+  int height = std::min(m.cyScreen, static_cast<int>(b.lines.size()) + 4 + m.cyCaption + 2 * m.cyBorder);
+  int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
+  HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,
+                        x, y, width, height, 0, 0, 0, nullptr);
+  if (!h) return 0;
+  boxes()[h] = &b;
+  ShowWindow(h, SW_SHOWNORMAL);
+  InvalidateRect(h, nullptr, TRUE);
+  auto answer = [&b](const std::string& verb, const std::string& value) {
+    if (verb != "answer") return false;
+    int id = value == "ok" ? IDOK : value == "cancel" ? IDCANCEL : value == "yes" ? IDYES : value == "no" ? IDNO : 0;
+    if (std::find(b.buttons.begin(), b.buttons.end(), id) == b.buttons.end()) return false;
+    finish(b, id);
+    return true;
+  };
+  run_modal(h, &b.done, answer);
+  boxes().erase(h);
+  if (IsWindow(h)) DestroyWindow(h);
+  return b.done ? b.result : cancel_button(b);
+}
+
+}  // namespace platform
+
+namespace win {
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  return platform::message_box(owner, text, caption, type);
+}
+
+BOOL MessageBeep(UINT) {
+  if (platform::Display* d = platform::display()) d->bell();
+  return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,130 @@
+#include "platform/options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+bool starts(const char* s, const char* prefix, const char** rest) {
+  size_t n = strlen(prefix);
+  if (strncmp(s, prefix, n) != 0) return false;
+  *rest = s + n;
+  return true;
+}
+
+bool parse_number(const char* s, unsigned long long max, unsigned long long* out) {
+  if (!*s) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long v = strtoull(s, &end, 10);
+  if (errno || *end || v > max || s[0] == '-') return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "Usage: tarnbeck [OPTION]... [--] [TEXT]...\n"
+         "A command shell in scrolling text windows.\n"
+         "\n"
+         "  --display=tty|headless     where the desktop is shown (default: tty on a terminal)\n"
+         "  --drive X:=DIR[,label=NAME][,ro]\n"
+         "                             map DOS drive X to host directory DIR (repeatable;\n"
+         "                             default C: = /)\n"
+         "  --screen=COLSxROWS         desktop size of the headless display (default 80x25)\n"
+         "  --show=normal|maximized|minimized\n"
+         "                             how the main window starts\n"
+         "  --script=FILE              headless input script (- for standard input)\n"
+         "  --dump                     print every window at the end of a headless run\n"
+         "  --heap=BYTES               size of the global heap (default: available memory,\n"
+         "                             at most 2147483647)\n"
+         "  --help                     show this help and exit\n"
+         "  --version                  show the version and exit\n"
+         "\n"
+         "TEXT after the options only extends the main window's default title.\n"
+         "Desktop keys: Alt+F4 closes the active window, Alt+Tab or F6 goes to the next\n"
+         "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n";
+}
+
+ParseResult parse_options(int argc, const char* const* argv, Options* o, std::string* why) {
+  *o = Options{};
+  int i = 1;
+  for (; i < argc; ++i) {
+    const char* a = argv[i];
+    const char* v = nullptr;
+    if (strcmp(a, "--") == 0) {
+      ++i;
+      break;
+    }
+    if (strncmp(a, "--", 2) != 0) break;
+    if (strcmp(a, "--help") == 0) return ParseResult::Help;
+    if (strcmp(a, "--version") == 0) return ParseResult::Version;
+    if (strcmp(a, "--dump") == 0) {
+      o->dump = true;
+    } else if (starts(a, "--display=", &v)) {
+      if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
+      else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
+      else {
+        *why = std::string("unknown display '") + v + "' (tty or headless)";
+        return ParseResult::Error;
+      }
+    } else if (strcmp(a, "--drive") == 0 || starts(a, "--drive=", &v)) {
+      if (!v) {
+        if (i + 1 >= argc) {
+          *why = "--drive needs X:=DIR";
+          return ParseResult::Error;
+        }
+        v = argv[++i];
+      }
+      o->drives.push_back(v);
+    } else if (starts(a, "--screen=", &v)) {
+      int c = 0, r = 0;
+      char x = 0, extra = 0;
+      if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
+          c > 1000 || r > 1000) {
+        *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
+        return ParseResult::Error;
+      }
+      o->screen_cols = c;
+      o->screen_rows = r;
+    } else if (starts(a, "--show=", &v)) {
+      if (strcmp(v, "normal") == 0) o->show = 1;
+      else if (strcmp(v, "maximized") == 0) o->show = 3;
+      else if (strcmp(v, "minimized") == 0) o->show = 2;
+      else {
+        *why = std::string("unknown show state '") + v + "' (normal, maximized or minimized)";
+        return ParseResult::Error;
+      }
+    } else if (starts(a, "--script=", &v)) {
+      if (!*v) {
+        *why = "--script needs a file name";
+        return ParseResult::Error;
+      }
+      o->script = v;
+    } else if (starts(a, "--heap=", &v)) {
+      unsigned long long n = 0;
+      if (!parse_number(v, 0x7FFFFFFFull, &n) || n < 4096) {
+        *why = std::string("bad heap size '") + v + "' (bytes, 4096 to 2147483647)";
+        return ParseResult::Error;
+      }
+      o->heap = static_cast<uint32_t>(n);
+    } else {
+      *why = std::string("unknown option '") + a + "' (see --help)";
+      return ParseResult::Error;
+    }
+  }
+  for (; i < argc; ++i) {
+    if (!o->cmdline.empty()) o->cmdline += ' ';
+    o->cmdline += argv[i];
+  }
+  if (!o->script.empty() && o->display == Options::DisplayKind::Tty) {
+    *why = "--script works with the headless display only";
+    return ParseResult::Error;
+  }
+  return ParseResult::Run;
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The process's own options, read before any window exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+  enum class DisplayKind { Auto, Tty, Headless } display = DisplayKind::Auto;
+  std::vector<std::string> drives;  // each "X:=DIR[,label=NAME][,ro]"
+  int screen_cols = 0;              // 0: the terminal's size, or 80x25 headless
+  int screen_rows = 0;
+  int show = 1;                     // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
+  std::string script;               // "" none, "-" standard input
+  bool dump = false;
+  uint32_t heap = 0;                // 0: the host's available memory, at most 2 GiB - 1
+  std::string cmdline;              // what follows the options
+};
+
+enum class ParseResult { Run, Help, Version, Error };
+
+// Reads argv (argv[0] is the program). On Error, *why holds the one-line reason.
+ParseResult parse_options(int argc, const char* const* argv, Options* out, std::string* why);
+std::string usage_text();
+
+}  // namespace platform

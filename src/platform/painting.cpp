@@ -1,0 +1,252 @@
+// Drawing: device contexts on window surfaces, update rectangles, BeginPaint/EndPaint,
+// TextOut, ScrollWindow, stock objects and metrics.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+
+// Stock object handles: fonts keep their stock ids, the white brush is 0x100.
+constexpr HGDIOBJ WHITE_BRUSH_HANDLE = 0x100;
+
+struct DC {
+  HWND hwnd = 0;
+  bool in_use = false;
+  bool paint = false;
+  RECT clip{};
+  HGDIOBJ font = SYSTEM_FIXED_FONT;
+};
+
+std::vector<DC>& dcs() {
+  static std::vector<DC> v(64);
+  return v;
+}
+
+DC* dc_of(HDC h) {
+  if (h == 0 || h > dcs().size()) return nullptr;
+  DC* dc = &dcs()[h - 1];
+  return dc->in_use ? dc : nullptr;
+}
+
+HDC new_dc(HWND hwnd, bool paint, const RECT& clip) {
+  auto& v = dcs();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!v[i].in_use) {
+      v[i] = DC{hwnd, true, paint, clip, SYSTEM_FIXED_FONT};
+      return static_cast<HDC>(i + 1);
+    }
+  v.push_back(DC{hwnd, true, paint, clip, SYSTEM_FIXED_FONT});
+  return static_cast<HDC>(v.size());
+}
+
+RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surface.height}; }
+
+void fill(Window& w, const RECT& r) {
+  RECT c = rect_intersect(r, client_extent(w));
+  for (int y = c.top; y < c.bottom; ++y)
+    for (int x = c.left; x < c.right; ++x) *w.surface.at(x, y) = Cell{' ', CodePage::Ansi, Role::Client};
+}
+
+}  // namespace
+
+void invalidate_client(Window& w, const RECT* r, bool erase) {
+  RECT all = client_extent(w);
+  RECT add = r ? rect_intersect(*r, all) : all;
+  if (rect_empty(add)) return;
+  w.update = w.has_update ? rect_union(w.update, add) : add;
+  w.has_update = true;
+  w.update_erase = w.update_erase || erase;
+}
+
+// The window to paint next: topmost first, so what the user sees settles first.
+bool find_paint_window(HWND* out) {
+  for (HWND h : desk().zorder) {
+    Window* w = wnd(h);
+    if (w && w->has_update && !w->destroying) {
+      *out = h;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform
+
+namespace win {
+using namespace platform;
+
+HDC GetDC(HWND hwnd) {
+  Window* w = wnd(hwnd);
+  if (!w) return 0;
+  return new_dc(hwnd, false, client_extent(*w));
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+  DC* dc = dc_of(hdc);
+  if (!dc) return 0;
+  dc->in_use = false;
+  return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  Window* w = wnd(hwnd);
+  if (!w || !ps) return 0;
+  RECT r = w->has_update ? w->update : RECT{0, 0, 0, 0};
+  bool erase = w->update_erase;
+  w->has_update = false;
+  w->update_erase = false;
+  w->update = RECT{0, 0, 0, 0};
+  if (erase) fill(*w, r);
+  desk().screen_dirty = true;
+  ps->hdc = new_dc(hwnd, true, r);
+  ps->fErase = erase ? FALSE : TRUE;  // erased already: nothing left for the window to erase
+  ps->rcPaint = r;
+  return ps->hdc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (!ps) return;
+  DC* dc = dc_of(ps->hdc);
+  if (dc) dc->in_use = false;
+}
+
+void InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
+  Window* w = wnd(hwnd);
+  if (!w) return;
+  invalidate_client(*w, r, erase != 0);
+}
+
+void ValidateRect(HWND hwnd, const RECT* r) {
+  Window* w = wnd(hwnd);
+  if (!w || !w->has_update) return;
+  if (!r) {
+    w->has_update = false;
+    w->update_erase = false;
+    return;
+  }
+  // A rectangle covering the whole update area clears it; a partial one leaves it.
+  RECT u = w->update;
+  if (r->left <= u.left && r->top <= u.top && r->right >= u.right && r->bottom >= u.bottom) {
+    w->has_update = false;
+    w->update_erase = false;
+  }
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL) {
+  Window* w = wnd(hwnd);
+  if (!w) return FALSE;
+  if (r) *r = w->has_update ? w->update : RECT{0, 0, 0, 0};
+  return w->has_update;
+}
+
+void UpdateWindow(HWND hwnd) {
+  Window* w = wnd(hwnd);
+  if (w && w->has_update) SendMessage(hwnd, WM_PAINT, 0, 0);
+}
+
+// Moves the client pixels; the strip uncovered is invalidated and erased, and a pending update
+// area moves with the pixels.
+void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
+  Window* w = wnd(hwnd);
+  if (!w) return;
+  Surface& s = w->surface;
+  if (dx == 0 && dy == 0) return;
+  std::vector<Cell> old = s.cells;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      int sx = x - dx, sy = y - dy;
+      Cell c{' ', CodePage::Ansi, Role::Client};
+      if (sx >= 0 && sy >= 0 && sx < s.width && sy < s.height)
+        c = old[static_cast<size_t>(sy) * s.width + sx];
+      s.cells[static_cast<size_t>(y) * s.width + x] = c;
+    }
+  if (w->has_update) {
+    w->update.left += dx;
+    w->update.right += dx;
+    w->update.top += dy;
+    w->update.bottom += dy;
+    w->update = rect_intersect(w->update, client_extent(*w));
+    if (rect_empty(w->update)) w->has_update = false;
+  }
+  RECT strip{0, 0, 0, 0};
+  if (dy > 0) strip = RECT{0, 0, s.width, dy};
+  if (dy < 0) strip = RECT{0, s.height + dy, s.width, s.height};
+  if (!rect_empty(strip)) invalidate_client(*w, &strip, true);
+  if (dx > 0) strip = RECT{0, 0, dx, s.height};
+  if (dx < 0) strip = RECT{s.width + dx, 0, s.width, s.height};
+  if (dx != 0) invalidate_client(*w, &strip, true);
+  desk().screen_dirty = true;
+}
+
+HGDIOBJ GetStockObject(int id) {
+  switch (id) {
+    case WHITE_BRUSH:
+      return WHITE_BRUSH_HANDLE;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+      return static_cast<HGDIOBJ>(id);
+    default:
+      return 0;
+  }
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+  DC* dc = dc_of(hdc);
+  if (!dc) return 0;
+  if (obj == OEM_FIXED_FONT || obj == ANSI_FIXED_FONT || obj == SYSTEM_FIXED_FONT) {
+    HGDIOBJ old = dc->font;
+    dc->font = obj;
+    return old;
+  }
+  return obj == WHITE_BRUSH_HANDLE ? WHITE_BRUSH_HANDLE : 0;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  if (!dc_of(hdc) || !tm) return FALSE;
+  const Metrics& m = desk().m;
+  *tm = TEXTMETRIC{m.cyFont, m.cyFont, 0, 0, 0, m.cxFont, m.cxFont};
+  return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
+  DC* dc = dc_of(hdc);
+  if (!dc || !text || count < 0) return FALSE;
+  Window* w = wnd(dc->hwnd);
+  if (!w) return FALSE;
+  const Metrics& m = desk().m;
+  CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
+  if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
+  for (int i = 0; i < count; ++i) {
+    int cx = x + i * m.cxFont;
+    if (cx < dc->clip.left || cx >= dc->clip.right) continue;
+    Cell* c = w->surface.at(cx, y);
+    if (c) *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
+  }
+  desk().screen_dirty = true;
+  return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+  const Metrics& m = desk().m;
+  switch (index) {
+    case SM_CXSCREEN: return m.cxScreen;
+    case SM_CYSCREEN: return m.cyScreen;
+    case SM_CXVSCROLL: return m.cxVScroll;
+    case SM_CYHSCROLL: return m.cyHScroll;
+    case SM_CYCAPTION: return m.cyCaption;
+    case SM_CXBORDER: return m.cxBorder;
+    case SM_CYBORDER: return m.cyBorder;
+    case SM_CXICON: return m.cxIcon;
+    case SM_CYICON: return m.cyIcon;
+    case SM_CYMENU: return m.cyMenu;
+    case SM_CXFRAME: return m.cxFrame;
+    case SM_CYFRAME: return m.cyFrame;
+    default: return 0;
+  }
+}
+
+}  // namespace win

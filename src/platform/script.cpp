@@ -1,0 +1,404 @@
+// The headless user: a script of user actions, one a line, each delivered when the program
+// waits and nothing else is pending, so a run goes the same way every time.
+#include "platform/script.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/modal.h"
+#include "platform/wm.h"
+
+namespace platform {
+
+namespace {
+
+struct Action {
+  int line = 0;
+  std::string verb;
+  std::string title;  // for window actions
+  std::string text;   // type text (escapes resolved), key name, part, item, answer, path
+  int a = 0, b = 0;   // row, or width and height
+};
+
+std::vector<Action> g_actions;
+size_t g_next = 0;
+
+[[noreturn]] void runtime_error(const Action& a, const std::string& why) {
+  std::fprintf(stderr, "tarnbeck: script line %d: %s\n", a.line, why.c_str());
+  desktop_end(2);
+}
+
+bool unescape(const std::string& in, std::string* out, std::string* why) {
+  out->clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c != '\\') {
+      *out += c;
+      continue;
+    }
+    if (++i >= in.size()) {
+      *why = "a lone \\ at the end of the text";
+      return false;
+    }
+    switch (in[i]) {
+      case 'n': *out += '\n'; break;
+      case 't': *out += '\t'; break;
+      case 'b': *out += '\b'; break;
+      case 'e': *out += '\x1b'; break;
+      case '\\': *out += '\\'; break;
+      case 'x': {
+        if (i + 2 >= in.size() + 0 || !isxdigit(static_cast<unsigned char>(in[i + 1])) ||
+            !isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+          *why = "\\x needs two hex digits";
+          return false;
+        }
+        *out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+        break;
+      }
+      default:
+        *why = std::string("unknown escape \\") + in[i];
+        return false;
+    }
+  }
+  return true;
+}
+
+// Reads a double-quoted title at *pos (\" and \\ escapes); moves *pos past it and one blank.
+bool take_title(const std::string& s, size_t* pos, std::string* title) {
+  size_t i = *pos;
+  if (i >= s.size() || s[i] != '"') return false;
+  title->clear();
+  for (++i; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
+      *title += s[++i];
+    } else if (s[i] == '"') {
+      ++i;
+      if (i < s.size() && s[i] == ' ') ++i;
+      *pos = i;
+      return true;
+    } else {
+      *title += s[i];
+    }
+  }
+  return false;
+}
+
+struct KeyName {
+  const char* name;
+  uint16_t vk;
+  uint8_t ch;
+};
+constexpr KeyName kKeys[] = {
+    {"Enter", VK_RETURN, 13}, {"Esc", VK_ESCAPE, 27}, {"Tab", VK_TAB, 9}, {"Backspace", VK_BACK, 8},
+    {"Space", VK_SPACE, ' '}, {"Home", VK_HOME, 0},   {"End", VK_END, 0},  {"PgUp", VK_PRIOR, 0},
+    {"PgDn", VK_NEXT, 0},     {"Left", VK_LEFT, 0},   {"Right", VK_RIGHT, 0}, {"Up", VK_UP, 0},
+    {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
+};
+
+bool parse_key(const std::string& spec, InputEvent* ev) {
+  *ev = InputEvent{};
+  ev->kind = InputEvent::Key;
+  std::string rest = spec;
+  for (;;) {
+    if (rest.rfind("Alt+", 0) == 0) ev->mods |= MOD_ALT, rest = rest.substr(4);
+    else if (rest.rfind("Ctrl+", 0) == 0) ev->mods |= MOD_CTRL, rest = rest.substr(5);
+    else if (rest.rfind("Shift+", 0) == 0) ev->mods |= MOD_SHIFT, rest = rest.substr(6);
+    else break;
+  }
+  for (const KeyName& k : kKeys)
+    if (rest == k.name) {
+      ev->vk = k.vk;
+      ev->ch = k.ch;
+      return true;
+    }
+  if (rest.size() >= 2 && rest[0] == 'F' && isdigit(static_cast<unsigned char>(rest[1]))) {
+    int n = std::atoi(rest.c_str() + 1);
+    if (n < 1 || n > 12 || rest.size() > 3) return false;
+    ev->vk = static_cast<uint16_t>(VK_F1 + n - 1);
+    return true;
+  }
+  if (rest.size() == 1 && isalnum(static_cast<unsigned char>(rest[0]))) {
+    char c = rest[0];
+    ev->vk = static_cast<uint16_t>(toupper(static_cast<unsigned char>(c)));
+    if (ev->mods & MOD_CTRL) ev->ch = isalpha(static_cast<unsigned char>(c)) ? static_cast<uint8_t>(toupper(c) - 'A' + 1) : 0;
+    else ev->ch = static_cast<uint8_t>((ev->mods & MOD_SHIFT) ? toupper(c) : tolower(c));
+    return true;
+  }
+  return false;
+}
+
+bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why) {
+  std::string s = raw;
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  a->line = lineno;
+  size_t sp = s.find(' ');
+  a->verb = s.substr(0, sp);
+  std::string rest = sp == std::string::npos ? "" : s.substr(sp + 1);
+  const std::string& v = a->verb;
+  if (v == "type") return unescape(rest, &a->text, why);
+  if (v == "key") {
+    InputEvent ev;
+    a->text = rest;
+    if (!parse_key(rest, &ev)) {
+      *why = "unknown key '" + rest + "'";
+      return false;
+    }
+    return true;
+  }
+  if (v == "dump" || v == "screen") {
+    if (!rest.empty()) {
+      *why = v + " takes nothing after it";
+      return false;
+    }
+    return true;
+  }
+  if (v == "answer") {
+    if (rest != "ok" && rest != "cancel" && rest != "yes" && rest != "no") {
+      *why = "answer takes ok, cancel, yes or no";
+      return false;
+    }
+    a->text = rest;
+    return true;
+  }
+  if (v == "saveas") {
+    if (rest.empty()) {
+      *why = "saveas takes a path or cancel";
+      return false;
+    }
+    a->text = rest;
+    return true;
+  }
+  bool window_verb = v == "dblclick" || v == "click" || v == "menu" || v == "activate" || v == "close" ||
+                     v == "minimize" || v == "restore" || v == "resize";
+  if (!window_verb) {
+    *why = "unknown action '" + v + "'";
+    return false;
+  }
+  size_t pos = 0;
+  if (!take_title(rest, &pos, &a->title)) {
+    *why = v + " needs a window title in double quotes";
+    return false;
+  }
+  std::string tail = rest.substr(pos);
+  if (v == "activate" || v == "close" || v == "minimize" || v == "restore") {
+    if (!tail.empty()) {
+      *why = v + " takes only a title";
+      return false;
+    }
+    return true;
+  }
+  if (v == "dblclick") {
+    char* end = nullptr;
+    long row = std::strtol(tail.c_str(), &end, 10);
+    if (tail.empty() || *end != 0 || row < 1 || row > 10000) {
+      *why = "dblclick needs a row number from 1";
+      return false;
+    }
+    a->a = static_cast<int>(row);
+    return true;
+  }
+  if (v == "click") {
+    static const char* parts[] = {"close", "minimize", "maximize", "vscroll-up", "vscroll-down",
+                                  "hscroll-left", "hscroll-right"};
+    for (const char* p : parts)
+      if (tail == p) {
+        a->text = tail;
+        return true;
+      }
+    *why = "click needs a part: close, minimize, maximize, vscroll-up, vscroll-down, hscroll-left, hscroll-right";
+    return false;
+  }
+  if (v == "menu") {
+    if (tail.empty()) {
+      *why = "menu needs an item";
+      return false;
+    }
+    a->text = tail;
+    return true;
+  }
+  // resize
+  int w = 0, h = 0;
+  char extra = 0;
+  if (std::sscanf(tail.c_str(), "%d %d %c", &w, &h, &extra) != 2 || w < 1 || h < 1) {
+    *why = "resize needs a width and a height";
+    return false;
+  }
+  a->a = w;
+  a->b = h;
+  return true;
+}
+
+HWND find_titled(const Action& a) {
+  HWND h = FindWindow(nullptr, a.title.c_str());
+  if (!h) runtime_error(a, "no window titled \"" + a.title + "\"");
+  return h;
+}
+
+void click_row(const Action& a) {
+  HWND h = find_titled(a);
+  Window* w = wnd(h);
+  if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
+  if (desk().active != h) BringWindowToTop(h);
+  int y = (a.a - 1) * desk().m.cyFont;
+  if (y >= w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
+  LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
+  PostMessage(h, WM_LBUTTONDOWN, 1, pos);
+  PostMessage(h, WM_LBUTTONUP, 0, pos);
+  PostMessage(h, (w->cls->style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, 1, pos);
+  PostMessage(h, WM_LBUTTONUP, 0, pos);
+}
+
+void click_part(const Action& a) {
+  HWND h = find_titled(a);
+  Window* w = wnd(h);
+  const std::string& p = a.text;
+  if (desk().active != h && w->state != ShowState::Minimized) BringWindowToTop(h);
+  if (p == "close") PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  else if (p == "minimize") PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  else if (p == "maximize")
+    PostMessage(h, WM_SYSCOMMAND, w->state == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+  else {
+    bool vert = p.rfind("vscroll", 0) == 0;
+    if (!(w->style & (vert ? WS_VSCROLL : WS_HSCROLL))) runtime_error(a, "the window has no such scroll bar");
+    WPARAM code = (p == "vscroll-up" || p == "hscroll-left") ? SB_LINEUP : SB_LINEDOWN;
+    PostMessage(h, vert ? WM_VSCROLL : WM_HSCROLL, code, 0);
+    PostMessage(h, vert ? WM_VSCROLL : WM_HSCROLL, SB_ENDSCROLL, 0);
+  }
+}
+
+void choose_menu(const Action& a) {
+  HWND h = find_titled(a);
+  Window* w = wnd(h);
+  const MenuItem* item = nullptr;
+  if (w->menu && menu_find_by_label(w->menu, a.text, &item)) {
+    if (desk().active != h) BringWindowToTop(h);
+    if (!(item->flags & (MF_GRAYED | MF_DISABLED))) PostMessage(h, WM_COMMAND, static_cast<WPARAM>(item->id), 0);
+    return;
+  }
+  static const struct {
+    const char* label;
+    UINT cmd;
+  } sys[] = {{"Restore", SC_RESTORE}, {"Move", SC_MOVE}, {"Size", SC_SIZE}, {"Minimize", SC_MINIMIZE},
+             {"Maximize", SC_MAXIMIZE}, {"Close", SC_CLOSE}};
+  for (auto& s : sys)
+    if (a.text == s.label) {
+      PostMessage(h, WM_SYSCOMMAND, s.cmd, 0);
+      return;
+    }
+  runtime_error(a, "the window has no menu item \"" + a.text + "\"");
+}
+
+void run(const Action& a) {
+  const std::string& v = a.verb;
+  if (v == "type") {
+    inject_text(a.text);
+  } else if (v == "key") {
+    InputEvent ev;
+    parse_key(a.text, &ev);
+    handle_input(ev);
+  } else if (v == "dump") {
+    write_stdout(dump_text());
+  } else if (v == "screen") {
+    write_stdout(screen_text());
+  } else if (v == "answer") {
+    if (!modal_answer("answer", a.text)) runtime_error(a, "no open message box takes \"" + a.text + "\"");
+  } else if (v == "saveas") {
+    if (!modal_answer("saveas", a.text)) runtime_error(a, "no Save As dialog is open");
+  } else if (v == "dblclick") {
+    click_row(a);
+  } else if (v == "click") {
+    click_part(a);
+  } else if (v == "menu") {
+    choose_menu(a);
+  } else if (v == "activate") {
+    BringWindowToTop(find_titled(a));
+  } else if (v == "close") {
+    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (v == "minimize") {
+    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (v == "restore") {
+    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (v == "resize") {
+    HWND h = find_titled(a);
+    RECT r;
+    GetWindowRect(h, &r);
+    MoveWindow(h, r.left, r.top, a.a, a.b, TRUE);
+  }
+}
+
+}  // namespace
+
+bool load_script(std::istream& in, std::string* why) {
+  g_actions.clear();
+  g_next = 0;
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string t = line;
+    while (!t.empty() && (t.back() == '\r')) t.pop_back();
+    if (t.find_first_not_of(' ') == std::string::npos || t[t.find_first_not_of(' ')] == '#') continue;
+    Action a;
+    std::string reason;
+    if (!parse_line(t, n, &a, &reason)) {
+      *why = "script line " + std::to_string(n) + ": " + reason;
+      return false;
+    }
+    g_actions.push_back(a);
+  }
+  return true;
+}
+
+bool load_script_file(const std::string& path, std::string* why) {
+  if (path == "-") return load_script(std::cin, why);
+  std::ifstream f(path);
+  if (!f) {
+    *why = "cannot read the script " + path;
+    return false;
+  }
+  return load_script(f, why);
+}
+
+bool script_step() {
+  if (g_next >= g_actions.size()) return false;
+  run(g_actions[g_next++]);
+  return true;
+}
+
+void inject_text(const std::string& text) {
+  for (unsigned char c : text) {
+    InputEvent ev;
+    ev.kind = InputEvent::Key;
+    if (c == '\n' || c == '\r') {
+      ev.vk = VK_RETURN;
+      ev.ch = 13;
+    } else if (c == '\t') {
+      ev.vk = VK_TAB;
+      ev.ch = 9;
+    } else if (c == '\b') {
+      ev.vk = VK_BACK;
+      ev.ch = 8;
+    } else if (c == 0x1b) {
+      ev.vk = VK_ESCAPE;
+      ev.ch = 27;
+    } else if (c == 0) {
+      ev.vk = '2';
+      ev.mods = MOD_CTRL;
+    } else if (c < 32) {
+      ev.vk = static_cast<uint16_t>('A' + c - 1);
+      ev.ch = c;
+      ev.mods = MOD_CTRL;
+    } else {
+      ev.vk = isalnum(c) ? static_cast<uint16_t>(toupper(c)) : 0;
+      ev.ch = c;
+    }
+    handle_input(ev);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,592 @@
+// Window classes, windows, the Z-order of top-level windows, show states and focus.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/wm.h"
+
+namespace platform {
+
+void Surface::resize(int w, int h) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  if (w == width && h == height) return;
+  std::vector<Cell> fresh(static_cast<size_t>(w) * h, Cell{' ', CodePage::Ansi, Role::Client});
+  for (int y = 0; y < std::min(h, height); ++y)
+    for (int x = 0; x < std::min(w, width); ++x)
+      fresh[static_cast<size_t>(y) * w + x] = cells[static_cast<size_t>(y) * width + x];
+  cells.swap(fresh);
+  width = w;
+  height = h;
+}
+
+Window* wnd(HWND h) {
+  if (h == 0) return nullptr;
+  auto& ws = desk().windows;
+  if (h >= ws.size()) return nullptr;
+  return ws[h].get();
+}
+
+bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool in_rect(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+RECT rect_union(const RECT& a, const RECT& b) {
+  if (rect_empty(a)) return b;
+  if (rect_empty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+RECT rect_intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (rect_empty(r)) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+Layout layout_of(const Window& w) {
+  const Metrics& m = desk().m;
+  Layout l;
+  l.outer = w.rect;
+  if (w.state == ShowState::Minimized) {
+    l.client = RECT{w.rect.left, w.rect.top, w.rect.left, w.rect.top};
+    return l;
+  }
+  RECT in = w.rect;
+  if (w.style & WS_THICKFRAME) {
+    l.frame_x = m.cxFrame;
+    l.frame_y = m.cyFrame;
+  } else if (w.style & WS_BORDER) {
+    l.frame_x = m.cxBorder;
+    l.frame_y = m.cyBorder;
+  }
+  in.left += l.frame_x;
+  in.right -= l.frame_x;
+  in.top += l.frame_y;
+  in.bottom -= l.frame_y;
+  if ((w.style & WS_CAPTION) == WS_CAPTION) {
+    l.caption = RECT{in.left, in.top, in.right, in.top + m.cyCaption};
+    in.top += m.cyCaption;
+  }
+  if (w.menu) {
+    l.menubar = RECT{in.left, in.top, in.right, in.top + m.cyMenu};
+    in.top += m.cyMenu;
+  }
+  if (w.style & WS_VSCROLL) {
+    l.vscroll = RECT{in.right - m.cxVScroll, in.top, in.right, in.bottom};
+    in.right -= m.cxVScroll;
+  }
+  if (w.style & WS_HSCROLL) {
+    l.hscroll = RECT{in.left, in.bottom - m.cyHScroll, in.right, in.bottom};
+    in.bottom -= m.cyHScroll;
+    if (w.style & WS_VSCROLL) l.vscroll.bottom -= m.cyHScroll;
+  }
+  if (in.right < in.left) in.right = in.left;
+  if (in.bottom < in.top) in.bottom = in.top;
+  l.client = in;
+  return l;
+}
+
+void client_rect_screen(const Window& w, RECT* r) { *r = layout_of(w).client; }
+
+void layout_changed(Window& w) {
+  RECT c;
+  client_rect_screen(w, &c);
+  int cw = c.right - c.left, ch = c.bottom - c.top;
+  if (cw != w.surface.width || ch != w.surface.height) {
+    w.surface.resize(cw, ch);
+    invalidate_client(w, nullptr, true);
+  }
+  desk().screen_dirty = true;
+}
+
+void send_size(Window& w) {
+  RECT c;
+  client_rect_screen(w, &c);
+  WPARAM kind = w.state == ShowState::Minimized ? 1 : w.state == ShowState::Maximized ? 2 : 0;
+  w.size_sent = true;
+  SendMessage(w.hwnd, WM_SIZE, kind,
+              MAKELONG(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+}
+
+bool is_owned_by(HWND w, HWND owner) {
+  for (int guard = 0; guard < 64; ++guard) {
+    Window* p = wnd(w);
+    if (!p || p->owner == 0) return false;
+    if (p->owner == owner) return true;
+    w = p->owner;
+  }
+  return false;
+}
+
+HWND top_visible_window(HWND except) {
+  for (HWND h : desk().zorder) {
+    Window* w = wnd(h);
+    if (h != except && w && w->visible && !w->destroying && w->enabled &&
+        !is_owned_by(h, except))
+      return h;
+  }
+  return 0;
+}
+
+void arrange_icons() {
+  const Metrics& m = desk().m;
+  int slot = 0;
+  // Icons fill the bottom row from the left in the order the windows were minimized.
+  std::vector<Window*> icons;
+  for (auto& p : desk().windows)
+    if (p && p->state == ShowState::Minimized && p->visible) icons.push_back(p.get());
+  std::sort(icons.begin(), icons.end(),
+            [](Window* a, Window* b) { return a->icon_slot < b->icon_slot; });
+  int per_row = std::max(1, m.cxScreen / std::max(1, m.cxIcon));
+  for (Window* w : icons) {
+    int col = slot % per_row, row = slot / per_row;
+    w->icon_slot = slot++;
+    w->rect = RECT{col * m.cxIcon, m.cyScreen - (row + 1) * m.cyIcon, (col + 1) * m.cxIcon,
+                   m.cyScreen - row * m.cyIcon};
+  }
+  desk().screen_dirty = true;
+}
+
+static std::shared_ptr<WndClass> find_class(const char* name) {
+  for (auto& c : desk().classes)
+    if (strcasecmp(c->name.c_str(), name) == 0) return c;
+  return nullptr;
+}
+
+// Moves h and every window it owns to the top of the Z-order, the owned ones above it in
+// their present order.
+static void raise_group(HWND h) {
+  auto& z = desk().zorder;
+  std::vector<HWND> group;
+  for (HWND x : z)
+    if (x == h || is_owned_by(x, h)) group.push_back(x);
+  z.erase(std::remove_if(z.begin(), z.end(),
+                         [&](HWND x) { return std::find(group.begin(), group.end(), x) != group.end(); }),
+          z.end());
+  z.insert(z.begin(), group.begin(), group.end());
+  desk().screen_dirty = true;
+}
+
+void set_focus_internal(HWND h) {
+  Desktop& d = desk();
+  if (d.focus == h) return;
+  HWND old = d.focus;
+  d.focus = h;
+  if (old && wnd(old)) SendMessage(old, WM_KILLFOCUS, h, 0);
+  if (h && wnd(h) && d.focus == h) SendMessage(h, WM_SETFOCUS, old, 0);
+}
+
+void activate(HWND h) {
+  Desktop& d = desk();
+  if (h && !wnd(h)) return;
+  if (d.active != h) {
+    HWND old = d.active;
+    d.active = h;
+    if (old && wnd(old)) SendMessage(old, WM_ACTIVATE, 0, h);
+    if (h) SendMessage(h, WM_ACTIVATE, 1, old);
+    d.screen_dirty = true;
+  }
+  Window* w = wnd(h);
+  set_focus_internal(w && w->state != ShowState::Minimized ? h : 0);
+}
+
+}  // namespace platform
+
+namespace win {
+using namespace platform;
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+  if (find_class(wc->lpszClassName)) return 0;
+  auto c = std::make_shared<WndClass>();
+  c->name = wc->lpszClassName;
+  c->style = wc->style;
+  c->proc = wc->lpfnWndProc;
+  c->cbWndExtra = std::max(0, wc->cbWndExtra);
+  c->inst = wc->hInstance;
+  c->icon = wc->hIcon;
+  c->cursor = wc->hCursor;
+  c->brush = wc->hbrBackground;
+  desk().classes.push_back(c);
+  return static_cast<ATOM>(desk().classes.size());
+}
+
+BOOL UnregisterClass(const char* name, HINSTANCE) {
+  auto& cs = desk().classes;
+  for (auto it = cs.begin(); it != cs.end(); ++it)
+    if (strcasecmp((*it)->name.c_str(), name) == 0) {
+      cs.erase(it);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+// Handles go round the whole 16-bit range before a value is used again, and a value still
+// held by a window is skipped, so a stale handle keeps failing IsWindow for a long time.
+static HWND new_handle() {
+  Desktop& d = desk();
+  for (int tries = 0; tries < 65536; ++tries) {
+    HWND h = d.next_hwnd;
+    d.next_hwnd = static_cast<uint16_t>(d.next_hwnd + 1);
+    if (d.next_hwnd == 0) d.next_hwnd = 1;
+    if (h != 0 && !d.windows[h]) return h;
+  }
+  return 0;
+}
+
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
+                  int height, HWND owner, HMENU menu, HINSTANCE inst, void* param) {
+  Desktop& d = desk();
+  auto cls = className ? find_class(className) : nullptr;
+  if (!cls) return 0;
+  if (owner && !wnd(owner)) return 0;
+  HWND h = new_handle();
+  if (!h) return 0;
+  auto w = std::make_unique<Window>();
+  w->hwnd = h;
+  w->cls = cls;
+  w->title = title ? title : "";
+  w->style = style;
+  // An owned window's owner is always a top-level window.
+  while (owner && wnd(owner)->owner) owner = wnd(owner)->owner;
+  w->owner = owner;
+  w->menu = menu;
+  const Metrics& m = d.m;
+  if (x == CW_USEDEFAULT) x = m.cxScreen / 8;
+  if (y == CW_USEDEFAULT) y = m.cyScreen / 8;
+  if (width == CW_USEDEFAULT) width = m.cxScreen * 3 / 4;
+  if (height == CW_USEDEFAULT) height = m.cyScreen * 3 / 4;
+  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  w->normal_rect = w->rect;
+  w->extra.assign(static_cast<size_t>((cls->cbWndExtra + 3) / 4), 0);
+  if (style & WS_DISABLED) w->enabled = false;
+  d.windows[h] = std::move(w);
+  d.zorder.insert(d.zorder.begin(), h);
+  Window* pw = wnd(h);
+  layout_changed(*pw);  // the client surface exists before the first show
+
+  CREATESTRUCT cs{param, inst, menu, owner, height, width, y, x, style, title, className};
+  SendMessage(h, WM_GETMINMAXINFO, 0, 0);
+  if (!wnd(h)) return 0;
+  if (SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0 && wnd(h)) {
+    // The default answer to WM_NCCREATE is TRUE; a window that refuses is not created.
+  }
+  if (!wnd(h)) return 0;
+  if (SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return 0;
+  }
+  if (!wnd(h)) return 0;
+  send_size(*pw);
+  if (!wnd(h)) return 0;
+  if (style & WS_VISIBLE) {
+    pw->style &= ~WS_VISIBLE;
+    ShowWindow(h, SW_SHOWNORMAL);
+  }
+  return h;
+}
+
+BOOL DestroyWindow(HWND h) {
+  Desktop& d = desk();
+  Window* w = wnd(h);
+  if (!w || w->destroying) return FALSE;
+  w->destroying = true;
+  // Owned windows go first, topmost first.
+  std::vector<HWND> owned;
+  for (HWND x : d.zorder)
+    if (x != h && is_owned_by(x, h)) owned.push_back(x);
+  for (HWND x : owned) DestroyWindow(x);
+  bool was_visible = w->visible;
+  w->visible = false;
+  if (d.track.active && d.track.hwnd == h) menu_close();
+  if (d.drag.hwnd == h) d.drag = Drag{};
+  if (d.capture == h) d.capture = 0;
+  SendMessage(h, WM_DESTROY, 0, 0);
+  SendMessage(h, WM_NCDESTROY, 0, 0);
+  if (d.caret.owner == h) d.caret = Caret{};
+  d.timers.erase(std::remove_if(d.timers.begin(), d.timers.end(),
+                                [h](const Timer& t) { return t.hwnd == h; }),
+                 d.timers.end());
+  d.queue.erase(std::remove_if(d.queue.begin(), d.queue.end(),
+                               [h](const MSG& m) { return m.hwnd == h; }),
+                d.queue.end());
+  d.zorder.erase(std::remove(d.zorder.begin(), d.zorder.end(), h), d.zorder.end());
+  bool was_minimized = w->state == ShowState::Minimized;
+  if (w->menu) DestroyMenu(w->menu);
+  d.windows[h].reset();
+  if (d.focus == h) d.focus = 0;
+  if (d.active == h) {
+    d.active = 0;
+    HWND next = top_visible_window();
+    if (next && d.modal_window == 0) activate(next);
+  }
+  if (was_minimized) arrange_icons();
+  if (was_visible) d.screen_dirty = true;
+  return TRUE;
+}
+
+BOOL IsWindow(HWND h) {
+  Window* w = wnd(h);
+  return w != nullptr;
+}
+BOOL IsIconic(HWND h) {
+  Window* w = wnd(h);
+  return w && w->state == ShowState::Minimized;
+}
+BOOL IsZoomed(HWND h) {
+  Window* w = wnd(h);
+  return w && w->state == ShowState::Maximized;
+}
+BOOL IsWindowVisible(HWND h) {
+  Window* w = wnd(h);
+  return w && w->visible;
+}
+
+BOOL ShowWindow(HWND h, int cmd) {
+  Desktop& d = desk();
+  Window* w = wnd(h);
+  if (!w) return FALSE;
+  BOOL was_visible = w->visible;
+  ShowState before = w->state;
+  bool activate_it = true;
+  switch (cmd) {
+    case SW_HIDE:
+      w->visible = false;
+      activate_it = false;
+      // Windows it owns are hidden with it.
+      for (HWND x : d.zorder)
+        if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = false;
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (w->state != ShowState::Minimized) {
+        if (w->state == ShowState::Normal) w->normal_rect = w->rect;
+        w->state = ShowState::Minimized;
+        w->icon_slot = 1 << 20;
+      }
+      w->visible = true;
+      activate_it = cmd == SW_SHOWMINIMIZED;
+      break;
+    case SW_SHOWMAXIMIZED:
+      if (w->state == ShowState::Normal) w->normal_rect = w->rect;
+      w->state = ShowState::Maximized;
+      w->rect = RECT{0, 0, d.m.cxScreen, d.m.cyScreen};
+      w->visible = true;
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      if (w->state != ShowState::Normal) {
+        w->state = ShowState::Normal;
+        w->rect = w->normal_rect;
+      }
+      w->visible = true;
+      break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+      w->visible = true;
+      activate_it = false;
+      break;
+    case SW_SHOW:
+    default:
+      w->visible = true;
+      break;
+  }
+  if (w->visible)
+    for (HWND x : d.zorder)
+      if (is_owned_by(x, h) && wnd(x) && w->state != ShowState::Minimized) wnd(x)->visible = true;
+  if (before == ShowState::Minimized || w->state == ShowState::Minimized) arrange_icons();
+  layout_changed(*w);
+  if (w->state != before || !w->size_sent) send_size(*w);
+  if (!wnd(h)) return was_visible;
+  if (w->visible && !was_visible) {
+    invalidate_client(*w, nullptr, true);
+    SendMessage(h, WM_SHOWWINDOW, 1, 0);
+  }
+  if (!wnd(h)) return was_visible;
+  d.screen_dirty = true;
+  if (activate_it && w->visible && d.modal_window == 0) {
+    raise_group(h);
+    activate(h);
+  } else if (activate_it && w->visible && (h == d.modal_window || is_owned_by(h, d.modal_window))) {
+    raise_group(h);
+    activate(h);
+  } else if (!w->visible && (d.active == h || is_owned_by(d.active, h))) {
+    HWND next = top_visible_window(h);
+    activate(next);
+  } else if (w->state == ShowState::Minimized && d.focus == h) {
+    set_focus_internal(0);
+  }
+  return was_visible;
+}
+
+BOOL BringWindowToTop(HWND h) {
+  Window* w = wnd(h);
+  if (!w) return FALSE;
+  raise_group(h);
+  if (w->visible) activate(h);
+  return TRUE;
+}
+
+HWND SetActiveWindow(HWND h) {
+  HWND old = desk().active;
+  if (wnd(h)) BringWindowToTop(h);
+  return old;
+}
+HWND GetActiveWindow() { return desk().active; }
+
+HWND GetWindow(HWND h, int rel) {
+  auto& z = desk().zorder;
+  if (rel == GW_HWNDFIRST) return z.empty() ? 0 : z.front();
+  if (rel == GW_HWNDLAST) return z.empty() ? 0 : z.back();
+  Window* w = wnd(h);
+  if (!w) return 0;
+  if (rel == GW_OWNER) return w->owner;
+  auto it = std::find(z.begin(), z.end(), h);
+  if (it == z.end()) return 0;
+  if (rel == GW_HWNDNEXT) return (it + 1 == z.end()) ? 0 : *(it + 1);
+  if (rel == GW_HWNDPREV) return (it == z.begin()) ? 0 : *(it - 1);
+  return 0;
+}
+
+HWND GetTopWindow(HWND parent) {
+  if (parent) return 0;
+  return desk().zorder.empty() ? 0 : desk().zorder.front();
+}
+
+HWND FindWindow(const char* className, const char* title) {
+  for (HWND h : desk().zorder) {
+    Window* w = wnd(h);
+    if (!w) continue;
+    if (className && strcasecmp(w->cls->name.c_str(), className) != 0) continue;
+    if (title && w->title != title) continue;
+    return h;
+  }
+  return 0;
+}
+
+int GetWindowText(HWND h, char* buf, int max) {
+  Window* w = wnd(h);
+  if (!buf || max <= 0) return 0;
+  if (!w) {
+    buf[0] = 0;
+    return 0;
+  }
+  int n = std::min<int>(static_cast<int>(w->title.size()), max - 1);
+  memcpy(buf, w->title.data(), static_cast<size_t>(n));
+  buf[n] = 0;
+  return n;
+}
+
+int GetWindowTextLength(HWND h) {
+  Window* w = wnd(h);
+  return w ? static_cast<int>(w->title.size()) : 0;
+}
+
+BOOL SetWindowText(HWND h, const char* text) {
+  Window* w = wnd(h);
+  if (!w) return FALSE;
+  w->title = text ? text : "";
+  desk().screen_dirty = true;
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND h, RECT* r) {
+  Window* w = wnd(h);
+  if (!w || !r) return FALSE;
+  *r = w->rect;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND h, RECT* r) {
+  Window* w = wnd(h);
+  if (!w || !r) return FALSE;
+  RECT c;
+  client_rect_screen(*w, &c);
+  *r = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
+  Window* w = wnd(h);
+  if (!w) return FALSE;
+  RECT before = w->rect;
+  RECT r{x, y, x + std::max(0, width), y + std::max(0, height)};
+  if (w->state == ShowState::Minimized) {
+    w->normal_rect = r;
+    return TRUE;
+  }
+  if (w->state == ShowState::Maximized) w->state = ShowState::Normal;
+  w->rect = r;
+  w->normal_rect = r;
+  layout_changed(*w);
+  if (before.right - before.left != width || before.bottom - before.top != height) send_size(*w);
+  if (repaint && wnd(h)) invalidate_client(*w, nullptr, true);
+  desk().screen_dirty = true;
+  return TRUE;
+}
+
+LONG GetWindowLong(HWND h, int offset) {
+  Window* w = wnd(h);
+  if (!w || offset < 0 || offset % 4 != 0) return 0;
+  size_t i = static_cast<size_t>(offset / 4);
+  return i < w->extra.size() ? w->extra[i] : 0;
+}
+
+LONG SetWindowLong(HWND h, int offset, LONG value) {
+  Window* w = wnd(h);
+  if (!w || offset < 0 || offset % 4 != 0) return 0;
+  size_t i = static_cast<size_t>(offset / 4);
+  if (i >= w->extra.size()) return 0;
+  LONG old = w->extra[i];
+  w->extra[i] = value;
+  return old;
+}
+
+WORD SetClassWord(HWND h, int index, WORD value) {
+  Window* w = wnd(h);
+  if (!w) return 0;
+  if (index == GCW_HCURSOR) {
+    WORD old = w->cls->cursor;
+    w->cls->cursor = value;
+    return old;
+  }
+  return 0;
+}
+
+WORD GetClassWord(HWND h, int index) {
+  Window* w = wnd(h);
+  if (!w) return 0;
+  return index == GCW_HCURSOR ? w->cls->cursor : 0;
+}
+
+int GetClassName(HWND h, char* buf, int max) {
+  Window* w = wnd(h);
+  if (!buf || max <= 0) return 0;
+  if (!w) {
+    buf[0] = 0;
+    return 0;
+  }
+  int n = std::min<int>(static_cast<int>(w->cls->name.size()), max - 1);
+  memcpy(buf, w->cls->name.data(), static_cast<size_t>(n));
+  buf[n] = 0;
+  return n;
+}
+
+HWND GetFocus() { return desk().focus; }
+
+HWND SetFocus(HWND h) {
+  HWND old = desk().focus;
+  if (h == 0 || wnd(h)) set_focus_internal(h);
+  return old;
+}
+
+BOOL EnableWindow(HWND h, BOOL enable) {
+  Window* w = wnd(h);
+  if (!w) return FALSE;
+  BOOL was_disabled = !w->enabled;
+  w->enabled = enable != 0;
+  return was_disabled;
+}
+
+}  // namespace win

@@ -1,0 +1,316 @@
+// WinExec: starts a host program named by the first word of a command line, detached from the
+// desktop's terminal, in the host directory of the current DOS directory.
+//
+// Results: 2 file not found (also a directory), 3 path not found, 5 not executable, 11 not a
+// program the host can run, 0 when the host has no room for another process, a value of 32 or
+// more when the program started.
+#include "platform/winexec.h"
+
+// Before the POSIX headers: their O_ and S_ macros would rewrite the DOS constants' names.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr win::UINT kFileNotFound = 2;
+constexpr win::UINT kPathNotFound = 3;
+constexpr win::UINT kNotExecutable = 5;
+constexpr win::UINT kNotAProgram = 11;
+constexpr win::UINT kNoRoom = 0;
+
+// What the child reports through the pipe before it gives up; exec errors come as errno.
+constexpr int kChildChdirFailed = -1;
+
+// Pids of started children not yet reaped; 0 = free. Read and cleared by the signal handler,
+// so only lock-free atomics.
+constexpr int kSlots = 256;
+std::atomic<pid_t> g_children[kSlots];
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+struct sigaction g_previous;
+bool g_handler_installed = false;
+
+void reap_known() {
+  for (auto& slot : g_children) {
+    pid_t pid = slot.load();
+    if (pid <= 0) continue;
+    pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) slot.compare_exchange_strong(pid, 0);
+  }
+}
+
+void on_sigchld(int sig, siginfo_t* info, void* context) {
+  const int saved = errno;
+  reap_known();
+  errno = saved;
+  // Whoever handled SIGCHLD before us still hears of its own children.
+  if (g_previous.sa_flags & SA_SIGINFO) {
+    if (g_previous.sa_sigaction) g_previous.sa_sigaction(sig, info, context);
+  } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+    g_previous.sa_handler(sig);
+  }
+}
+
+void install_handler() {
+  if (g_handler_installed) return;
+  struct sigaction sa {};
+  sa.sa_sigaction = on_sigchld;
+  sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+  sigemptyset(&sa.sa_mask);
+  if (::sigaction(SIGCHLD, &sa, &g_previous) == 0) g_handler_installed = true;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The program word (double quotes group blanks into it) and the arguments, split at blanks and
+// tabs.
+void split_command_line(const char* line, std::string* program, std::vector<std::string>* args) {
+  const char* p = line;
+  while (is_blank(*p)) ++p;
+  while (*p != '\0' && !is_blank(*p)) {
+    if (*p == '"') {
+      for (++p; *p != '\0' && *p != '"'; ++p) program->push_back(*p);
+      if (*p == '"') ++p;
+    } else {
+      program->push_back(*p++);
+    }
+  }
+  while (*p != '\0') {
+    while (is_blank(*p)) ++p;
+    if (*p == '\0') break;
+    std::string word;
+    while (*p != '\0' && !is_blank(*p)) word.push_back(*p++);
+    args->push_back(word);
+  }
+}
+
+bool has_path_part(const std::string& name) {
+  return name.find_first_of("\\/:") != std::string::npos;
+}
+
+// The file a found entry names, checked as a program: 0 when it can be started.
+win::UINT check_file(const std::string& host) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return kFileNotFound;
+  if (S_ISDIR(st.st_mode)) return kFileNotFound;
+  if (!S_ISREG(st.st_mode)) return kNotExecutable;
+  if (::access(host.c_str(), X_OK) != 0) return kNotExecutable;
+  return 0;
+}
+
+bool exists(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0;
+}
+
+// The directory part of a DOS path with a drive or directory ("C:", "C:\X\", "..\"), for telling
+// a missing file from a missing directory.
+std::string dos_dir_part(const std::string& name) {
+  const size_t slash = name.find_last_of("\\/");
+  if (slash != std::string::npos) return name.substr(0, slash + 1);
+  if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
+  return "";
+}
+
+win::UINT resolve_dos_path(const std::string& name, std::string* host) {
+  *host = dos::host_path(name.c_str());
+  if (host->empty() || !exists(*host)) {
+    const std::string dir = dos_dir_part(name);
+    const std::string dir_host = dir.empty() ? dos::host_cwd() : dos::host_path(dir.c_str());
+    struct stat st {};
+    if (dir_host.empty() || ::stat(dir_host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return kPathNotFound;
+    return kFileNotFound;
+  }
+  return check_file(*host);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A bare name: the current DOS directory first, then the host PATH. A directory in the current
+// DOS directory ends the search (so a double-clicked directory line is entered, not run from
+// PATH); an entry that is not executable is passed over for a later one that is.
+win::UINT resolve_bare(const std::string& name, std::string* host) {
+  std::string here = dos::host_path(name.c_str());
+  if (here.empty() || !exists(here)) {
+    here.clear();
+    const std::string cwd = dos::host_cwd();
+    if (!cwd.empty()) here = cwd + "/" + name;
+  }
+  if (!here.empty() && exists(here)) {
+    *host = here;
+    return check_file(here);
+  }
+
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return kFileNotFound;
+  std::vector<std::string> names{name};
+  if (lower(name) != name) names.push_back(lower(name));
+  win::UINT best = kFileNotFound;
+  const std::string dirs(path);
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (dir.empty()) dir = ".";
+    for (const std::string& n : names) {
+      const std::string candidate = dir + "/" + n;
+      const win::UINT r = check_file(candidate);
+      if (r == 0) {
+        *host = candidate;
+        return 0;
+      }
+      if (r == kNotExecutable) best = kNotExecutable;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return best;
+}
+
+// Everything here runs between fork and exec: only async-signal-safe calls.
+[[noreturn]] void child(int report, const char* dir, const char* file, char* const argv[]) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+  ::setsid();
+  int code = 0;
+  if (::chdir(dir) != 0) {
+    code = kChildChdirFailed;
+    (void)!::write(report, &code, sizeof code);
+    ::_exit(127);
+  }
+  const int null_fd = ::open("/dev/null", O_RDWR);
+  if (null_fd >= 0) {
+    ::dup2(null_fd, 0);
+    ::dup2(null_fd, 1);
+    ::dup2(null_fd, 2);
+    if (null_fd > 2) ::close(null_fd);
+  }
+  // No descriptor of the desktop (files, the terminal) reaches the program.
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    const long max = ::sysconf(_SC_OPEN_MAX);
+    for (long fd = 3; fd < (max > 0 && max < 65536 ? max : 65536); ++fd)
+      if (fd != report) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
+  ::execve(file, argv, environ);
+  code = errno;
+  (void)!::write(report, &code, sizeof code);
+  ::_exit(127);
+}
+
+win::UINT exec_error(int code) {
+  if (code == kChildChdirFailed) return kPathNotFound;
+  if (code == EACCES || code == EPERM) return kNotExecutable;
+  return kNotAProgram;
+}
+
+int free_slot() {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_children[i].load() == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+void winexec_reap() {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &block, &old);
+  reap_known();
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+int winexec_running() {
+  int n = 0;
+  for (auto& slot : g_children)
+    if (slot.load() > 0) ++n;
+  return n;
+}
+
+}  // namespace platform
+
+namespace win {
+
+UINT WinExec(const char* cmdline, UINT /*show*/) {
+  using namespace platform;
+  if (cmdline == nullptr) return kFileNotFound;
+  std::string program;
+  std::vector<std::string> args;
+  split_command_line(cmdline, &program, &args);
+  if (program.empty()) return kFileNotFound;
+
+  std::string host;
+  const UINT found = has_path_part(program) ? resolve_dos_path(program, &host)
+                                            : resolve_bare(program, &host);
+  if (found != 0) return found;
+  const std::string dir = dos::host_cwd();
+  if (dir.empty()) return kPathNotFound;
+
+  std::vector<char*> argv;
+  argv.push_back(host.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  install_handler();
+  winexec_reap();
+  const int slot = free_slot();
+  if (slot < 0) return kNoRoom;
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return kNoRoom;
+  // SIGCHLD stays blocked until the child is in the table or reaped here, so the handler
+  // never meets a child it does not know.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &block, &old);
+  const pid_t pid = ::fork();
+  if (pid == 0) child(report[1], dir.c_str(), host.c_str(), argv.data());
+  ::close(report[1]);
+  UINT result = kNoRoom;
+  if (pid > 0) {
+    int code = 0;
+    ssize_t n;
+    do {
+      n = ::read(report[0], &code, sizeof code);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof code)) {
+      ::waitpid(pid, nullptr, 0);
+      result = exec_error(code);
+    } else {
+      g_children[slot].store(pid);
+      result = static_cast<UINT>(32 + pid % (65536 - 32));
+    }
+  }
+  ::close(report[0]);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  return result;
+}
+
+}  // namespace win

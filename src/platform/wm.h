@@ -1,0 +1,240 @@
+// Private state of the window manager, shared by the files of src/platform. Nothing above the
+// platform includes this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/display/display.h"
+#include "platform/win.h"
+
+namespace platform {
+
+using namespace win;
+
+struct WndClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbWndExtra = 0;
+  HINSTANCE inst = 0;
+  HICON icon = 0;
+  HCURSOR cursor = 0;
+  HBRUSH brush = 0;
+};
+
+struct ScrollBar {
+  int min = 0;
+  int max = 100;
+  int pos = 0;
+};
+
+enum class ShowState : uint8_t { Normal, Minimized, Maximized };
+
+// A window's client area: one cell per display unit.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<Cell> cells;
+  void resize(int w, int h);
+  Cell* at(int x, int y) {
+    return (x < 0 || y < 0 || x >= width || y >= height) ? nullptr
+                                                          : &cells[static_cast<size_t>(y) * width + x];
+  }
+};
+
+struct Window {
+  HWND hwnd = 0;
+  std::shared_ptr<WndClass> cls;
+  std::string title;
+  DWORD style = 0;
+  HWND owner = 0;
+  HMENU menu = 0;
+  RECT rect{};          // outer rectangle in screen units, for the normal or maximized state
+  RECT normal_rect{};   // rectangle to restore to
+  ShowState state = ShowState::Normal;
+  bool visible = false;
+  bool enabled = true;
+  bool destroying = false;
+  bool size_sent = false;
+  std::vector<LONG> extra;  // window storage, one slot per 4 bytes
+  Surface surface;
+  bool has_update = false;
+  bool update_erase = false;
+  RECT update{};
+  ScrollBar hscroll;
+  ScrollBar vscroll;
+  int icon_slot = -1;   // position among the icons while minimized
+};
+
+struct Timer {
+  HWND hwnd = 0;
+  UINT id = 0;
+  UINT interval_ms = 0;
+  int64_t due_ms = 0;
+  TIMERPROC proc = nullptr;
+};
+
+struct Caret {
+  HWND owner = 0;
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+  int hide_count = 1;  // shown when 0
+};
+
+struct MenuItem {
+  UINT flags = 0;
+  UINT id = 0;
+  HMENU popup = 0;
+  std::string text;  // with '&' before the mnemonic letter
+};
+
+struct Menu {
+  HMENU handle = 0;
+  bool popup = false;
+  std::vector<MenuItem> items;
+};
+
+// An open menu: a menu bar item's popup, or a window's system menu.
+struct MenuTrack {
+  bool active = false;
+  HWND hwnd = 0;
+  bool system = false;   // the system menu (no menu bar entry)
+  int bar_index = -1;    // selected menu bar entry
+  int item_index = -1;   // selected item of the open popup, -1 when the popup is closed
+  bool popup_open = false;
+};
+
+// A mouse drag in progress on a non-client part.
+struct Drag {
+  enum Kind : uint8_t { None, Move, Size, Thumb } kind = None;
+  HWND hwnd = 0;
+  int start_x = 0, start_y = 0;
+  RECT start_rect{};
+  int edges = 0;       // for Size: 1 left, 2 right, 4 top, 8 bottom
+  int bar = SB_VERT;   // for Thumb
+  int thumb_pos = 0;
+};
+
+struct Desktop {
+  std::unique_ptr<Display> display;
+  Metrics m;
+  uint16_t next_hwnd = 1;
+  std::vector<std::unique_ptr<Window>> windows;  // indexed by handle, 65536 slots
+  std::vector<HWND> zorder;                      // top-level windows, topmost first
+  std::vector<std::shared_ptr<WndClass>> classes;
+  HWND active = 0;
+  HWND focus = 0;
+  HWND capture = 0;
+  int modal_depth = 0;        // nested modal loops (message boxes, dialogs)
+  HWND modal_window = 0;      // the innermost modal window: input reaches only it
+  std::deque<MSG> queue;
+  std::vector<Timer> timers;
+  uint16_t next_timer_id = 1;
+  bool quit = false;
+  Caret caret;
+  HCURSOR cursor = 0;
+  MenuTrack track;
+  Drag drag;
+  // double-click detection
+  int64_t last_press_ms = -100000;
+  int last_press_x = -100, last_press_y = -100;
+  HWND last_press_hwnd = 0;
+  // composition
+  Screen screen;
+  Screen shown;
+  bool screen_dirty = true;
+  int64_t last_present_ms = 0;
+  int64_t last_input_check_ms = 0;
+  bool ending = false;
+  bool dump_at_end = false;
+};
+
+Desktop& desk();
+Window* wnd(HWND h);  // null when h is not a window
+int64_t now_ms();
+
+// windows.cpp
+void client_rect_screen(const Window& w, RECT* r);  // client area in screen units
+void layout_changed(Window& w);                       // recompute surface after a move/size
+void activate(HWND h);
+void set_focus_internal(HWND h);
+HWND top_visible_window(HWND except = 0);
+bool is_owned_by(HWND w, HWND owner);
+void send_size(Window& w);
+void arrange_icons();
+
+// painting.cpp
+void invalidate_client(Window& w, const RECT* r, bool erase);
+bool find_paint_window(HWND* out);
+
+// compositor.cpp
+void compose();                   // draws the desktop into desk().screen
+void present_if_due(bool force);  // hands changed rows to the display
+std::string screen_text();        // the composed screen, one text line per row
+
+// menus.cpp
+Menu* menu_of(HMENU h);
+std::string menu_item_label(const std::string& text);  // without '&'
+char menu_mnemonic(const std::string& text);
+bool menu_find_by_label(HMENU menu, const std::string& label, const MenuItem** out);
+void menu_track_key(const InputEvent& ev);
+void menu_open_bar(HWND hwnd, int index, bool open_popup);
+void menu_open_system(HWND hwnd);
+void menu_close();
+bool menu_mouse(const InputEvent& ev);  // true when the menu took the event
+bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator);
+int menu_popup_count();
+RECT menu_popup_rect();
+void system_command(HWND hwnd, UINT cmd);
+constexpr UINT SC_SIZE = 0xF000;
+constexpr UINT SC_MOVE = 0xF010;
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_MAXIMIZE = 0xF030;
+constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SC_RESTORE = 0xF120;
+constexpr UINT SC_NEXTWINDOW = 0xF040;
+
+// input.cpp
+void handle_input(const InputEvent& ev);
+void post_key(HWND target, uint16_t vk, uint8_t ch, int mods);
+// Hit-test results in window coordinates.
+enum class Hit : uint8_t {
+  Nowhere, Client, Caption, SysMenu, MinBox, MaxBox, MenuBar, Frame, VScroll, HScroll, Icon
+};
+Hit hit_test(const Window& w, int x, int y, int* detail);
+HWND window_at(int x, int y);
+
+// Geometry of a window's non-client parts, in screen units.
+struct Layout {
+  RECT outer{};
+  RECT caption{};   // empty when none
+  RECT menubar{};
+  RECT client{};
+  RECT vscroll{};
+  RECT hscroll{};
+  int frame_x = 0, frame_y = 0;
+};
+Layout layout_of(const Window& w);
+bool rect_empty(const RECT& r);
+bool in_rect(const RECT& r, int x, int y);
+RECT rect_union(const RECT& a, const RECT& b);
+RECT rect_intersect(const RECT& a, const RECT& b);
+
+// msgbox.cpp
+int message_box(HWND owner, const char* text, const char* caption, UINT type);
+
+// desktop.cpp
+bool idle_step();         // runs the idle hook; false when the run should end
+bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
+void dump_windows(std::string* out);
+void write_stdout(const std::string& s);
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The ten clip windows and the commands that manage the shell's windows: listclip, switch,
+// close, cls and exit.
+#include <cstring>
+
+#include "shell/helpid.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+namespace {
+
+void upper_in_place(char* s) {
+  for (; *s != '\0'; ++s)
+    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
+}
+
+void raise(HWND hwnd) {
+  win::BringWindowToTop(hwnd);
+  if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
+}
+
+// Slot number from the first word; prints the message and shows the topic when it is not a
+// slot. The message has no line end: the next prompt follows it on the same line.
+bool slot_number(int topic, int* n) {
+  *n = atoi(arg[0]);
+  if (*n < 0 || *n > 9) {
+    printf("Invalid parameter - %s", arg[0]);
+    help(topic);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A slot whose window was closed keeps its stale handle and title; IsWindow tells.
+CLIP clip[10];
+
+bool clip_open(int n) {
+  return n >= 0 && n <= 9 && clip[n].clip_hwnd != 0 && win::IsWindow(clip[n].clip_hwnd);
+}
+
+int do_listclip() {
+  if (asks_help()) {
+    help(HELP_LISTCLIP);
+    return 0;
+  }
+  printf("\t\t\tClipboard list\n\n");
+  for (int n = 0; n < 10; ++n)
+    if (clip_open(n)) printf("%s\n", clip[n].title);
+  return 0;
+}
+
+int do_switch() {
+  if (asks_help()) {
+    help(HELP_SWITCH);
+    return 0;
+  }
+  int n;
+  if (!slot_number(HELP_SWITCH, &n)) return 0;
+  if (clip_open(n)) raise(clip[n].clip_hwnd);
+  return 0;
+}
+
+int do_close() {
+  if (asks_help()) {
+    help(HELP_CLOSE);
+    return 0;
+  }
+  for (int i = 0; i < arg_num && i < MAX_WORDS; ++i) {
+    upper_in_place(arg[i]);
+    if (std::strcmp(arg[i], "/ALL") == 0) {
+      for (int n = 0; n < 10; ++n)
+        if (clip_open(n)) winio::winio_close(clip[n].clip_hwnd);
+      break;
+    }
+  }
+  int n;
+  if (!slot_number(HELP_CLOSE, &n)) return 0;
+  if (clip_open(n)) winio::winio_close(clip[n].clip_hwnd);
+  return 0;
+}
+
+int do_cls() {
+  if (std::strcmp(arg[0], "/?") == 0 || arg[0][0] == '?') {
+    help(HELP_CLS);
+    return 0;
+  }
+  winio::winio_clear(hwnd_sh);
+  return 0;
+}
+
+int do_exit() {
+  if (asks_help()) {
+    help(HELP_EXIT);
+    return 0;
+  }
+  winio::winio_closeall();
+  return 0;
+}
+
+}  // namespace sh

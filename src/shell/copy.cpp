@@ -1,0 +1,178 @@
+// The built-in command copy: one file or every file of a mask to a directory, a file or a name
+// pattern, with "/P" (ask per file), "/R" (ask before overwriting) and "/Q" (no line per file).
+#include <cstring>
+
+#include "shell/helpid.h"
+#include "shell/pathargs.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+namespace {
+
+constexpr unsigned COPY_BUF_SIZE = 40000;
+
+// The 40000-byte transfer buffer, from the global heap; given back on every way out.
+class CopyBuffer {
+ public:
+  CopyBuffer() {
+    h_ = win::GlobalAlloc(win::GMEM_MOVEABLE, COPY_BUF_SIZE);
+    if (h_ != 0) p_ = static_cast<char*>(win::GlobalLock(h_));
+  }
+  ~CopyBuffer() {
+    if (h_ == 0) return;
+    if (p_) win::GlobalUnlock(h_);
+    win::GlobalFree(h_);
+  }
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+  char* get() const { return p_; }
+
+ private:
+  win::HGLOBAL h_ = 0;
+  char* p_ = nullptr;
+};
+
+}  // namespace
+
+// 0 copied, 1 skipped (answer n, or the destination is the source itself), -1 stop.
+int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int pause_mode,
+              int replace_mode) {
+  char src[PATH_SIZE], dest[PATH_SIZE];
+  char actual_src[PATH_SIZE], actual_dest[PATH_SIZE];
+  copy_path(src, sizeof src, _src);
+  copy_path(dest, sizeof dest, _dest);
+  make_actual_names(_pinfo->ff_name, src, dest, actual_src, actual_dest);
+
+  // Before any question or any change: the source must stay intact.
+  if (same_host_file(actual_src, actual_dest)) {
+    printf("File cannot be copied onto itself\n");
+    return 1;
+  }
+
+  if (pause_mode) {
+    printf("Copy %s to %s (y/n/s)?", actual_src, actual_dest);
+    int c = answer_key("yns");
+    printf("\n");
+    if (c == 'n') return 1;
+    if (c == 's') return -1;
+  }
+
+  CopyBuffer copy_buf;
+  if (!copy_buf.get()) {
+    printf(
+        "Not enough memory for copy operation. Close one or more applications and try "
+        "agian.\n");
+    return -1;
+  }
+
+  int source_fp = dos::open(actual_src, dos::O_RDONLY | dos::O_BINARY);
+  if (source_fp == -1) {
+    printf("Error opening source file %s\n", actual_src);
+    return -1;
+  }
+
+  if (replace_mode) {
+    dos::ffblk replace{};
+    if (dos::findfirst(actual_dest, &replace, 0) == 0) {
+      printf("%s exists. Overwrite (y/n)?", actual_dest);
+      int c = answer_key("yn");
+      if (c == 'n') {
+        dos::close(source_fp);
+        printf("\n");
+        return 1;
+      }
+      printf("\n");
+    }
+  }
+
+  int dest_fp = dos::creat(actual_dest, dos::S_IREAD | dos::S_IWRITE);
+  if (dest_fp == -1) {
+    printf("Error opening destination file %s\n", actual_dest);
+    dos::close(source_fp);
+    return -1;
+  }
+
+  for (;;) {
+    int read_len = dos::read(source_fp, copy_buf.get(), COPY_BUF_SIZE);
+    if (read_len == -1) {
+      printf("Error reading source file %s\n", actual_src);
+      dos::close(source_fp);
+      dos::close(dest_fp);
+      return -1;
+    }
+    int write_len = dos::write(dest_fp, copy_buf.get(), static_cast<unsigned>(read_len));
+    if (write_len == -1 || write_len < read_len) {
+      printf("Error writting destination file %s\n", actual_dest);
+      dos::close(source_fp);
+      dos::close(dest_fp);
+      return -1;
+    }
+    if (static_cast<unsigned>(read_len) != COPY_BUF_SIZE) break;
+  }
+
+  dos::close(source_fp);
+  dos::close(dest_fp);
+  if (!quiet_mode) printf("%s => %s\n", actual_src, actual_dest);
+  return 0;
+}
+
+int do_copy() {
+  int quiet_mode = 0, pause_mode = 0, replace_mode = 0;
+  int i = -1, i2 = -1;
+  for (int k = 0; k < arg_num; ++k) {
+    char* w = arg[k];
+    if (w[0] != '/') {
+      if (i == -1) i = k;
+      else if (i2 == -1) i2 = k;
+      continue;
+    }
+    dos::strupr(w);
+    switch (w[1]) {
+      case '?': help(HELP_COPY); return 0;
+      case 'Q': quiet_mode = 1; break;
+      case 'P': pause_mode = 1; break;
+      case 'R': replace_mode = 1; break;
+      default:
+        printf("Invalid Parameter - %s\n", w);
+        help(HELP_COPY);
+        return 0;
+    }
+  }
+  if (i == -1) {
+    help(HELP_COPY);
+    return 0;
+  }
+
+  char src[PATH_SIZE], dest[PATH_SIZE];
+  copy_path(src, sizeof src, arg[i]);
+  if (i2 != -1) {
+    copy_path(dest, sizeof dest, arg[i2]);
+  } else if (!dos::getcwd(dest, PATH_SIZE)) {
+    dest[0] = '\0';  // no current directory to name: the found names alone, relative to it
+  }
+  if (expand_dir_arg(src, sizeof src) != 0) {
+    printf("Path too long - %s\n", src);
+    return 0;
+  }
+  if (expand_dir_arg(dest, sizeof dest) != 0) {
+    printf("Path too long - %s\n", dest);
+    return 0;
+  }
+
+  dos::ffblk info{};
+  if (dos::findfirst(src, &info, 0) != 0) {
+    printf("File not found.\n");
+    return 0;
+  }
+  unsigned files = 0;
+  do {
+    int ans = copy_file(&info, src, dest, quiet_mode, pause_mode, replace_mode);
+    if (ans == -1) return 0;
+    if (ans == 0) ++files;
+  } while (dos::findnext(&info) == 0);
+  printf("%5u File(s) copyed.\n", files);
+  return 0;
+}
+
+}  // namespace sh

@@ -1,0 +1,98 @@
+// The built-in command del (delete, erase): one file or every file of a mask, with the "*.*"
+// confirmation unless "/Y", "/P" (ask per file) and "/Q" (no line per file).
+#include <cstring>
+
+#include "shell/helpid.h"
+#include "shell/pathargs.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+namespace {
+
+constexpr int DEL_PATH_SIZE = 1000;
+
+}  // namespace
+
+int do_del() {
+  int yes_mode = 0, quiet_mode = 0, pause_mode = 0;
+  int i = -1;
+  for (int k = 0; k < arg_num; ++k) {
+    char* w = arg[k];
+    if (w[0] != '/') {
+      if (i == -1) i = k;
+      continue;
+    }
+    dos::strupr(w);
+    switch (w[1]) {
+      case '?': help(HELP_DEL); return 0;
+      case 'P': pause_mode = 1; break;
+      case 'Q': quiet_mode = 1; break;
+      case 'Y': yes_mode = 1; break;
+      default:
+        printf("Invalid Parameter - %s\n", w);
+        help(HELP_DEL);
+        return 0;
+    }
+  }
+  if (i == -1) {
+    help(HELP_DEL);
+    return 0;
+  }
+
+  char src[DEL_PATH_SIZE];
+  copy_path(src, sizeof src, arg[i]);
+  if (expand_dir_arg(src, sizeof src) != 0) {
+    printf("Path too long - %s\n", src);
+    return 0;
+  }
+
+  dos::ffblk info{};
+  if (dos::findfirst(src, &info, 0) != 0) {
+    printf("File not found.\n");
+    return 0;
+  }
+  unsigned files = 0;
+  char drive[dos::MAXDRIVE], dir[dos::MAXDIR], file[dos::MAXFILE], ext[dos::MAXEXT];
+  dos::fnsplit(src, drive, dir, file, ext);
+
+  if (!yes_mode && std::strcmp(file, "*") == 0 && std::strcmp(ext, ".*") == 0) {
+    printf("Erasing %s. Are you sure (y/n)?", src);
+    if (answer_key("yn") == 'n') {
+      printf("\n%5u file(s) erased.\n", files);
+      return 0;
+    }
+    printf("\n");
+  }
+
+  do {
+    char file2[dos::MAXFILE], ext2[dos::MAXEXT];
+    char actual_del[DEL_PATH_SIZE];
+    dos::fnsplit(info.ff_name, nullptr, nullptr, file2, ext2);
+    dos::fnmerge(actual_del, drive, dir, file2, ext2);
+    if (pause_mode && !yes_mode) {
+      printf("Erase %s (y/n/s)?", actual_del);
+      int c = answer_key("yns");
+      if (c == 'n') {
+        printf("\n");
+        continue;
+      }
+      if (c == 's') {
+        printf("\n%5u file(s) erased.\n", files);
+        return 0;
+      }
+      printf("\n");
+    }
+    if (dos::unlink(actual_del) != 0) {
+      printf("Error in erasing file.\n");
+      printf("%5u File(s) erased.\n", files);
+      return 0;
+    }
+    if (!quiet_mode) printf("Erasing %s\n", actual_del);
+    ++files;
+  } while (dos::findnext(&info) == 0);
+  printf("%5u File(s) erased.\n", files);
+  return 0;
+}
+
+}  // namespace sh

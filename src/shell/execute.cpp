@@ -1,0 +1,129 @@
+// Running one split line: the "/>n" redirection to a clip window, the built-in command, or else
+// the program launch in three attempts (the line as typed, the word with ".com", with ".bat").
+#include <cstdio>
+#include <cstring>
+
+#include "shell/helpid.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+namespace {
+
+bool started(win::UINT result) { return result >= 32; }
+
+// Makes slot num's window ready to receive the command's output: raised when it exists, made
+// otherwise. head/head_len is the line up to the end of the command word, for a new title.
+// False, with the reason printed, when there is no window to write to.
+bool open_clip(int num, const char* head, int head_len) {
+  CLIP& slot = clip[num];
+  if (clip_open(num)) {
+    win::BringWindowToTop(slot.clip_hwnd);
+    if (win::IsIconic(slot.clip_hwnd)) win::ShowWindow(slot.clip_hwnd, win::SW_RESTORE);
+    return true;
+  }
+  char title_text[CLIP_TITLE_SIZE];
+  const int n = std::snprintf(title_text, sizeof title_text, "Tarnbeck Clipboard %d (%.*s)", num,
+                              head_len, head);
+  if (n < 0 || n >= CLIP_TITLE_SIZE) {
+    printf("Clip window title too long.\n");
+    return false;
+  }
+  std::memcpy(slot.title, title_text, static_cast<size_t>(n) + 1);
+  slot.clip_hwnd = winio::winio_window(slot.title, 0, winio::WINIO_FLAG_MENU);
+  if (slot.clip_hwnd == 0) {
+    printf("\n Cannot create clip window\n");
+    return false;
+  }
+  winio::winio_setlinefn(slot.clip_hwnd, clipfunc[num]);
+  return true;
+}
+
+// The second and third launch attempts: the command word with extension ext, followed by one
+// blank and the rest of the line when there is one.
+win::UINT launch_with(const char* drive, const char* dir, const char* name, const char* ext,
+                      const char* rest) {
+  char path[dos::MAXPATH];
+  dos::fnmerge(path, drive, dir, name, ext);
+  char line[dos::MAXPATH + 1 + REST_SIZE];
+  if (rest[0] != '\0')
+    std::snprintf(line, sizeof line, "%s %s", path, rest);
+  else
+    std::snprintf(line, sizeof line, "%s", path);
+  return win::WinExec(line, win::SW_SHOWNORMAL);
+}
+
+}  // namespace
+
+int find_redirection(int* num) {
+  *num = -1;
+  for (int i = 0; i < arg_num && i < MAX_WORDS; ++i) {
+    if (arg[i][0] == '/' && arg[i][1] == '>') {
+      if (arg[i][2] >= '0' && arg[i][2] <= '9') *num = arg[i][2] - '0';
+      return i;
+    }
+  }
+  return -1;
+}
+
+int do_command() {
+  const LineParts parts = line_parts(orig);
+  char word[250];
+  std::snprintf(word, sizeof word, "%.*s", parts.word_len, parts.word);
+  char args[REST_SIZE];
+  std::snprintf(args, sizeof args, "%s", parts.rest);
+
+  bool switched = false;
+  HWND hSave = 0;
+  int num = -1;
+  const int index = find_redirection(&num);
+  if (index >= 0) {
+    if (num < 0) {
+      help(HELP_CLIP);
+      return 0;
+    }
+    const int head_len = static_cast<int>(parts.word - orig) + parts.word_len;
+    if (!open_clip(num, orig, head_len)) return 0;
+    arg[index][0] = '\0';
+    arg_num = static_cast<int16_t>(index);
+    const HWND window = clip[num].clip_hwnd;
+    hSave = winio::winio_current();
+    hwnd_sh = window;
+    winio::winio_setcurrent(window);
+    winio::winio_clear(window);
+    switched = true;
+  }
+
+  int ret = do_builtin(word);
+  if (!builtin_ran()) {
+    ret = -1;
+    bool launched = started(win::WinExec(orig, win::SW_SHOWNORMAL));
+    if (!launched) {
+      char drive[dos::MAXDRIVE], dir[dos::MAXDIR], name[dos::MAXFILE], ext[dos::MAXEXT];
+      const int flags = dos::fnsplit(word, drive, dir, name, ext);
+      // A word with an extension of its own is not retried with another.
+      if ((flags & dos::EXTENSION) == 0) {
+        launched = started(launch_with(drive, dir, name, ".com", args)) ||
+                   started(launch_with(drive, dir, name, ".bat", args));
+      }
+    }
+    if (!launched) {
+      printf("Unknown command or file not found.\n");
+      ret = 0;
+    }
+  }
+
+  if (switched) {
+    // When the window to go back to is gone (exit closed it), the shell stays in the clip
+    // window, which becomes its output window too, so hwnd_sh and the current window agree.
+    if (win::IsWindow(hSave)) {
+      winio::winio_setcurrent(hSave);
+      hwnd_sh = hSave;
+    } else {
+      hwnd_sh = winio::winio_current();
+    }
+  }
+  return ret;
+}
+
+}  // namespace sh

@@ -1,0 +1,45 @@
+// The shell's start and its command loop: prompt, read one line, split it, run it.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/sh.h"
+
+namespace sh {
+
+const char* pwd() {
+  static char dir[256];
+  if (dos::getcwd(dir, 255) == nullptr) return "(Drive not avialable)";
+  return dir;
+}
+
+int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
+  winio::winio_about(
+      "Tarnbeck Version 2.0\n\n"
+      "A command interpreter for files, programs and windows in a text window.\n"
+      "Designed and written by the Tarnbeck developers.\n");
+  hwnd_sh = winio::winio_current();
+  winio::winio_settitle(hwnd_sh, title);
+  winio::winio_setfont(hwnd_sh, win::ANSI_FIXED_FONT);
+  winio::winio_setlinefn(hwnd_sh, clickfunc);
+
+  for (;;) {
+    printf("%s>", pwd());
+    const char* got = gets(buf, LINE_SIZE);
+    buf[LINE_SIZE - 1] = '\0';
+    if (winio::gets_overflowed()) {
+      printf("Line too long.\n");
+      continue;
+    }
+    // End of input (Ctrl+Z) counts as an empty line, whatever was typed before it.
+    if (got == nullptr) continue;
+    if (buf[0] == '\0' || buf[0] == '\n') continue;
+    std::snprintf(orig, sizeof orig, "%s", buf);
+    if (break_down(buf) != SPLIT_OK) {
+      printf("%s", split_error());
+      continue;
+    }
+    do_command();
+  }
+}
+
+}  // namespace sh

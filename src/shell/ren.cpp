@@ -1,0 +1,88 @@
+// The built-in command ren (rename): one file or every file of a mask gets a new name from a
+// name pattern, possibly in another directory of the same drive; "/P" asks per file, "/Q"
+// drops the line per file.
+#include <cstring>
+
+#include "shell/helpid.h"
+#include "shell/pathargs.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+// 0 renamed or skipped by an answer n, -1 stop. Lower-cases src, dest and the found name in
+// place, so the caller's buffers stay lower case for the following files.
+int rename_file(dos::ffblk* pinfo, char* src, char* dest, int pause_mode, int quiet_mode) {
+  dos::strlwr(src);
+  dos::strlwr(dest);
+  dos::strlwr(pinfo->ff_name);
+  char actual_src[PATH_SIZE], actual_dest[PATH_SIZE];
+  make_actual_names(pinfo->ff_name, src, dest, actual_src, actual_dest);
+  if (pause_mode) {
+    printf("Renaming %s to %s. Are you sure (y/n/s)?", actual_src, actual_dest);
+    int c = answer_key("yns");
+    printf("\n");
+    if (c == 'n') return 0;
+    if (c == 's') return -1;
+  }
+  if (dos::rename(actual_src, actual_dest) != 0) {
+    printf("Error in renaming file %s to %s\n", actual_src, actual_dest);
+    return -1;
+  }
+  if (!quiet_mode) printf("%s -> %s\n", actual_src, actual_dest);
+  return 0;
+}
+
+int do_ren() {
+  int quiet_mode = 0, pause_mode = 0;
+  int i = -1, i2 = -1;
+  for (int k = 0; k < arg_num; ++k) {
+    char* w = arg[k];
+    if (w[0] != '/') {
+      if (i == -1) i = k;
+      else if (i2 == -1) i2 = k;
+      continue;
+    }
+    dos::strupr(w);
+    switch (w[1]) {
+      case '?': help(HELP_REN); return 0;
+      case 'P': pause_mode = 1; break;
+      case 'Q': quiet_mode = 1; break;
+      default:
+        printf("Invalid Parameter - %s\n", w);
+        help(HELP_REN);
+        return 0;
+    }
+  }
+  if (i == -1) {
+    help(HELP_REN);
+    return 0;
+  }
+
+  char src[PATH_SIZE], dest[PATH_SIZE];
+  copy_path(src, sizeof src, arg[i]);
+  if (i2 != -1) {
+    copy_path(dest, sizeof dest, arg[i2]);
+  } else if (!dos::getcwd(dest, PATH_SIZE)) {
+    dest[0] = '\0';
+  }
+  if (expand_dir_arg(src, sizeof src) != 0) {
+    printf("Path too long - %s\n", src);
+    return 0;
+  }
+  if (expand_dir_arg(dest, sizeof dest) != 0) {
+    printf("Path too long - %s\n", dest);
+    return 0;
+  }
+
+  dos::ffblk info{};
+  if (dos::findfirst(src, &info, 0) != 0) {
+    printf("File not found.\n");
+    return 0;
+  }
+  do {
+    if (rename_file(&info, src, dest, pause_mode, quiet_mode) == -1) return 0;
+  } while (dos::findnext(&info) == 0);
+  return 0;
+}
+
+}  // namespace sh

@@ -1,0 +1,66 @@
+// mem, dosver, winver and ver: reports of the global heap, the versions and the shell itself.
+#include "shell/helpid.h"
+#include "shell/sh.h"
+
+namespace sh {
+
+namespace {
+
+constexpr win::UINT GMEM_NOT_BANKED = 0x1000;
+
+// The heap figures are unsigned 32-bit counts: printed unsigned, they never show as negative.
+unsigned long figure(win::DWORD bytes) { return static_cast<unsigned long>(bytes); }
+
+}  // namespace
+
+int mem() {
+  win::DWORD FreeSpaceUnderEMS = win::GetFreeSpace(GMEM_NOT_BANKED);
+  win::DWORD FreeSpaceOverEMS = win::GetFreeSpace(0);
+  win::DWORD BiggestFreeBlock = win::GlobalCompact(0);
+  if (FreeSpaceUnderEMS == FreeSpaceOverEMS) {
+    printf("                    Free Memory:%lu (bytes)\n", figure(FreeSpaceUnderEMS));
+  } else {
+    printf(" Memory free under the EMS line:%lu (bytes)\n", figure(FreeSpaceUnderEMS));
+    printf("  Memory free over the EMS line:%lu (bytes)\n", figure(FreeSpaceOverEMS));
+  }
+  printf("   Biggest free block of memory:%lu (bytes)\n", figure(BiggestFreeBlock));
+  return 0;
+}
+
+int do_mem() {
+  if (asks_help()) {
+    help(HELP_MEM);
+    return 0;
+  }
+  return mem();
+}
+
+int do_dosver() {
+  if (asks_help()) {
+    help(HELP_DOSVER);
+    return 0;
+  }
+  printf("\n MS-DOS Version %d.%d\n\n", dos::_osmajor, dos::_osminor);
+  return 0;
+}
+
+int do_winver() {
+  if (asks_help()) {
+    help(HELP_WINVER);
+    return 0;
+  }
+  win::WORD ver = win::LOWORD(static_cast<win::LPARAM>(win::GetVersion()));
+  printf("\n MS-Windows Version %d.%d\n\n", ver & 0xFF, (ver >> 8) & 0xFF);
+  return 0;
+}
+
+// ver takes no arguments and has no help request: "/?" prints the box too.
+int do_ver() {
+  printf("\n");
+  printf("[]=======================================================[]\n");
+  printf("||%-55s||\n", "Tarnbeck Version 2.0");
+  printf("[]=======================================================[]\n\n");
+  return 0;
+}
+
+}  // namespace sh

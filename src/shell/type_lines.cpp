@@ -1,0 +1,75 @@
+#include "shell/type_lines.h"
+
+namespace sh {
+
+type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, int* bad) {
+  for (int k = 0; k < n; ++k) {
+    char* w = words[k];
+    if (w[0] != '/') {
+      if (o->i < 0) o->i = k;
+      continue;
+    }
+    for (char* p = w; *p; ++p)
+      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    bool ok = true;
+    switch (w[1]) {
+      case '?': return type_parse_result::help;
+      case 'L': o->line_mode = 1; break;
+      case 'P': o->page_mode = 1; break;
+      case 'N': {
+        char temp[5] = {};
+        for (int t = 0; t < 3 && w[2 + t] != '\0'; ++t) temp[t] = w[2 + t];
+        int v = atoi(temp);
+        if (v > 10 && v < 200)
+          o->total = v;
+        else
+          ok = false;
+        break;
+      }
+      default: ok = false; break;
+    }
+    if (!ok) {
+      *bad = k;
+      return type_parse_result::invalid;
+    }
+  }
+  return o->i < 0 ? type_parse_result::no_file : type_parse_result::run;
+}
+
+bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                      std::size_t* out_len) {
+  std::size_t o = 0;
+  std::size_t p = *pos;
+  bool new_line = false;
+  while (p < n) {
+    if (char_count > total) {
+      out[o++] = '\n';
+      char_count = 0;
+      new_line = true;
+      break;
+    }
+    ++char_count;
+    unsigned char c = in[p++];
+    if (c >= 0x20 && c <= 0x7E) {
+      out[o++] = static_cast<char>(c);
+    } else if (c == '\t') {
+      out[o++] = '\t';
+      char_count += 8 - (char_count % 8);
+    } else if (c == '\n') {
+      out[o++] = '\n';
+      char_count = 0;
+      new_line = true;
+      break;
+    } else if (c == '\b') {
+      out[o++] = '\b';
+      --char_count;
+    } else {
+      out[o++] = ' ';
+    }
+  }
+  *pos = p;
+  *out_len = o;
+  return new_line;
+}
+
+}  // namespace sh

@@ -1,0 +1,41 @@
+// The program's entry from the platform: start-up of the console library and the main
+// window, then the shell's main.
+#include <array>
+
+#include "winio/state.h"
+
+namespace sh {
+int main(int, char**, char**);
+}
+
+extern char** environ;
+
+namespace winio {
+
+int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow) {
+  __hInst = hInstance;
+  __hPrevInst = hPrevInstance;
+  __lpCmdLine = lpCmdLine != nullptr ? lpCmdLine : "";
+  __nCmdShow = nCmdShow;
+  getexefilename(hInstance, __szModule.data());
+  winio_about(__szModule.data());  // until the program sets its own
+  if (!winio_init()) {
+    winio_warn(0, __szModule.data(), "Could not initialize");
+    return 1;
+  }
+  __hMainWnd = winio_window(nullptr, 32760, WINIO_FLAG_MENU | WINIO_FLAG_EXIT);
+  if (__hMainWnd == 0) {
+    winio_warn(0, __szModule.data(), "Could not create main window");
+    return -1;
+  }
+  // Nothing handles the timer: it only keeps every wait for a message under about 100 ms.
+  __hAppTimer = win::SetTimer(0, 0xABCD, 100, nullptr);
+  winio_setcurrent(__hMainWnd);
+  static std::array<char*, 2> argv{__szModule.data(), nullptr};
+  int result = sh::main(1, argv.data(), environ);
+  winio_end();
+  if (__hAppTimer != 0) win::KillTimer(0, static_cast<win::UINT>(__hAppTimer));
+  return result;
+}
+
+}  // namespace winio

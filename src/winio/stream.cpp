@@ -1,0 +1,183 @@
+// The console stream calls on the current window: output through one output step, input from
+// the window's keyboard queue with echo and line editing.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "winio/handlers.h"
+#include "winio/state.h"
+
+namespace winio {
+
+namespace {
+
+std::array<char, WORK_AREA> s;         // printf's work area, reused by every call
+std::array<char, PUTS_AREA> puts_area;  // puts builds its line here
+const char nl[] = "\n";
+bool g_overflowed = false;
+
+// Whether a stream call must give up at once. Without a current window the program ends here,
+// unless it is ending already: exit must not run twice, so the call then does nothing.
+bool no_current_window() {
+  if (whwndCurr != nullptr) return false;
+  if (g_ending) return true;
+  abort_exit();
+}
+
+void echo(int c) {
+  if (whwndCurr != nullptr && whwndCurr->tEcho) fputchar(c);
+}
+
+}  // namespace
+
+// The output step: every output call ends here, on the current window.
+void addchars(const char* pch, uint32_t cch) {
+  WINIO_HWND wd = whwndCurr;
+  HWND hwnd = hCurrWnd;
+  int y0 = wd->yCurrLine, top0 = wd->yTopOfWin, left0 = wd->xLeftOfWin;
+  make_avail(wd, cch);
+  append2buffer(wd, pch, cch);
+  if (wd->tPaint && wd->yCurrLine != y0)
+    win::SetScrollRange(hwnd, win::SB_VERT, 1, wd->yCurrLine + 1, win::FALSE);
+  compute_repaint(hwnd, wd);
+  wd->cScrollUD[win::SB_BOTTOM] = wd->yCurrLine;
+  if (!wd->tPaint) return;
+  if (wd->yTopOfWin != top0) win::SetScrollPos(hwnd, win::SB_VERT, wd->yTopOfWin + 1, win::TRUE);
+  if (wd->xLeftOfWin != left0) win::SetScrollPos(hwnd, win::SB_HORZ, wd->xLeftOfWin + 1, win::TRUE);
+  wmhandler_yield();
+}
+
+int vprintf(const char* fmt, va_list marker) {
+  if (no_current_window()) return 0;
+  int n = std::vsnprintf(s.data(), s.size(), fmt, marker);
+  if (n < 0) return 0;
+  // Longer results are cut at the work area's size.
+  if (n >= static_cast<int>(s.size())) n = static_cast<int>(s.size()) - 1;
+  addchars(s.data(), static_cast<uint32_t>(n));
+  return n;
+}
+
+int printf(const char* fmt, ...) {
+  va_list marker;
+  va_start(marker, fmt);
+  int n = vprintf(fmt, marker);
+  va_end(marker);
+  return n;
+}
+
+int puts(const char* str) {
+  if (no_current_window()) return 0;
+  // At most 1022 characters of str, then the line feed.
+  size_t n = strnlen(str, puts_area.size() - 2);
+  std::memcpy(puts_area.data(), str, n);
+  std::memcpy(puts_area.data() + n, nl, 2);
+  addchars(puts_area.data(), static_cast<uint32_t>(n + 1));
+  return 0;
+}
+
+int fputchar(int c) {
+  if (no_current_window()) return c;
+  char ch = static_cast<char>(c & 0xFF);
+  addchars(&ch, 1);
+  return c;
+}
+
+int chInput() {
+  // The current window is looked up on every turn: a handler run by the pump may change it.
+  while (whwndCurr != nullptr && kb_empty(whwndCurr)) wmhandler_yield();
+  if (no_current_window()) return -1;
+  uint8_t c = kb_get(whwndCurr);
+  if (c == 26) return -1;
+  if (c == 13) return 10;
+  return c;
+}
+
+int fgetchar() {
+  int c = chInput();
+  if (c == -1) return -1;
+  echo(c);
+  return c;
+}
+
+char* gets(char* buf) { return gets(buf, 2048); }
+
+char* gets(char* buf, int size) {
+  if (no_current_window() || size < 1) return nullptr;
+  g_overflowed = false;
+  whwndCurr->fpSOI = whwndCurr->fpCurr;
+  int n = 0;
+  for (;;) {
+    int c = chInput();
+    if (c == -1) {
+      // End of input. The line is still terminated, so the buffer never holds the remains of
+      // an earlier line behind the new characters.
+      buf[n] = 0;
+      if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
+      return nullptr;
+    }
+    if (c == 10 || c == 0) {
+      echo(c);
+      buf[n] = 0;
+      break;
+    }
+    if (c == 8) {
+      echo(c);
+      if (n > 0) --n;
+    } else if (c == 27) {
+      echo(c);
+      n = 0;
+    } else if (n < size - 1) {
+      echo(c);
+      buf[n++] = static_cast<char>(c);
+    } else {
+      // The line is full: the character is neither stored nor shown, so screen and line
+      // stay in step.
+      g_overflowed = true;
+      win::MessageBeep(0);
+    }
+  }
+  if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
+  return buf;
+}
+
+bool gets_overflowed() { return g_overflowed; }
+
+char* ungets(const char* str) {
+  char* result = const_cast<char*>(str);
+  if (no_current_window()) return result;
+  for (const char* p = str; *p != 0 && whwndCurr != nullptr; ++p) {
+    HWND hwnd = hCurrWnd;
+    WMHANDLER f = wmhandler_get(hwnd, win::WM_CHAR);
+    if (f == nullptr) break;
+    f(hwnd, win::WM_CHAR, static_cast<uint8_t>(*p), 0);
+  }
+  return result;
+}
+
+int kbhit() {
+  if (whwndCurr == nullptr) return 0;
+  if (kb_empty(whwndCurr)) {
+    // Serve a message already waiting, so that a polling program sees typed keys.
+    win::MSG msg;
+    if (win::PeekMessage(&msg, 0, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+  }
+  return whwndCurr != nullptr && !kb_empty(whwndCurr) ? 1 : 0;
+}
+
+int winio_setecho(HWND hwnd, int flag) {
+  WINIO_HWND wd = wnddata(hwnd);
+  if (wd == nullptr) return 0;
+  int old = wd->tEcho;
+  wd->tEcho = flag;
+  return old;
+}
+
+void abort_exit() {
+  g_ending = true;
+  std::exit(0);
+}
+
+}  // namespace winio

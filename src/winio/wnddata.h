@@ -1,0 +1,118 @@
+// The per-window record of a console window and the operations on its text buffer and
+// keyboard queue. Private to the library.
+//
+// Text buffer block: byte 0 is a sentinel NUL, text starts at byte 1 (fpBuffer). Lines follow
+// one another, each ended by one NUL. Positions are byte offsets from the block's start, so
+// they survive a resize that moves the block.
+//
+// Invariants kept by every operation (check_invariants() tests them):
+//  - block[0] == 0; bufused + 1 < bufsize; block[fpBuffer + bufused] == 0 and every byte after
+//    it is 0 (the used text is followed only by NULs).
+//  - The current line is the last line: it starts at fpCurrLine and holds no NUL before
+//    fpBuffer + bufused. fpCurrLine <= fpCurr <= fpBuffer + bufused.
+//  - xCurrPos == fpCurr - fpCurrLine.
+//  - yCurrLine == number of NULs in [fpBuffer, fpCurrLine); yTopOfWin likewise for fpTopOfWin,
+//    which is a line start; 0 <= yTopOfWin <= yCurrLine (the view never leaves the buffer).
+//  - fpSOI is 0 (no mark) or lies in [fpBuffer, fpCurr].
+//  - The keyboard queue indices lie in 0..255.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/win.h"
+#include "winio/winio.h"
+
+namespace winio {
+
+using Pos = uint32_t;  // offset into the text buffer block; 0 (the sentinel) means "none"
+
+constexpr Pos fpBuffer = 1;
+constexpr int LINE_COLUMNS = 127;     // printable characters per line before it wraps
+constexpr int KB_QUEUE_SIZE = 256;    // ring of 256 bytes holding at most 255 characters
+constexpr int SCROLL_CODES = 9;       // SB_LINEUP .. SB_ENDSCROLL
+constexpr int SCROLL_THUMB = 10000;   // step marker: go to the thumb position of the message
+constexpr int SCROLL_NONE = 10001;    // step marker: do nothing
+constexpr int MENU_IDS = 35;          // menu command ids 1..35 have handlers
+constexpr int SAVE_NAME_SIZE = 80;
+
+struct WINIO_WNDDATA {
+  win::WORD bufsize = 0;      // bytes of the text block, sentinel included
+  win::WORD bufused = 0;      // text bytes from fpBuffer to the last line's terminator
+  win::WORD curr_font = win::SYSTEM_FIXED_FONT;
+  int tCaret = 0;
+  int tCR = 0;
+  int32_t cLinesDiscarded = 0;
+  int cxChar = 10;            // placeholders until the font is measured
+  int cyChar = 16;
+  int cxWidth = 0;
+  int cyHeight = 0;
+  int xWinWidth = 0;          // never below 0 (a minimised window shows nothing)
+  int yWinHeight = 0;
+  int xCurrPos = 0;
+  int xLeftOfWin = 0;         // 0..126
+  int yTopOfWin = 0;          // line counts are 32-bit: 65535 bytes hold more than 32767 lines
+  int yCurrLine = 0;
+  win::WORD pchKbIn = 0;
+  win::WORD pchKbOut = 0;
+  Pos fpTopOfWin = fpBuffer;
+  Pos fpCurrLine = fpBuffer;
+  Pos fpCurr = fpBuffer;
+  Pos fpSOI = 0;              // start-of-input mark, 0 = none
+  char* block = nullptr;      // the locked text block (byte 0 is the sentinel)
+  uint8_t* fpKeyboard = nullptr;  // the locked keyboard ring, null without a queue
+  win::HGLOBAL hBuffer = 0;
+  win::HGLOBAL hKeyboard = 0;
+  win::HMENU hMainMenu = 0;
+  win::HMENU hFileMenu = 0;
+  win::HMENU hHelpMenu = 0;
+  LINEHANDLER pfnLine = nullptr;
+  int tPaint = 1;
+  int tEcho = 1;
+  PAINT_FUNC paintentry_func = nullptr;
+  PAINT_FUNC paintexit_func = nullptr;
+  DESTROY_FUNC destroy_func = nullptr;
+  std::array<MENU_FUNC, MENU_IDS> menu_func{};
+  std::array<int, SCROLL_CODES> cScrollLR{};
+  std::array<int, SCROLL_CODES> cScrollUD{};
+  std::array<char, SAVE_NAME_SIZE> strSaveFile{};
+  // Write position at the end of the previous repaint request of this window.
+  int xCP = 0;
+  int yCL = 0;
+  win::HGLOBAL hSelf = 0;     // the global block holding this record
+};
+
+// ---- text buffer (buffer.cpp) ----------------------------------------------------------------
+// The block size a request gives: 0 -> 8192, below 4096 -> 4096, else as asked.
+win::WORD buffer_size_for(win::WORD wBufSize);
+// Allocates the text block and, unless wFlags has WINIO_FLAG_NOKEYBOARD, the keyboard ring.
+// 1 on success, 0 when memory is short (nothing stays allocated).
+int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags);
+void free_buffers(WINIO_HWND wd);
+// Zero-fills the text, empties the view, the counters and the keyboard queue.
+void reset_buffer(WINIO_HWND wd);
+// Makes room for cch more bytes by discarding whole lines before the current line, in units of
+// an eighth of the block.
+void make_avail(WINIO_HWND wd, uint32_t cch);
+// Stores cch output bytes: printable runs are copied at once, tabs expand to the next multiple
+// of 8, lines wrap after 127 printable characters, control bytes edit as documented in
+// buffer.cpp. Bytes that cannot be stored even after discarding every earlier line are dropped.
+void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch);
+Pos nextline(const WINIO_WNDDATA* wd, Pos p);
+Pos prevline(const WINIO_WNDDATA* wd, Pos p);
+// Length of the line starting at p, and of the longest stored line.
+uint32_t line_length(const WINIO_WNDDATA* wd, Pos p);
+uint32_t longest_line(const WINIO_WNDDATA* wd);
+// Puts the view's top on line y (clamped to 0..yCurrLine), walking from the nearest known line.
+void set_view_top(WINIO_WNDDATA* wd, int y);
+// Empty string when every invariant of the header holds, else what is broken.
+const char* check_invariants(const WINIO_WNDDATA* wd);
+
+// ---- keyboard queue (buffer.cpp) -------------------------------------------------------------
+bool kb_empty(const WINIO_WNDDATA* wd);
+// Queues c; a full queue or a window without one refuses it (false), a full one with a beep.
+bool kb_put(WINIO_HWND wd, uint8_t c);
+// Takes the next byte; only called when the queue is not empty.
+uint8_t kb_get(WINIO_HWND wd);
+
+}  // namespace winio

@@ -1,0 +1,95 @@
+// The global heap's budget and the process options.
+#include <gtest/gtest.h>
+
+#include "platform/desktop.h"
+#include "platform/options.h"
+#include "platform/win.h"
+
+using namespace win;
+
+TEST(Heap, AllocationsPastTheBudgetFailAndFreeingGivesRoomBack) {
+  platform::desktop_start_headless(platform::Metrics{}, 100000);
+  DWORD before = GetFreeSpace(0);
+  HGLOBAL a = GlobalAlloc(GMEM_MOVEABLE, 40000);
+  ASSERT_NE(a, 0);
+  EXPECT_LT(GetFreeSpace(0), before - 40000 + 1);
+  HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, 40000);
+  ASSERT_NE(b, 0);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 40000), 0);
+  EXPECT_EQ(GlobalFree(a), 0);
+  EXPECT_NE(GlobalAlloc(GMEM_MOVEABLE, 40000), 0);
+  EXPECT_EQ(GlobalCompact(0), GetFreeSpace(0));
+}
+
+TEST(Heap, LockHandleAndReAlloc) {
+  platform::desktop_start_headless(platform::Metrics{}, 1 << 20);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16);
+  auto* p = static_cast<char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[15], 0);  // blocks start zero-filled
+  EXPECT_EQ(GlobalHandle(p), h);
+  p[0] = 'x';
+  HGLOBAL h2 = GlobalReAlloc(h, 5000, GMEM_MOVEABLE);
+  ASSERT_EQ(h2, h);
+  auto* q = static_cast<char*>(GlobalLock(h));
+  EXPECT_EQ(q[0], 'x');
+  EXPECT_EQ(q[4999], 0);
+  EXPECT_EQ(GlobalSize(h), 5000u);
+  EXPECT_EQ(GlobalReAlloc(h, 2u << 20, GMEM_MOVEABLE), 0);  // past the budget: unchanged
+  EXPECT_EQ(GlobalSize(h), 5000u);
+  EXPECT_EQ(GlobalFree(h), 0);
+  EXPECT_EQ(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalFree(h), h);
+}
+
+namespace {
+
+struct OptionCase {
+  std::vector<const char*> args;
+  platform::ParseResult result;
+  const char* why_contains;
+};
+
+class OptionsTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionsTest, Parses) {
+  const OptionCase& c = GetParam();
+  std::vector<const char*> argv{"tarnbeck"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  platform::Options o;
+  std::string why;
+  EXPECT_EQ(platform::parse_options(static_cast<int>(argv.size()), argv.data(), &o, &why), c.result);
+  if (c.why_contains) {
+    EXPECT_NE(why.find(c.why_contains), std::string::npos) << why;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsTest,
+    ::testing::Values(OptionCase{{}, platform::ParseResult::Run, nullptr},
+                      OptionCase{{"--help"}, platform::ParseResult::Help, nullptr},
+                      OptionCase{{"--version"}, platform::ParseResult::Version, nullptr},
+                      OptionCase{{"--display=nonsense"}, platform::ParseResult::Error, "nonsense"},
+                      OptionCase{{"--display=headless", "--dump"}, platform::ParseResult::Run, nullptr},
+                      OptionCase{{"--screen=80x"}, platform::ParseResult::Error, "screen"},
+                      OptionCase{{"--screen=100x40"}, platform::ParseResult::Run, nullptr},
+                      OptionCase{{"--show=huge"}, platform::ParseResult::Error, "show"},
+                      OptionCase{{"--heap=12"}, platform::ParseResult::Error, "heap"},
+                      OptionCase{{"--heap=3000000000"}, platform::ParseResult::Error, "heap"},
+                      OptionCase{{"--drive"}, platform::ParseResult::Error, "--drive"},
+                      OptionCase{{"--script="}, platform::ParseResult::Error, "script"},
+                      OptionCase{{"--bogus"}, platform::ParseResult::Error, "--bogus"},
+                      OptionCase{{"--display=tty", "--script=x"}, platform::ParseResult::Error, "headless"}));
+
+}  // namespace
+
+TEST(Options, EverythingAfterTheOptionsIsTheCommandLine) {
+  const char* argv[] = {"tarnbeck", "--drive", "C:=/tmp", "--show=maximized", "--", "--dump", "two"};
+  platform::Options o;
+  std::string why;
+  ASSERT_EQ(platform::parse_options(7, argv, &o, &why), platform::ParseResult::Run);
+  EXPECT_EQ(o.drives, (std::vector<std::string>{"C:=/tmp"}));
+  EXPECT_EQ(o.show, 3);
+  EXPECT_FALSE(o.dump);
+  EXPECT_EQ(o.cmdline, "--dump two");
+}

@@ -1,0 +1,159 @@
+// del, delete and erase, run headless over a fixture drive C:.
+#include "scripts/files_copy_fixture.h"
+
+namespace {
+
+using namespace filestest;
+
+const char* const kMain = "Tarnbeck";
+const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
+
+class Del : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(c.path().empty());
+    c.write("a.txt", "a");
+    c.write("b.txt", "b");
+    c.write("c.dat", "c");
+  }
+  RunResult run(const std::string& script) {
+    RunOptions o;
+    o.drives = {"C:=" + c.path().string()};
+    o.cwd = c.path().string();
+    RunResult r = run_script(script, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  }
+  Lines main_of(const std::string& script) { return run(script).window(kMain); }
+  TempDir c;
+};
+
+TEST_F(Del, AllFilesAskFirst) {
+  EXPECT_EQ(main_of(cmd("del *.*") + keys("qy")),
+            (Lines{"C:\\>del *.*", "Erasing *.*. Are you sure (y/n)?qy", "Erasing A.TXT",
+                   "Erasing B.TXT", "Erasing C.DAT", "    3 File(s) erased.", "C:\\>"}));
+  EXPECT_TRUE(c.list().empty());
+}
+
+TEST_F(Del, AllFilesAnsweredNo) {
+  EXPECT_EQ(main_of(cmd("del *.*") + keys("N")),
+            (Lines{"C:\\>del *.*", "Erasing *.*. Are you sure (y/n)?N", "    0 file(s) erased.",
+                   "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
+}
+
+TEST_F(Del, YesSwitchAndOtherAllMasksDoNotAsk) {
+  for (const char* line : {"del *.* /y", "erase *", "delete ????????.???"}) {
+    c.write("a.txt", "a");
+    c.write("b.txt", "b");
+    c.write("c.dat", "c");
+    EXPECT_EQ(main_of(cmd(line)),
+              (Lines{std::string("C:\\>") + line, "Erasing A.TXT", "Erasing B.TXT", "Erasing C.DAT",
+                     "    3 File(s) erased.", "C:\\>"}))
+        << line;
+    EXPECT_TRUE(c.list().empty()) << line;
+  }
+}
+
+TEST_F(Del, DirectoryArgumentErasesItsFilesAfterAsking) {
+  c.write("sub/x.txt", "x");
+  c.write("sub/y.txt", "y");
+  c.mkdir("sub/inner");
+  EXPECT_EQ(main_of(cmd("del sub") + keys("y")),
+            (Lines{"C:\\>del sub", "Erasing sub\\*.*. Are you sure (y/n)?y", "Erasing sub\\X.TXT",
+                   "Erasing sub\\Y.TXT", "    2 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list("sub"), (Lines{"inner"}));
+  c.write("sub/x.txt", "x");
+  EXPECT_EQ(main_of(cmd("del sub\\") + keys("n")),
+            (Lines{"C:\\>del sub\\", "Erasing sub\\*.*. Are you sure (y/n)?n",
+                   "    0 file(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list("sub"), (Lines{"inner", "x.txt"}));
+}
+
+TEST_F(Del, PauseAnsweredNoForEveryFile) {
+  EXPECT_EQ(main_of(cmd("del *.txt /P") + keys("nN")),
+            (Lines{"C:\\>del *.txt /P", "Erase A.TXT (y/n/s)?n", "Erase B.TXT (y/n/s)?N",
+                   "    0 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
+}
+
+TEST_F(Del, PauseWithYesAsksNothing) {
+  EXPECT_EQ(main_of(cmd("del *.* /p /y")),
+            (Lines{"C:\\>del *.* /p /y", "Erasing A.TXT", "Erasing B.TXT", "Erasing C.DAT",
+                   "    3 File(s) erased.", "C:\\>"}));
+  EXPECT_TRUE(c.list().empty());
+}
+
+TEST_F(Del, PauseStopAfterTwo) {
+  c.write("d.dat", "d");
+  EXPECT_EQ(main_of(cmd("del *.* /p") + keys("y") + keys("yYs")),
+            (Lines{"C:\\>del *.* /p", "Erasing *.*. Are you sure (y/n)?y",
+                   "Erase A.TXT (y/n/s)?y", "Erasing A.TXT", "Erase B.TXT (y/n/s)?Y",
+                   "Erasing B.TXT", "Erase C.DAT (y/n/s)?s", "    2 file(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"c.dat", "d.dat"}));
+}
+
+TEST_F(Del, PauseQuietStillAsks) {
+  EXPECT_EQ(main_of(cmd("del *.txt /P /Q") + keys("ny")),
+            (Lines{"C:\\>del *.txt /P /Q", "Erase A.TXT (y/n/s)?n", "Erase B.TXT (y/n/s)?y",
+                   "    1 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "c.dat"}));
+}
+
+TEST_F(Del, ReadOnlyFileInTheMiddleStops) {
+  c.read_only("b.txt");
+  EXPECT_EQ(main_of(cmd("del *.* /Y")),
+            (Lines{"C:\\>del *.* /Y", "Erasing A.TXT", "Error in erasing file.",
+                   "    1 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"b.txt", "c.dat"}));
+  EXPECT_EQ(c.read("b.txt"), "b");
+}
+
+TEST_F(Del, HiddenFilesAndDirectoriesStay) {
+  c.write(".hidden", "h");
+  c.write("sub/x.txt", "x");
+  c.mkdir("empty.dir");
+  EXPECT_EQ(main_of(cmd("del *.* /y /q")),
+            (Lines{"C:\\>del *.* /y /q", "    3 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
+  EXPECT_EQ(c.list("sub"), (Lines{"x.txt"}));
+  EXPECT_EQ(main_of(cmd("del *.dir") + cmd("del .hidden")),
+            (Lines{"C:\\>del *.dir", "File not found.", "C:\\>del .hidden", "File not found.",
+                   "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
+}
+
+TEST_F(Del, OnlyTheFirstWordIsErased) {
+  EXPECT_EQ(main_of(cmd("del a.txt b.txt")),
+            (Lines{"C:\\>del a.txt b.txt", "Erasing A.TXT", "    1 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"b.txt", "c.dat"}));
+}
+
+TEST_F(Del, InAnotherDirectory) {
+  c.write("sub/x.txt", "x");
+  c.write("sub/y.dat", "y");
+  EXPECT_EQ(main_of(cmd("del c:\\sub\\*.txt")),
+            (Lines{"C:\\>del c:\\sub\\*.txt", "Erasing c:\\sub\\X.TXT", "    1 File(s) erased.",
+                   "C:\\>"}));
+  EXPECT_EQ(c.list("sub"), (Lines{"y.dat"}));
+}
+
+TEST_F(Del, SwitchesAndHelp) {
+  RunResult r = run(cmd("del *.* /x"));
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>del *.* /x", "Invalid Parameter - /X", "C:\\>"}));
+  Lines page = r.window(kHelp);
+  bool syntax = false;
+  for (const std::string& l : page)
+    syntax = syntax || l.find("del [file-name] [/Q] [/Y] [/P]") != std::string::npos;
+  EXPECT_TRUE(syntax) << "the Del page is shown";
+  for (const char* line : {"del /?", "erase *.* /y /?", "delete", "del /y"}) {
+    RunResult h = run(cmd(line));
+    EXPECT_EQ(h.window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
+    EXPECT_EQ(h.window(kHelp), page) << line;
+  }
+  EXPECT_EQ(main_of(cmd("del nothing.txt")),
+            (Lines{"C:\\>del nothing.txt", "File not found.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
+}
+
+}  // namespace

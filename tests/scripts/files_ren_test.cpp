@@ -1,0 +1,155 @@
+// ren and rename, run headless over fixture drives C: and D:.
+#include "scripts/files_copy_fixture.h"
+
+namespace {
+
+using namespace filestest;
+
+const char* const kMain = "Tarnbeck";
+const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
+
+class Ren : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(c.path().empty());
+    ASSERT_FALSE(d.path().empty());
+  }
+  RunResult run(const std::string& script) {
+    RunOptions o;
+    o.drives = {"C:=" + c.path().string(), "D:=" + d.path().string()};
+    o.cwd = c.path().string();
+    RunResult r = run_script(script, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  }
+  Lines main_of(const std::string& script) { return run(script).window(kMain); }
+  TempDir c, d;
+};
+
+TEST_F(Ren, ExtensionPattern) {
+  c.write("x.exe", "x");
+  c.write("y.exe", "y");
+  c.write("z.com", "z");
+  EXPECT_EQ(main_of(cmd("ren *.exe *.bat")),
+            (Lines{"C:\\>ren *.exe *.bat", "x.exe -> x.bat", "y.exe -> y.bat", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"x.bat", "y.bat", "z.com"}));
+  EXPECT_EQ(c.read("x.bat"), "x");
+}
+
+TEST_F(Ren, NamePatterns) {
+  struct Case {
+    const char* pattern;
+    const char* result;
+  };
+  const Case cases[] = {{"x*", "xeport.txt"}, {"??x", "rex.txt"}, {"NEW", "new.txt"},
+                        {"*.B*", "report.bxt"}, {"Re?o", "repo.txt"}};
+  for (const Case& k : cases) {
+    c.write("report.txt", "r");
+    Lines out = main_of(cmd(std::string("rename REPORT.TXT ") + k.pattern));
+    EXPECT_EQ(out, (Lines{std::string("C:\\>rename REPORT.TXT ") + k.pattern,
+                          std::string("report.txt -> ") + k.result, "C:\\>"}))
+        << k.pattern;
+    EXPECT_EQ(c.list(), (Lines{k.result})) << k.pattern;
+    EXPECT_EQ(c.read(k.result), "r");
+    fs::remove(c / k.result);
+  }
+}
+
+TEST_F(Ren, MovesIntoTheCurrentDirectory) {
+  c.write("temp/a.txt", "a");
+  c.mkdir("work");
+  EXPECT_EQ(main_of(cmd("cd work") + cmd("ren c:\\temp\\a.txt b.txt")),
+            (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\a.txt b.txt",
+                   "c:\\temp\\a.txt -> b.txt", "C:\\WORK>"}));
+  EXPECT_TRUE(c.list("temp").empty());
+  EXPECT_EQ(c.read("work/b.txt"), "a");
+}
+
+TEST_F(Ren, WithoutNewNameMovesIntoTheCurrentDirectory) {
+  c.write("temp/a.txt", "a");
+  c.write("temp/b.txt", "b");
+  c.write("temp/c.dat", "c");
+  c.mkdir("work");
+  EXPECT_EQ(main_of(cmd("cd work") + cmd("ren c:\\temp\\*.txt")),
+            (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\*.txt",
+                   "c:\\temp\\a.txt -> c:\\work\\a.txt", "c:\\temp\\b.txt -> c:\\work\\b.txt",
+                   "C:\\WORK>"}));
+  EXPECT_EQ(c.list("temp"), (Lines{"c.dat"}));
+  EXPECT_EQ(c.list("work"), (Lines{"a.txt", "b.txt"}));
+}
+
+TEST_F(Ren, IntoASubdirectory) {
+  c.write("a.txt", "a");
+  c.mkdir("sub");
+  EXPECT_EQ(main_of(cmd("ren a.txt sub")),
+            (Lines{"C:\\>ren a.txt sub", "a.txt -> sub\\a.txt", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"sub"}));
+  EXPECT_EQ(c.read("sub/a.txt"), "a");
+}
+
+TEST_F(Ren, AnotherDriveIsRefused) {
+  c.write("a.txt", "a");
+  EXPECT_EQ(main_of(cmd("ren a.txt d:\\b.txt")),
+            (Lines{"C:\\>ren a.txt d:\\b.txt", "Error in renaming file a.txt to d:\\b.txt", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt"}));
+  EXPECT_TRUE(d.list().empty());
+}
+
+TEST_F(Ren, AnExistingNameIsRefusedAndNothingOverwritten) {
+  c.write("a.txt", "a");
+  c.write("b.txt", "b");
+  c.write("c.txt", "c");
+  EXPECT_EQ(main_of(cmd("ren a.txt b.txt")),
+            (Lines{"C:\\>ren a.txt b.txt", "Error in renaming file a.txt to b.txt", "C:\\>"}));
+  // The mask stops at its first failure: a.txt -> a.txt exists already.
+  EXPECT_EQ(main_of(cmd("ren *.txt ?.txt")),
+            (Lines{"C:\\>ren *.txt ?.txt", "Error in renaming file a.txt to a.txt", "C:\\>"}));
+  EXPECT_EQ(c.read("a.txt"), "a");
+  EXPECT_EQ(c.read("b.txt"), "b");
+  EXPECT_EQ(c.read("c.txt"), "c");
+}
+
+TEST_F(Ren, PauseAnsweredNoForEachFile) {
+  c.write("a.txt", "a");
+  c.write("b.txt", "b");
+  c.write("c.txt", "c");
+  EXPECT_EQ(main_of(cmd("ren *.txt *.old /P") + keys("nNn")),
+            (Lines{"C:\\>ren *.txt *.old /P", "Renaming a.txt to a.old. Are you sure (y/n/s)?n",
+                   "Renaming b.txt to b.old. Are you sure (y/n/s)?N",
+                   "Renaming c.txt to c.old. Are you sure (y/n/s)?n", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(Ren, PauseYesThenStopQuiet) {
+  c.write("a.txt", "a");
+  c.write("b.txt", "b");
+  EXPECT_EQ(main_of(cmd("ren *.txt *.old /p /q") + keys("ys")),
+            (Lines{"C:\\>ren *.txt *.old /p /q", "Renaming a.txt to a.old. Are you sure (y/n/s)?y",
+                   "Renaming b.txt to b.old. Are you sure (y/n/s)?s", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.old", "b.txt"}));
+}
+
+TEST_F(Ren, HiddenFilesAreNotRenamed) {
+  c.write(".hidden", "h");
+  c.write("a.txt", "a");
+  EXPECT_EQ(main_of(cmd("ren *.* *.x")), (Lines{"C:\\>ren *.* *.x", "a.txt -> a.x", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{".hidden", "a.x"}));
+}
+
+TEST_F(Ren, SwitchesAndHelp) {
+  c.write("a.txt", "a");
+  RunResult r = run(cmd("ren a.txt b.txt /x"));
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>ren a.txt b.txt /x", "Invalid Parameter - /X", "C:\\>"}));
+  Lines page = r.window(kHelp);
+  EXPECT_FALSE(page.empty()) << "the Ren/Rename page is shown";
+  for (const char* line : {"ren /?", "rename a.txt b.txt /?", "ren", "ren /q"}) {
+    RunResult h = run(cmd(line));
+    EXPECT_EQ(h.window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
+    EXPECT_EQ(h.window(kHelp), page) << line;
+  }
+  EXPECT_EQ(main_of(cmd("ren nothing.txt x.txt")),
+            (Lines{"C:\\>ren nothing.txt x.txt", "File not found.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Runs the real program on a headless script and reads back its dump: every window as
+// "=== TITLE" followed by its text lines. Each test gets a fresh temporary directory mapped as
+// drive C: (and made the start directory); it is removed afterwards.
+//
+//   ScriptTest fixture:  make_file("a.txt", "x");  Result r = run("type type a.txt\\n\n");
+//                        EXPECT_EQ(r.window("Tarnbeck"), (Lines{"C:\\>type a.txt", ...}));
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace scripttest {
+
+using Lines = std::vector<std::string>;
+
+struct Window {
+  std::string title;
+  Lines lines;
+};
+
+struct Result {
+  int status = -1;  // exit status, or 128 + signal, or -1 when it had to be killed
+  std::string out;  // standard output (the dump)
+  std::string err;
+  // Every window of every dump in the order printed (a script's own "dump" line prints one
+  // before the final one); each dump lists the bottom of the Z-order first.
+  std::vector<Window> windows;
+
+  // Lines of the last printed window with that title; a single "(no window TITLE)" line when
+  // there is none, so a failed comparison shows what was missing.
+  Lines window(const std::string& title) const {
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+      if (w->title == title) return w->lines;
+    return {"(no window " + title + ")"};
+  }
+  bool has_window(const std::string& title) const {
+    for (const Window& w : windows)
+      if (w.title == title) return true;
+    return false;
+  }
+  // The index-th screen that the script's "screen" lines printed, when every one of them came
+  // before any dump; rows is the screen height (80x25 unless --screen says otherwise).
+  std::string screen(int index, int rows = 25) const {
+    size_t pos = 0;
+    for (int skip = 0; skip < index * rows && pos != std::string::npos; ++skip) {
+      pos = out.find('\n', pos);
+      if (pos != std::string::npos) ++pos;
+    }
+    if (pos == std::string::npos) return "";
+    size_t end = pos;
+    for (int row = 0; row < rows && end != std::string::npos; ++row) {
+      end = out.find('\n', end);
+      if (end != std::string::npos) ++end;
+    }
+    return out.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+  }
+  std::vector<std::string> titles() const {
+    std::vector<std::string> t;
+    for (const Window& w : windows) t.push_back(w.title);
+    return t;
+  }
+};
+
+inline std::vector<Window> parse_dump(const std::string& out) {
+  std::vector<Window> windows;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.rfind("=== ", 0) == 0)
+      windows.push_back(Window{line.substr(4), {}});
+    else if (!windows.empty())
+      windows.back().lines.push_back(line);
+  }
+  return windows;
+}
+
+inline Result run_program(const std::vector<std::string>& args, const std::string& cwd,
+                       int timeout_seconds = 30) {
+  Result r;
+  int out_pipe[2], err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in >= 0) ::dup2(in, 0);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  int open_fds = 2;
+  bool killed = false;
+  while (open_fds > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      } else {
+        (i == 0 ? r.out : r.err).append(chunk, static_cast<size_t>(n));
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) ::close(f.fd);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (killed)
+    r.status = -1;
+  else if (WIFEXITED(status))
+    r.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    r.status = 128 + WTERMSIG(status);
+  r.windows = parse_dump(r.out);
+  return r;
+}
+
+// Escapes text for a script's "type" line: "\n" for a line end, "\\" for a backslash.
+inline std::string typed(const std::string& text) {
+  std::string s;
+  for (char c : text) {
+    if (c == '\n')
+      s += "\\n";
+    else if (c == '\\')
+      s += "\\\\";
+    else if (c == '\t')
+      s += "\\t";
+    else
+      s += c;
+  }
+  return s;
+}
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tb_script_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    drive_ = root_ + "/c";
+    ::mkdir(drive_.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Runs the script text (script language lines, each ended by "\n") with --dump. extra
+  // options come before the script's; the program starts in drive C:'s root.
+  Result run(const std::string& script, const std::vector<std::string>& extra = {}) {
+    const std::string file = root_ + "/script.txt";
+    std::ofstream(file, std::ios::binary) << script;
+    std::vector<std::string> args{TB_BINARY, "--display=headless", "--script=" + file, "--dump",
+                                  "--drive", "C:=" + drive_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_program(args, drive_);
+  }
+  // A script that types each line and presses Enter after it.
+  static std::string type_lines(const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "type " + typed(l) + "\\n\n";
+    return s;
+  }
+
+  std::string host(const std::string& rel) const { return drive_ + "/" + rel; }
+  void make_file(const std::string& rel, const std::string& content = "", mode_t mode = 0644) {
+    std::ofstream(host(rel), std::ios::binary) << content;
+    ::chmod(host(rel).c_str(), mode);
+  }
+  void make_dir(const std::string& rel) const { ::mkdir(host(rel).c_str(), 0755); }
+  bool exists(const std::string& rel) const {
+    struct ::stat st;
+    return ::lstat(host(rel).c_str(), &st) == 0;
+  }
+  std::string content(const std::string& rel) const {
+    std::ifstream in(host(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Waits up to about ten seconds for a file that a started program writes.
+  bool wait_for(const std::string& rel) const {
+    for (int i = 0; i < 1000; ++i) {
+      if (exists(rel)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // For a file that must not appear: whether it shows within about half a second.
+  bool wait_for_briefly(const std::string& rel) const {
+    for (int i = 0; i < 50; ++i) {
+      if (exists(rel)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  std::string root_;
+  std::string drive_;  // host directory of drive C:
+};
+
+}  // namespace scripttest

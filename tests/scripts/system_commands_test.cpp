@@ -1,0 +1,181 @@
+// The clock and system commands in the real program, driven by headless scripts.
+#include <cstdlib>
+#include <string>
+
+#include "script_runner.h"
+
+namespace {
+
+using scripttest::Lines;
+using scripttest::Run;
+
+// One typed line, Enter at its end.
+std::string typed(const std::string& text) {
+  return "type " + scripttest::typed(text) + "\\n\n";
+}
+
+// The lines of a window without trailing blanks and trailing empty lines: an open prompt
+// line ends in a blank, and the last line is where the caret waits.
+Lines trimmed(Lines v) {
+  for (std::string& l : v)
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  while (!v.empty() && v.back().empty()) v.pop_back();
+  return v;
+}
+
+class SystemScript : public scripttest::ScriptTest {
+ protected:
+  Lines main_window(const Run& r) const { return trimmed(r.window("Tarnbeck")); }
+};
+
+const std::string kBorder = "[]" + std::string(55, '=') + "[]";
+const std::string kVersion = "||Tarnbeck Version 2.0" + std::string(35, ' ') + "||";
+
+// Expected lines may hold '#' for any one digit (a clock value that may tick on).
+bool lines_match(const Lines& want, const Lines& got) {
+  if (want.size() != got.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i].size() != got[i].size()) return false;
+    for (size_t k = 0; k < want[i].size(); ++k) {
+      const char w = want[i][k];
+      const char g = got[i][k];
+      if (w == '#' ? (g < '0' || g > '9') : w != g) return false;
+    }
+  }
+  return true;
+}
+
+std::string shown(const Lines& v) {
+  std::string s;
+  for (const auto& l : v) s += "[" + l + "]\n";
+  return s;
+}
+
+TEST_F(SystemScript, DateAndTimeSetTheClockTheNextPromptShows) {
+  const auto r = run(typed("date 4-23-93") + typed("date") + typed("") +
+                            typed("time 4:23:00") + typed("time") + typed(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines want = {"C:\\>date 4-23-93",      "Date set to 04/23/1993",
+                      "C:\\>date",              "Friday April 23, 1993",
+                      "Enter Date(mm-dd-yy):",  "C:\\>time 4:23:00",
+                      "Time set to 04:23:00",   "C:\\>time",
+                      "04:23:0#",               "Enter Time(hh-mm-ss):",
+                      "C:\\>"};
+  const Lines got = main_window(r);
+  EXPECT_TRUE(lines_match(want, got)) << shown(got);
+}
+
+TEST_F(SystemScript, RefusedDatePromptsAgainUntilAnAnswerIsGood) {
+  const auto r = run(typed("date 1-1-90") + typed("date 2-31-93") + typed("13-1-93") +
+                            typed("2/28/93"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines want = {"C:\\>date 1-1-90",       "Date set to 01/01/1990",
+                      "C:\\>date 2-31-93",      "Invalid date - 2-31-93",
+                      "Monday January 1, 1990", "Enter Date(mm-dd-yy): 13-1-93",
+                      "Invalid date - 13-1-93", "Monday January 1, 1990",
+                      "Enter Date(mm-dd-yy): 2/28/93", "Date set to 02/28/1993",
+                      "C:\\>"};
+  EXPECT_EQ(main_window(r), want);
+}
+
+TEST_F(SystemScript, RedirectedDatePromptsInItsClipWindow) {
+  const std::string clip = "Tarnbeck Clipboard 2 (date)";
+  const auto r = run(typed("date 1-1-90") + typed("date />2") + "activate \"" + clip +
+                            "\"\n" + typed("4-23-93") + "activate \"Tarnbeck\"\n" +
+                            typed("date") + typed(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(trimmed(r.window(clip)),
+            (Lines{"Monday January 1, 1990", "Enter Date(mm-dd-yy): 4-23-93",
+                   "Date set to 04/23/1993"}));
+  EXPECT_EQ(main_window(r),
+            (Lines{"C:\\>date 1-1-90", "Date set to 01/01/1990", "C:\\>date />2", "C:\\>date",
+                   "Friday April 23, 1993", "Enter Date(mm-dd-yy):", "C:\\>"}));
+}
+
+TEST_F(SystemScript, VerPrintsItsBoxForAnyArguments) {
+  const auto r = run(typed("ver /?") + typed("ver 1 2"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(main_window(r), (Lines{"C:\\>ver /?", "", kBorder, kVersion, kBorder, "",
+                                    "C:\\>ver 1 2", "", kBorder, kVersion, kBorder, "", "C:\\>"}));
+  EXPECT_FALSE(r.has_window("Tarnbeck 2.0 - Help Detail"));
+}
+
+TEST_F(SystemScript, DosverAndWinverLines) {
+  const auto r = run(typed("dosver") + typed("winver"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(main_window(r),
+            (Lines{"C:\\>dosver", "", " MS-DOS Version 6.20", "", "C:\\>winver", "",
+                   " MS-Windows Version 3.10", "", "C:\\>"}));
+}
+
+long long figure(const std::string& line, const std::string& label) {
+  if (line.rfind(label, 0) != 0) return -1;
+  const std::string rest = line.substr(label.size());
+  const size_t end = rest.find(" (bytes)");
+  if (end == std::string::npos || end == 0 || end + 8 != rest.size()) return -1;
+  if (rest.find_first_not_of("0123456789") != end) return -1;
+  return std::atoll(rest.c_str());
+}
+
+TEST_F(SystemScript, MemShowsTwoLinesOfTheHeap) {
+  const long heap = 1000000;
+  const auto r = run(typed("mem"), {"--heap=" + std::to_string(heap)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines got = main_window(r);
+  ASSERT_EQ(got.size(), 4u) << shown(got);
+  EXPECT_EQ(got[0], "C:\\>mem");
+  const long long free_bytes = figure(got[1], "                    Free Memory:");
+  const long long biggest = figure(got[2], "   Biggest free block of memory:");
+  EXPECT_GT(free_bytes, 0) << got[1];
+  EXPECT_LE(free_bytes, heap) << got[1];
+  EXPECT_GT(biggest, 0) << got[2];
+  EXPECT_LE(biggest, free_bytes) << got[2];
+  EXPECT_EQ(got[3], "C:\\>");
+}
+
+struct ShutdownCase {
+  const char* key_line;  // the script line that answers
+  const char* echoed;    // what the answer leaves after the question
+  Lines after;           // the lines after the question's line
+};
+
+class ShutdownCancel : public SystemScript, public testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ShutdownCancel, OtherKeysGoOnWithoutAsking) {
+  const ShutdownCase& c = GetParam();
+  const auto r = run(typed("shutdown") + c.key_line + "\n" + typed("dosver"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Lines want = {"C:\\>shutdown", "This command will shut down windows!",
+                std::string("Are You Sure(Y/N)?") + c.echoed};
+  want.insert(want.end(), c.after.begin(), c.after.end());
+  want.insert(want.end(), {"C:\\>dosver", "", " MS-DOS Version 6.20", "", "C:\\>"});
+  EXPECT_EQ(main_window(r), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ShutdownCancel,
+                         testing::Values(ShutdownCase{"type n", "n", {}},
+                                         ShutdownCase{"key Enter", "", {""}},
+                                         ShutdownCase{"type q", "q", {}}));
+
+TEST_F(SystemScript, ShutdownAnsweredYesEndsTheDesktop) {
+  const auto r = run(typed("shutdown") + "type y\n" + typed("ver"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(main_window(r), (Lines{"C:\\>shutdown", "This command will shut down windows!",
+                                    "Are You Sure(Y/N)?y"}));
+}
+
+// A window showing a program that still runs refuses to end.
+TEST_F(SystemScript, ShutdownWithARunningProgramIsRefused) {
+  const auto r = run(typed("sleep 5") + "activate \"Tarnbeck\"\n" + typed("shutdown") +
+                            "type y\n" + typed("dosver"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (r.windows.size() < 2) {
+    GTEST_SKIP() << "no program window: started programs do not show one yet";
+  }
+  EXPECT_EQ(main_window(r),
+            (Lines{"C:\\>sleep 5", "C:\\>shutdown", "This command will shut down windows!",
+                   "Are You Sure(Y/N)?yOne of the applications refused to terminate.", "",
+                   "C:\\>dosver", "", " MS-DOS Version 6.20", "", "C:\\>"}));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// A fresh headless desktop with one console window, current and the shell's output window, on
+// which a command line runs the way the command loop runs it: typed answers are queued first.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/dos.h"
+#include "shell/sh.h"
+
+namespace systest {
+
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { start(64u << 20); }
+
+  void TearDown() override { winio::winio_closeall(); }
+
+  void start(uint32_t heap_bytes) {
+    platform::desktop_start_headless(platform::Metrics{}, heap_bytes);
+    winio::winio_init();
+    hwnd_ = winio::winio_window("system commands", 8192, winio::WINIO_FLAG_MENU);
+    ASSERT_NE(hwnd_, 0);
+    winio::winio_setcurrent(hwnd_);
+    sh::hwnd_sh = hwnd_;
+  }
+
+  // Queues answers as typed keys, then splits and runs line as the command loop does. A
+  // trailing Ctrl+Z ends a prompt the answers did not foresee, so a wrong loop cannot hang.
+  void run(const std::string& line, const std::string& answers = "") {
+    ASSERT_LT(line.size(), sizeof sh::buf);
+    if (!answers.empty()) winio::ungets(answers.c_str());
+    winio::ungets("\x1a");
+    std::snprintf(sh::buf, sizeof sh::buf, "%s", line.c_str());
+    std::snprintf(sh::orig, sizeof sh::orig, "%s", line.c_str());
+    ASSERT_EQ(sh::break_down(sh::buf), sh::SPLIT_OK);
+    sh::do_command();
+  }
+
+  // The stored lines of the window, trailing blanks of each line and trailing empty lines
+  // dropped, so that an open prompt line compares without the blank after its colon.
+  std::vector<std::string> lines() const {
+    std::string text;
+    win::SendMessage(hwnd_, win::WM_TB_DUMPTEXT, 0, reinterpret_cast<win::LPARAM>(&text));
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+      while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+      out.push_back(l);
+    }
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+  }
+
+  win::HWND hwnd_ = 0;
+};
+
+// Expected lines may hold '#' for any one digit (a clock value that may tick on).
+inline bool lines_match(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  if (want.size() != got.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (want[i].size() != got[i].size()) return false;
+    for (size_t k = 0; k < want[i].size(); ++k) {
+      const char w = want[i][k];
+      const char g = got[i][k];
+      if (w == '#' ? (g < '0' || g > '9') : w != g) return false;
+    }
+  }
+  return true;
+}
+
+inline std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& l : v) s += "[" + l + "]\n";
+  return s;
+}
+
+inline void set_clock(int year, int month, int day, int hour, int minute, int second) {
+  dos::time t{};
+  t.ti_hour = static_cast<unsigned char>(hour);
+  t.ti_min = static_cast<unsigned char>(minute);
+  t.ti_sec = static_cast<unsigned char>(second);
+  dos::settime(&t);
+  dos::date d{};
+  d.da_year = year;
+  d.da_mon = static_cast<char>(month);
+  d.da_day = static_cast<char>(day);
+  dos::setdate(&d);
+}
+
+}  // namespace systest
