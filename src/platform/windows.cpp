@@ -402,6 +402,9 @@ BOOL ShowWindow(HWND h, int cmd) {
   if (w->visible && !was_visible) {
     invalidate_client(*w, nullptr, true);
     SendMessage(h, WM_SHOWWINDOW, 1, 0);
+    // A window that appears leaves a message behind, so a program that waits for the next
+    // message right after showing a window (and painting it) does not wait for the user.
+    if (wnd(h)) PostMessage(h, WM_NULL, 0, 0);
   }
   if (!wnd(h)) return was_visible;
   d.screen_dirty = true;

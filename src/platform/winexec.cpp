@@ -170,12 +170,15 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
   std::vector<std::string> names{name};
   if (lower(name) != name) names.push_back(lower(name));
   win::UINT best = kFileNotFound;
+  // An empty PATH entry would mean the desktop's own host directory, which is no DOS
+  // directory the user knows of: it is skipped.
   const std::string dirs(path);
-  size_t start = 0;
-  for (;;) {
-    const size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (dir.empty()) dir = ".";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t colon = dirs.find(':', start);
+    if (colon == std::string::npos) colon = dirs.size();
+    const std::string dir = dirs.substr(start, colon - start);
+    start = colon + 1;
+    if (dir.empty()) continue;
     for (const std::string& n : names) {
       const std::string candidate = dir + "/" + n;
       const win::UINT r = check_file(candidate);
@@ -185,8 +188,6 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
       }
       if (r == kNotExecutable) best = kNotExecutable;
     }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
   }
   return best;
 }

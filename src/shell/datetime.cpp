@@ -19,8 +19,9 @@ const char DAY[7][20] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
 // The first argument word, cut to the input buffer; false when there is none.
 bool take_argument(char (&input)[DT_INPUT_SIZE]) {
   if (arg_num < 1 || arg[0][0] == '\0') return false;
-  std::strncpy(input, arg[0], sizeof input - 1);
-  input[sizeof input - 1] = '\0';
+  const size_t n = strnlen(arg[0], sizeof input - 1);
+  std::memcpy(input, arg[0], n);
+  input[n] = '\0';
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,8 +91,9 @@ std::string expand_tabs(const std::string& s) {
 std::vector<std::string> topic_list() {
   std::vector<std::string> v = {"Double-Click on the desired topic :", ""};
   for (int r = 0; r < HELP_ROWS; ++r) {
-    char line[128];
-    snprintf(line, sizeof line, "%-20s\t%s", help_topic[r], help_small_detail[r]);
+    std::string line = help_topic[r];
+    line.resize(std::max<std::size_t>(line.size(), 20), ' ');
+    line = line + "\t" + help_small_detail[r];
     v.push_back(rtrim(expand_tabs(line)));
   }
   return body(v);

@@ -1,6 +1,7 @@
 // The help tables: sizes, the lookup invariant, the fixed pages and the page layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,9 +269,10 @@ TEST(HelpPages, NoTabsInAnyPage) {
 
 TEST(HelpLookup, TopicLinesAsListedLeadToTheirOwnRow) {
   for (int r = 0; r < HELP_ROWS - 1; ++r) {
-    char line[128];
-    snprintf(line, sizeof line, "%-20s\t%s", help_topic[r], help_small_detail[r]);
-    EXPECT_EQ(help_lookup(line), r + 1) << line;
+    std::string line = help_topic[r];
+    line.resize(std::max<std::size_t>(line.size(), 20), ' ');
+    line = line + "\t" + help_small_detail[r];
+    EXPECT_EQ(help_lookup(line.c_str()), r + 1) << line;
   }
 }
 

@@ -77,13 +77,15 @@ check_restored() {
   done
   [ "$(pane_var cursor_flag)" = 1 ] || fail "$how: the cursor is still hidden"
   [ "$(pane_var keypad_cursor_flag)" = 0 ] || fail "$how: the cursor keys are still in application mode"
-  local modes
-  modes=$(stty -a -F "$(pane_var pane_tty)" 2>/dev/null) || fail "$how: cannot read the pane's terminal modes"
-  for m in icanon echo isig icrnl opost; do
-    grep -qE "(^| )$m( |$)" <<<"$modes" || fail "$how: terminal mode '$m' is off after the end"
-  done
-  t send-keys -t e2e 'echo back-$((40+2))' Enter
+  # Read the modes from a command of the shell: while the shell edits its line it has modes
+  # of its own, and it gives each command the modes the last program left.
+  rm -f "$fixture/stty.txt"
+  t send-keys -t e2e "stty -a >'$fixture/stty.txt'; echo back-\$((40+2))" Enter
   wait_for 'back-42' 5 || fail "$how: the shell does not answer after the program ended"
+  [ -s "$fixture/stty.txt" ] || fail "$how: cannot read the pane's terminal modes"
+  for m in icanon echo isig icrnl opost onlcr; do
+    grep -qE "(^| )$m( |;|$)" "$fixture/stty.txt" || fail "$how: terminal mode '$m' is off after the end"
+  done
   pane | grep -v '^$' | tail -n 1 | grep -qF "$prompt_seen" ||
     fail "$how: the last line of the pane is not the shell prompt"
 }
