@@ -7,6 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 count=${2:-100000}
+[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
+build=$(cd "$build" && pwd)
 bin=$build/tarnbeck
 [[ -x $bin ]] || { echo "dir_bench: no binary at $bin (build the tarnbeck target)" >&2; exit 2; }
 

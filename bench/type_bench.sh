@@ -7,6 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 mb=${2:-50}
+[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
+build=$(cd "$build" && pwd)
 bin=$build/tarnbeck
 [[ -x $bin ]] || { echo "type_bench: no binary at $bin (build the tarnbeck target)" >&2; exit 2; }
 

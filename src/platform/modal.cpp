@@ -7,8 +7,12 @@
 namespace platform {
 
 namespace {
-std::vector<std::function<bool(const std::string&, const std::string&)>>& answers() {
-  static std::vector<std::function<bool(const std::string&, const std::string&)>> v;
+struct Answerer {
+  HWND hwnd;
+  std::function<bool(const std::string&, const std::string&)> take;
+};
+std::vector<Answerer>& answers() {
+  static std::vector<Answerer> v;
   return v;
 }
 }  // namespace
@@ -20,7 +24,7 @@ void run_modal(HWND hwnd, const bool* done,
   HWND prev_active = d.active;
   d.modal_window = hwnd;
   ++d.modal_depth;
-  answers().push_back(std::move(answer));
+  answers().push_back(Answerer{hwnd, std::move(answer)});
   if (d.track.active) menu_close();
   BringWindowToTop(hwnd);
   SetFocus(hwnd);
@@ -39,7 +43,11 @@ void run_modal(HWND hwnd, const bool* done,
 
 bool modal_answer(const std::string& verb, const std::string& value) {
   if (answers().empty()) return false;
-  return answers().back()(verb, value);
+  Answerer& a = answers().back();
+  if (!a.take(verb, value)) return false;
+  // The modal loop waits in GetMessage; a message wakes it to see that it is done.
+  PostMessage(a.hwnd, WM_NULL, 0, 0);
+  return true;
 }
 
 void surface_text(HWND hwnd, int x, int y, const std::string& text, int role) {

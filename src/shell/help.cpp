@@ -37,7 +37,7 @@ bool bring_up(HWND& slot, const char* title, const char* failure, HWND& saved) {
   }
   winio::winio_setcurrent(slot);
   winio::winio_setpaint(slot, 0);
-
+  winio::winio_clear(slot);
   return true;
 }
 

@@ -47,15 +47,16 @@ int expand_dir_arg(char* path, size_t size) {
   char out[PATH_SIZE * 2];
   size_t len = std::strlen(path);
   copy_path(out, sizeof out, path);
-  if (len > 0 && path[len - 1] == '\\') {
+  // '/' separates as '\' does on this platform, so a trailing one also means "its files".
+  if (len > 0 && (path[len - 1] == '\\' || path[len - 1] == '/')) {
     copy_path(out + len, sizeof out - len, "*.*");
   } else if (std::strchr(path, '*') == nullptr) {
     dos::ffblk info{};
     if (len > 0 && dos::findfirst(path, &info, dos::FA_DIREC) == 0 &&
         (info.ff_attrib & dos::FA_DIREC) != 0) {
-      // What fnsplit and fnmerge would rebuild, without cutting a long part: a bare drive
-      // "b:" gives "b:*.*", a path ending in '/' gets no second separator.
-      bool bare = path[len - 1] == '/' || (len == 2 && path[1] == ':');
+      // What fnsplit and fnmerge would rebuild, without cutting a long part; a bare drive
+      // "b:" gives "b:*.*".
+      bool bare = len == 2 && path[1] == ':';
       copy_path(out + len, sizeof out - len, bare ? "*.*" : "\\*.*");
     }
   }

@@ -1,6 +1,15 @@
 #include "shell/type_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sh {
+
+namespace {
+
+bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+}  // namespace
 
 type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, int* bad) {
   for (int k = 0; k < n; ++k) {
@@ -48,11 +57,22 @@ bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, 
       new_line = true;
       break;
     }
+    if (printable(in[p])) {
+      // A run of printable bytes is copied at once, up to where the break test could fire:
+      // after `room` more bytes the count exceeds total.
+      std::size_t room = static_cast<std::size_t>(total - char_count) + 1;
+      std::size_t end = std::min(n, p + room);
+      std::size_t q = p + 1;
+      while (q < end && printable(in[q])) ++q;
+      std::memcpy(out + o, in + p, q - p);
+      o += q - p;
+      char_count += static_cast<int>(q - p);
+      p = q;
+      continue;
+    }
     ++char_count;
     unsigned char c = in[p++];
-    if (c >= 0x20 && c <= 0x7E) {
-      out[o++] = static_cast<char>(c);
-    } else if (c == '\t') {
+    if (c == '\t') {
       out[o++] = '\t';
       char_count += 8 - (char_count % 8);
     } else if (c == '\n') {

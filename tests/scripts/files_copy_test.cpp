@@ -268,19 +268,20 @@ TEST_F(Copy, SwitchesAndHelp) {
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, ACurrentDirectoryTooLongForDosIsRefused) {
-  // Eight levels of eight-letter names: C:\DDDDDDDD\...\DDDDDDDD has a directory part of 73
-  // characters once it is a mask, more than DOS paths hold. Cut, it would name another place.
+TEST_F(Copy, IntoTheDeepestCurrentDirectory) {
+  // Seven levels of eight-letter names: C:\DDDDDDDD\...\DDDDDDDD is 65 characters, the
+  // longest current directory DOS holds; its mask C:\...\*.* still fits the path parts whole.
   std::string rel;
-  for (int k = 0; k < 8; ++k) rel += (k ? "/" : "") + std::string("dddddddd");
+  for (int k = 0; k < 7; ++k) rel += (k ? "/" : "") + std::string("dddddddd");
   c.mkdir(rel);
   std::string dos_dir = "C:";
-  for (int k = 0; k < 8; ++k) dos_dir += "\\DDDDDDDD";
-  Lines out = main_of(cmd("cd " + dos_dir) + cmd("copy c:\\a.txt"));
-  ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[1], dos_dir + ">copy c:\\a.txt");
-  EXPECT_EQ(out[2], "Path too long - " + dos_dir);
-  EXPECT_TRUE(fs::is_empty(c / rel));
+  for (int k = 0; k < 7; ++k) dos_dir += "\\DDDDDDDD";
+  Lines out = main_of(cmd("cd dddddddd\\dddddddd\\dddddddd\\dddddddd") +
+                      cmd("cd dddddddd\\dddddddd\\dddddddd") + cmd("copy c:\\a.txt"));
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[2], dos_dir + ">copy c:\\a.txt");
+  EXPECT_EQ(out[3], "c:\\A.TXT => " + dos_dir + "\\A.TXT");
+  EXPECT_EQ(c.read(rel + "/a.txt"), "alpha\r\n");
 }
 
 }  // namespace

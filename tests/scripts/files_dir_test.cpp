@@ -180,8 +180,9 @@ TEST_F(DirFixture, AttributeLettersReplaceDateAndTimeAndOverrideWide) {
 TEST_F(DirFixture, EightEntriesInFourColumnsLeaveAnEmptyLineBeforeTheTotals) {
   auto s = session({"dir a:*.txt /W", "dir a:*.txt /4", "dir a:*.txt /3", "dir a:*.txt /1"});
   ASSERT_GE(s.size(), 5u);
-  std::string row1 = pad("e1.txt", 17) + pad("e2.txt", 17) + pad("e3.txt", 17) + "e4.txt";
-  std::string row2 = pad("e5.txt", 17) + pad("e6.txt", 17) + pad("e7.txt", 17) + "e8.txt";
+  // Each name takes "%-13s\t " from where the last one ended: the tab stops fall at 16, 32, 48.
+  const std::string row1 = "e1.txt           e2.txt          e3.txt          e4.txt";
+  const std::string row2 = "e5.txt           e6.txt          e7.txt          e8.txt";
   for (int k : {0, 1}) {
     const Lines& out = s[k].out;
     ASSERT_GE(out.size(), 5u);
@@ -192,7 +193,8 @@ TEST_F(DirFixture, EightEntriesInFourColumnsLeaveAnEmptyLineBeforeTheTotals) {
   }
   const Lines& three = s[2].out;
   ASSERT_GE(three.size(), 5u);
-  EXPECT_EQ(three[3], pad("e7.txt", 17) + "e8.txt");
+  EXPECT_EQ(three[1], "e1.txt           e2.txt          e3.txt");
+  EXPECT_EQ(three[3], "e7.txt           e8.txt");
   EXPECT_EQ(three[4], "    8 File(s) in 36 bytes");
   EXPECT_EQ(s[3].out[1], fline("e1.txt", 1));
 }

@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Table, HelpPages,
                                            HelpCase{"vol /?", "Syntax: vol [drive]", "C:\\>"}));
 
 TEST_F(DirsScript, HelpRequestChangesNothing) {
-  auto s = session({"cd sub /?", "md x /?", "rd empty /?"});
+  // The help window takes the focus; the user comes back to the main window each time.
+  const std::string back = "activate \"Tarnbeck\"\n";
+  last = run(type_lines({"cd sub /?"}) + back + type_lines({"md x /?"}) + back +
+                 type_lines({"rd empty /?"}) + back,
+             drive_options({}));
+  auto s = steps(last.window(MAIN));
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s.back().prompt, "C:\\>");
   EXPECT_FALSE(c_has("x"));

@@ -156,6 +156,7 @@ TEST_F(TypeScript, PageStopAtLine25AndStopAnswer) {
   want.push_back(std::string(kPause) + "s");
   EXPECT_EQ(type_out("type thirty.txt /p", "type s\n"), want);
   // A capital S stops too.
+  want.back() = std::string(kPause) + "S";
   EXPECT_EQ(type_out("type thirty.txt /P", "type S\n"), want);
 }
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "shell/helpid.h"
-#include "tests/scripts/script_runner.h"
+#include "scripts/script_runner.h"
 
 namespace {
 
 using namespace sh;
-using Result = scripttest::Run;
+using scripttest::Result;
 using scripttest::ScriptTest;
 using scripttest::Window;
 
@@ -247,7 +247,8 @@ TEST_F(HelpScript, DetailWindowIsScrolledToItsHeading) {
 TEST_F(HelpScript, DoubleClickOnTheClipFunctionsLine) {
   Result r = go(show_topics() + dblclick(topics_row(HELP_CLIP - 1)));
   ASSERT_EQ(r.status, 0) << r.out;
-  const Window* d = find(windows(r), DETAIL);
+  const auto ws = windows(r);
+  const Window* d = find(ws, DETAIL);
   ASSERT_NE(d, nullptr) << r.out;
   EXPECT_EQ(body(d->lines), body(detail_of(HELP_CLIP - 1))) << joined(d->lines);
 }
@@ -255,7 +256,8 @@ TEST_F(HelpScript, DoubleClickOnTheClipFunctionsLine) {
 TEST_F(HelpScript, DoubleClickOnTheHeadingMatchesTheEmptyRow) {
   Result r = go(show_topics() + dblclick(1));
   ASSERT_EQ(r.status, 0) << r.out;
-  const Window* d = find(windows(r), DETAIL);
+  const auto ws = windows(r);
+  const Window* d = find(ws, DETAIL);
   ASSERT_NE(d, nullptr) << r.out;
   ASSERT_GE(d->lines.size(), 3u) << joined(d->lines);
   EXPECT_EQ(d->lines[0], "()");
@@ -284,7 +286,8 @@ TEST_F(HelpScript, LineFillingItsSlotIsPrintedOnceAndTheNextFollowsOnce) {
   ASSERT_GE(row, 0);
   Result r = go(show_topics() + dblclick(topics_row(row)));
   ASSERT_EQ(r.status, 0) << r.out;
-  const Window* d = find(windows(r), DETAIL);
+  const auto ws = windows(r);
+  const Window* d = find(ws, DETAIL);
   ASSERT_NE(d, nullptr) << r.out;
   EXPECT_EQ(body(d->lines), body(detail_of(row))) << joined(d->lines);
 }
@@ -294,7 +297,8 @@ TEST_F(HelpScript, PercentSignIsPrintedUnchanged) {
   ASSERT_GE(row, 0) << "no page holds a percent sign";
   Result r = go(show_topics() + dblclick(topics_row(row)));
   ASSERT_EQ(r.status, 0) << r.out;
-  const Window* d = find(windows(r), DETAIL);
+  const auto ws = windows(r);
+  const Window* d = find(ws, DETAIL);
   ASSERT_NE(d, nullptr) << r.out;
   EXPECT_EQ(body(d->lines), body(detail_of(row))) << joined(d->lines);
 }
@@ -305,12 +309,13 @@ TEST_F(HelpScript, EveryTopicLineShowsItsPage) {
   for (int r = 0; r < HELP_ROWS - 1; ++r) script += dblclick(topics_row(r)) + "dump\n";
   Result run = go(script);
   ASSERT_EQ(run.status, 0) << run.out;
-  // Each dump lists the windows again; take the detail window of the r-th dump.
+  // Each dump lists the windows again, and the final dump once more: the r-th detail window
+  // printed is the one after the r-th double-click.
   std::vector<std::vector<std::string>> details;
   std::vector<Window> ws = windows(run);
   for (const Window& w : ws)
     if (w.title == DETAIL) details.push_back(w.lines);
-  ASSERT_EQ(details.size(), static_cast<std::size_t>(HELP_ROWS - 1));
+  ASSERT_EQ(details.size(), static_cast<std::size_t>(HELP_ROWS));
   for (int r = 0; r < HELP_ROWS - 1; ++r)
     EXPECT_EQ(body(details[r]), body(detail_of(r))) << help_topic[r] << "\n" << joined(details[r]);
 }

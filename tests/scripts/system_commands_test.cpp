@@ -7,7 +7,7 @@
 namespace {
 
 using scripttest::Lines;
-using scripttest::Run;
+using scripttest::Result;
 
 // One typed line, Enter at its end.
 std::string typed(const std::string& text) {
@@ -25,7 +25,7 @@ Lines trimmed(Lines v) {
 
 class SystemScript : public scripttest::ScriptTest {
  protected:
-  Lines main_window(const Run& r) const { return trimmed(r.window("Tarnbeck")); }
+  Lines main_window(const Result& r) const { return trimmed(r.window("Tarnbeck")); }
 };
 
 const std::string kBorder = "[]" + std::string(55, '=') + "[]";

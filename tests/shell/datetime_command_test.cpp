@@ -1,5 +1,6 @@
 // date and time run as typed on a console window, with the DOS clock checked afterwards. Every
 // case starts on Monday January 1, 1990 at 12:00:00, so a refused value must leave that.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DateRun {
   std::string answers;
   Lines want;
   int year, month, day;  // the DOS date afterwards
+  friend void PrintTo(const DateRun& c, std::ostream* os) { *os << c.line; }
 };
 
 class DateCommand : public ConsoleTest, public testing::WithParamInterface<DateRun> {};
@@ -36,7 +38,9 @@ TEST_P(DateCommand, SetsOrKeepsTheDate) {
   EXPECT_EQ(d.day, c.day);
 }
 
-const std::string kLongAnswer = std::string(47, '-') + "4-23-93";  // cut after "4-"
+// Cut after "4-": only the first 49 characters are taken (and echoed).
+const std::string kLongAnswer = std::string(47, '-') + "4-23-93";
+const std::string kLongKept = std::string(47, '-') + "4-";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateCommand,
@@ -77,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         DateRun{"date", "\x1a", {kPromptDate, kEnterDate}, 1990, 1, 1},
         DateRun{"date", "4-2\x1a", {kPromptDate, kEnterDate + " 4-2"}, 1990, 1, 1},
         DateRun{"date", kLongAnswer + "\n\n",
-                {kPromptDate, kEnterDate + " " + kLongAnswer,
-                 "Invalid date - " + std::string(47, '-') + "4-", kPromptDate, kEnterDate},
+                {kPromptDate, kEnterDate + " " + kLongKept, "Invalid date - " + kLongKept,
+                 kPromptDate, kEnterDate},
                 1990, 1, 1},
         DateRun{"date 13-1-93", "2-29-1993\n4/23/1993\n",
                 {"Invalid date - 13-1-93", kPromptDate, kEnterDate + " 2-29-1993",
@@ -109,6 +113,7 @@ struct TimeRun {
   std::string answers;
   Lines want;
   int hour, minute, second;  // the DOS time just afterwards
+  friend void PrintTo(const TimeRun& c, std::ostream* os) { *os << c.line; }
 };
 
 class TimeCommand : public ConsoleTest, public testing::WithParamInterface<TimeRun> {};

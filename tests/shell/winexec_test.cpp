@@ -26,7 +26,8 @@ class WinExecTest : public dostest::DosDir {
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";
     make_dir("bin");
-    ::setenv("PATH", host("bin").c_str(), 1);
+    // The test's programs come first; the host's tools stay reachable for the scripts.
+    use_path(host("bin"));
   }
   void TearDown() override {
     ::setenv("PATH", saved_path_.c_str(), 1);
@@ -34,6 +35,9 @@ class WinExecTest : public dostest::DosDir {
     DosDir::TearDown();
   }
 
+  void use_path(const std::string& dirs) {
+    ::setenv("PATH", (dirs + ":" + saved_path_).c_str(), 1);
+  }
   void make_program(const std::string& rel, const std::string& body, mode_t mode = 0755) {
     make_file(rel, body);
     ::chmod(host(rel).c_str(), mode);
@@ -42,8 +46,9 @@ class WinExecTest : public dostest::DosDir {
   void make_recorder(const std::string& rel, const std::string& marker = "marker") {
     make_program(rel,
                  "#!/bin/sh\n"
-                 "{ echo \"args:$*\"; pwd; readlink /proc/$$/fd/0; readlink /proc/$$/fd/1;\n"
-                 "  readlink /proc/$$/fd/2; set -- $(cat /proc/$$/stat); echo \"sid:$6 pid:$1\";\n"
+                 "i=$(readlink /proc/$$/fd/0) o=$(readlink /proc/$$/fd/1) e=$(readlink /proc/$$/fd/2)\n"
+                 "{ echo \"args:$*\"; pwd; echo \"$i\"; echo \"$o\"; echo \"$e\";\n"
+                 "  set -- $(cat /proc/$$/stat); echo \"sid:$6 pid:$1\";\n"
                  "  [ -e /proc/$$/fd/" + std::to_string(kProbeFd) + " ] && echo leaked; } > " +
                      marker + ".tmp\nmv " + marker + ".tmp " + marker + "\n");
   }
@@ -148,10 +153,10 @@ TEST_F(WinExecTest, PathEntriesThatCannotRunArePassedOver) {
   make_dir("bin2");
   make_program("bin/dup", "#!/bin/sh\n", 0644);
   make_recorder("bin2/dup", "ran");
-  ::setenv("PATH", (host("bin") + ":" + host("bin2")).c_str(), 1);
+  use_path(host("bin") + ":" + host("bin2"));
   EXPECT_GE(WinExec("dup", win::SW_SHOWNORMAL), 32u);
   EXPECT_TRUE(wait_for("ran"));
-  ::setenv("PATH", host("bin").c_str(), 1);
+  use_path(host("bin"));
   EXPECT_EQ(WinExec("dup", win::SW_SHOWNORMAL), 5u);
 }
 

@@ -40,7 +40,7 @@ pane_var() { t display-message -p -t e2e "#{$1}"; }
 wait_for() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do
-    pane | grep -qF -- "$text" && return 0
+    pane | grep -qiF -- "$text" && return 0
     sleep 0.1
   done
   return 1
@@ -48,7 +48,7 @@ wait_for() {
 
 # The row (from 0) and column (from 0) of the first occurrence of $1 in the pane.
 find_text() {
-  pane | awk -v s="$1" '{ i = index($0, s); if (i) { print NR - 1, i - 1; exit } }'
+  pane | awk -v s="$1" '{ i = index(tolower($0), tolower(s)); if (i) { print NR - 1, i - 1; exit } }'
 }
 
 # Sends one SGR mouse report (button 0 = left) at cell column $1, row $2 (from 0).
@@ -98,6 +98,7 @@ start_program() {
 
 command -v tmux >/dev/null || fail "tmux is not installed"
 [ -x "$bin" ] || fail "the program $bin is not built"
+bin=$(realpath "$bin")  # the program is started from the fixture directory
 
 fixture=$(mktemp -d /tmp/tb-e2e.XXXXXX)
 printf 'hello\r\n' >"$fixture/HELLO.TXT"
@@ -116,7 +117,7 @@ start_program "normal run"
 [ "$(pane_var mouse_sgr_flag)" = 1 ] || fail "the program did not turn on SGR mouse reports"
 t send-keys -t e2e -l dir
 t send-keys -t e2e Enter
-wait_for HELLO 5 || fail "typing 'dir' Enter did not show HELLO.TXT of the drive's directory"
+wait_for HELLO 5 || fail "typing 'dir' Enter did not show HELLO.TXT of the drive's directory (names in any case)"
 wait_for NOTES 2 || fail "'dir' shows HELLO but not NOTES.TXT"
 
 # 2. A double-click on the line of NOTES is delivered: something on screen changes.

@@ -28,6 +28,7 @@ settle() {
 }
 
 [ -x "$bin" ] || fail "the program $bin is not built"
+bin=$(realpath "$bin")  # the program is started from the fixture directory
 command -v tmux >/dev/null || fail "tmux is not installed"
 seq -f '%05g  The quick brown fox jumps over the lazy dog, line of output.' 1 10000 |
   sed 's/$/\r/' >"$fixture/BIG.TXT"
@@ -60,5 +61,6 @@ s3=$(size)
 
 echo "one typed character:          $((s1 - s0)) bytes"
 echo "type of 10,000 lines:         $((s3 - s2)) bytes, $(echo "$end - $start - 2" | bc) s"
+[ -n "${TB_BYTES_SHOW:-}" ] && t capture-pane -p -t b
 t send-keys -t b -l exit
 t send-keys -t b Enter
