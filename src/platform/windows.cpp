@@ -578,9 +578,21 @@ int GetClassName(HWND h, char* buf, int max) {
 
 HWND GetFocus() { return desk().focus; }
 
+// Moves the keyboard to h and makes it the active window without changing the stacking, so a
+// window in front keeps showing while typing goes to the one behind it.
 HWND SetFocus(HWND h) {
-  HWND old = desk().focus;
-  if (h == 0 || wnd(h)) set_focus_internal(h);
+  Desktop& d = desk();
+  HWND old = d.focus;
+  Window* w = wnd(h);
+  if (h != 0 && (!w || !w->visible || w->state == ShowState::Minimized)) return old;
+  if (h && d.active != h) {
+    HWND was = d.active;
+    d.active = h;
+    if (was && wnd(was)) SendMessage(was, WM_ACTIVATE, 0, h);
+    if (wnd(h)) SendMessage(h, WM_ACTIVATE, 1, was);
+    d.screen_dirty = true;
+  }
+  set_focus_internal(h);
   return old;
 }
 

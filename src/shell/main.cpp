@@ -12,6 +12,16 @@ const char* pwd() {
   return dir;
 }
 
+// A command may have shown or raised another window (a clip window, a help window): the
+// keyboard goes back to the window the shell reads from, so the next command can be typed at
+// once, while what the command showed stays in front. Commands whose purpose is to bring a
+// window forward leave the keyboard with it.
+static void keyboard_to_shell() {
+  if (std::strcmp(cmd, "SWITCH") == 0 || std::strcmp(cmd, "ACTIVATE") == 0) return;
+  HWND reader = winio::winio_current();
+  if (win::IsWindow(reader) && win::GetFocus() != reader) win::SetFocus(reader);
+}
+
 int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   winio::winio_about(
       "Tarnbeck Version 2.0\n\n"
@@ -30,8 +40,12 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
       printf("Line too long.\n");
       continue;
     }
-    // End of input (Ctrl+Z) counts as an empty line, whatever was typed before it.
-    if (got == nullptr) continue;
+    // End of input (Ctrl+Z) counts as an empty line, whatever was typed before it; the line
+    // end it did not echo is given so the next prompt starts a line of its own.
+    if (got == nullptr) {
+      printf("\n");
+      continue;
+    }
     if (buf[0] == '\0' || buf[0] == '\n') continue;
     std::snprintf(orig, sizeof orig, "%s", buf);
     if (break_down(buf) != SPLIT_OK) {
@@ -39,6 +53,7 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
       continue;
     }
     do_command();
+    keyboard_to_shell();
   }
 }
 

@@ -271,3 +271,23 @@ TEST_F(DirsTest, TotalsCountDirectoriesAndSumSizesPast4GB) {
 }
 
 }  // namespace
+
+TEST_F(DirFixture, LongestPathFitsTheSearchPath) {
+  // 49 characters, the longest word the shell takes: the search path grows to 53.
+  const std::string path = "sub\\" + std::string(45, 'p');
+  auto s = session({"dir " + path});
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[0].out, (Lines{"Dir of " + path + "\\*.*"}));
+}
+
+TEST_F(DirFixture, RedirectedListingGoesToTheClipWindow) {
+  auto s = session({"dir sub />1"});
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[0].out, Lines{});
+  Lines clip;
+  for (const std::string& l : last.window("Tarnbeck Clipboard 1 (dir)")) clip.push_back(rstrip(l));
+  ASSERT_GE(clip.size(), 5u) << last.out;
+  EXPECT_EQ(clip[0], "Dir of sub\\*.*");
+  EXPECT_EQ(names(clip), (Lines{".", "..", "deep", "inner.txt"}));
+  EXPECT_EQ(clip[5], "    4 File(s) in 1 bytes");
+}

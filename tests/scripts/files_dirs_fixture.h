@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <ctime>
@@ -73,12 +74,12 @@ inline time_t fixed_time() {
 
 // Gives every entry under root, root included, the fixed time.
 inline void fix_times(const fs::path& root) {
-  struct timespec ts[2] = {{fixed_time(), 0}, {fixed_time(), 0}};
+  struct utimbuf times {fixed_time(), fixed_time()};
   std::vector<fs::path> all{root};
   for (auto& e : fs::recursive_directory_iterator(root)) all.push_back(e.path());
   // Children first, so that setting a directory's time is not undone by its entries.
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    utimensat(AT_FDCWD, it->c_str(), ts, AT_SYMLINK_NOFOLLOW);
+    ::utime(it->c_str(), &times);
 }
 
 inline long long host_free_bytes(const fs::path& dir) {

@@ -141,6 +141,11 @@ TEST_F(TypeScript, OpenErrors) {
   EXPECT_EQ(type_out("type sub"), (Lines{"Error opening file sub"}));
 }
 
+TEST_F(TypeScript, LongestNameIsShownWhole) {
+  const std::string name = std::string(45, 'n') + ".txt";
+  EXPECT_EQ(type_out("type " + name), (Lines{"Error opening file " + name}));
+}
+
 TEST_F(TypeScript, ReadError) {
   // The program's own memory file opens as a regular file and fails to read at offset 0.
   auto s = session({"type a:\\mem", "dir"}, "", {"--drive", "A:=/proc/self"});

@@ -1,5 +1,5 @@
 // Runs the real program on a headless script and reads back its dump: every window as
-// "=== TITLE" followed by its text lines. Each test gets a fresh temporary directory mapped as
+// "=== TITLE" followed by its text lines (tabs shown as blanks to the next multiple of 8). Each test gets a fresh temporary directory mapped as
 // drive C: (and made the start directory); it is removed afterwards.
 //
 //   ScriptTest fixture:  make_file("a.txt", "x");  Result r = run("type type a.txt\\n\n");
@@ -193,11 +193,17 @@ class ScriptTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return run_program(args, drive_);
   }
-  // A script that types each line and presses Enter after it.
+  // A script line that types each line and Enter after it, all at once into the window that
+  // has the focus: the lines wait in that window's keyboard queue, so the shell reads every one
+  // there even after a command has given the focus to another window (a new clip window).
   static std::string type_lines(const Lines& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "type " + typed(l) + "\\n\n";
-    return s;
+    std::string s = "type ";
+    for (const std::string& l : lines) s += typed(l) + "\\n";
+    return s + "\n";
+  }
+  // The same, after giving the focus back to the main window.
+  static std::string type_in_main(const Lines& lines) {
+    return "activate \"Tarnbeck\"\n" + type_lines(lines);
   }
 
   std::string host(const std::string& rel) const { return drive_ + "/" + rel; }

@@ -12,6 +12,8 @@ using scripttest::Result;
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kDetail = "Tarnbeck 2.0 - Help Detail";
 constexpr const char* kUnknown = "Unknown command or file not found.";
+// The dump shows tabs as blanks; each window ends with its current line, empty after a line end.
+const std::string kListHead = std::string(24, ' ') + "Clipboard list";
 
 std::string clip_title(int n, const std::string& head) {
   return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
@@ -34,9 +36,9 @@ class ShellClip : public scripttest::ScriptTest {
 TEST_F(ShellClip, OutputOfAnUnknownCommandGoesToTheClipWindowAndListclipNamesIt) {
   const Result r = run(type_lines({"xyz />5", "listclip"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>xyz />5", "C:\\>listclip", "\t\t\tClipboard list", "",
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>xyz />5", "C:\\>listclip", kListHead, "",
                                     clip_title(5, "xyz"), "C:\\>"}));
-  EXPECT_EQ(r.window(clip_title(5, "xyz")), (Lines{kUnknown}));
+  EXPECT_EQ(r.window(clip_title(5, "xyz")), (Lines{kUnknown, ""}));
 }
 
 TEST_F(ShellClip, TheTitleTakesTheLineUpToTheCommandWordAsTyped) {
@@ -48,7 +50,7 @@ TEST_F(ShellClip, TheTitleTakesTheLineUpToTheCommandWordAsTyped) {
 TEST_F(ShellClip, AReusedWindowIsClearedAndKeepsItsTitle) {
   const Result r = run(type_lines({"aaa />1", "bbb />1"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(clip_title(1, "aaa")), (Lines{kUnknown}));
+  EXPECT_EQ(r.window(clip_title(1, "aaa")), (Lines{kUnknown, ""}));
   EXPECT_FALSE(r.has_window(clip_title(1, "bbb")));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>aaa />1", "C:\\>bbb />1", "C:\\>"}));
 }
@@ -56,7 +58,7 @@ TEST_F(ShellClip, AReusedWindowIsClearedAndKeepsItsTitle) {
 TEST_F(ShellClip, OnlyTheFirstDigitNamesTheWindow) {
   const Result r = run(type_lines({"aaa />12"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(clip_title(1, "aaa")), (Lines{kUnknown}));
+  EXPECT_EQ(r.window(clip_title(1, "aaa")), (Lines{kUnknown, ""}));
 }
 
 TEST_F(ShellClip, ARedirectionWithoutADigitShowsHelpAndRunsNothing) {
@@ -80,7 +82,7 @@ TEST_F(ShellClip, TheCommandSeesOnlyTheWordsBeforeTheRedirection) {
   // Seen, 10 is an invalid clip number; dropped, switch has no word and says nothing.
   const Result r = run(type_lines({"switch />3 10", "switch 10 />4"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(clip_title(3, "switch")), (Lines{}));
+  EXPECT_EQ(r.window(clip_title(3, "switch")), (Lines{""}));
   EXPECT_EQ(r.window(clip_title(4, "switch")), (Lines{"Invalid parameter - 10"}));
   // Output went back to the main window for the prompts.
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>switch />3 10", "C:\\>switch 10 />4", "C:\\>"}));
@@ -92,10 +94,10 @@ TEST_F(ShellClip, ListclipGoesBySlotAndListsItsOwnWindow) {
   const Lines main = r.window(kMain);
   ASSERT_GE(main.size(), 3u);
   EXPECT_EQ(Lines(main.begin(), main.begin() + 3),
-            (Lines{"C:\\>listclip", "\t\t\tClipboard list", ""}));
+            (Lines{"C:\\>listclip", kListHead, ""}));
   EXPECT_EQ(r.window(clip_title(2, "listclip")),
-            (Lines{"\t\t\tClipboard list", "", clip_title(1, "aaa"), clip_title(2, "listclip"),
-                   clip_title(4, "ddd")}));
+            (Lines{kListHead, "", clip_title(1, "aaa"), clip_title(2, "listclip"),
+                   clip_title(4, "ddd"), ""}));
 }
 
 TEST_F(ShellClip, CloseAllInAnyCaseClosesEveryClipWindow) {
@@ -160,7 +162,7 @@ TEST_F(ShellClip, AClosedSlotIsMadeAnewWithANewTitle) {
   const Result r = run(type_lines({"aaa />1", "close 1", "bbb />1"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(r.has_window(clip_title(1, "aaa")));
-  EXPECT_EQ(r.window(clip_title(1, "bbb")), (Lines{kUnknown}));
+  EXPECT_EQ(r.window(clip_title(1, "bbb")), (Lines{kUnknown, ""}));
 }
 
 TEST_F(ShellClip, ClosingTheClipWindowACommandWritesToReturnsToTheMainWindow) {
@@ -168,13 +170,13 @@ TEST_F(ShellClip, ClosingTheClipWindowACommandWritesToReturnsToTheMainWindow) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(has_clip_window(r));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>aaa />3", "C:\\>close 3 />3", "C:\\>listclip",
-                                    "\t\t\tClipboard list", "", "C:\\>"}));
+                                    kListHead, "", "C:\\>"}));
 }
 
 TEST_F(ShellClip, SwitchRaisesAnOpenClipWindowAndRestoresItsIcon) {
   const std::string title = clip_title(1, "aaa");
   const Result r = run(type_lines({"aaa />1"}) + "minimize \"" + title + "\"\nscreen\n" +
-                       type_lines({"switch 1"}) + "screen\n");
+                       type_in_main({"switch 1"}) + "screen\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // As an icon the window's text is off the screen; restored and on top it is back.
   EXPECT_EQ(r.screen(0).find(kUnknown), std::string::npos) << r.screen(0);
@@ -199,7 +201,7 @@ TEST_F(ShellClip, ClsClearsTheOutputWindowUnlessAskedForHelp) {
 TEST_F(ShellClip, ClsRedirectedClearsOnlyTheClipWindow) {
   const Result r = run(type_lines({"aaa />5", "cls />5"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(clip_title(5, "aaa")), (Lines{}));
+  EXPECT_EQ(r.window(clip_title(5, "aaa")), (Lines{""}));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>aaa />5", "C:\\>cls />5", "C:\\>"}));
 }
 
@@ -208,7 +210,7 @@ TEST_F(ShellClip, ExitLeavesClipWindowsOpenUntilTheUserClosesThem) {
   const Result r = run(type_lines({"aaa />2", "help", "exit"}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.titles(), (std::vector<std::string>{title}));
-  EXPECT_EQ(r.window(title), (Lines{kUnknown}));
+  EXPECT_EQ(r.window(title), (Lines{kUnknown, ""}));
 
   // The program still serves the clip window, and ends when it is closed.
   const Result closed = run(type_lines({"aaa />2", "exit"}) + "close \"" + title + "\"\n");

@@ -65,13 +65,13 @@ TEST_F(ShellLaunch, AProgramGetsTheRedirectionWordAndTheClipWindowStaysEmpty) {
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(wait_for("started"));
   EXPECT_EQ(content("started"), "a />4\n");
-  EXPECT_EQ(r.window("Tarnbeck Clipboard 4 (prog.com)"), (Lines{}));
+  EXPECT_EQ(r.window("Tarnbeck Clipboard 4 (prog.com)"), (Lines{""}));
 }
 
 TEST_F(ShellLaunch, ANameOfNothingIsReportedInTheClipWindow) {
   const Result r = run(type_lines({"nothing here />7"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window("Tarnbeck Clipboard 7 (nothing)"), (Lines{kUnknown}));
+  EXPECT_EQ(r.window("Tarnbeck Clipboard 7 (nothing)"), (Lines{kUnknown, ""}));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>nothing here />7", "C:\\>"}));
 }
 

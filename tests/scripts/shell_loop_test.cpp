@@ -35,10 +35,7 @@ TEST_F(ShellLoop, EndOfInputAtThePromptIsAnEmptyLine) {
   // What was typed before Ctrl+Z is dropped with it: abc is not run.
   const Result r = run("type abc\\x1a\ntype \\x1a\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Lines main = r.window(kMain);
-  ASSERT_GE(main.size(), 3u);
-  EXPECT_EQ(main.back(), "C:\\>");
-  for (const std::string& line : main) EXPECT_EQ(line.find("Unknown command"), std::string::npos);
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>abc", "C:\\>", "C:\\>"}));
   EXPECT_FALSE(wait_for_briefly("ran"));
 }
 

@@ -11,43 +11,37 @@ using scripttest::Result;
 
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kDetail = "Tarnbeck 2.0 - Help Detail";
+// The dump shows tabs as blanks; each window ends with its current line, empty after a line end.
+const std::string kListHead = std::string(24, ' ') + "Task List";
 
 std::string clip_title(int n, const std::string& head) {
   return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
 }
 
-class ShellTasks : public scripttest::ScriptTest {
- protected:
-  // All the lines typed at once: they wait in the main window's keyboard queue, so every one
-  // is read there even when a command has moved the focus to another window.
-  static std::string type_at_once(const Lines& lines) {
-    std::string s = "type ";
-    for (const std::string& l : lines) s += scripttest::typed(l) + "\\n";
-    return s + "\n";
-  }
-};
+class ShellTasks : public scripttest::ScriptTest {};
 
 TEST_F(ShellTasks, ListsWindowsAboveNearestFirstThenBelowThenTheCurrentOne) {
   const std::string a = clip_title(1, "aaa"), b = clip_title(2, "bbb"), c = clip_title(3, "ccc"),
                     d = clip_title(4, "ddd");
   // Raising D, C, the main window, B, A in turn stacks them A, B, main, C, D from the top.
-  const Result r = run(type_at_once({"aaa />1", "bbb />2", "ccc />3", "ddd />4", "ACTIVATE " + d,
+  const Result r = run(type_lines({"aaa />1", "bbb />2", "ccc />3", "ddd />4", "ACTIVATE " + d,
                                      "ACTIVATE " + c, "ACTIVATE Tarnbeck", "ACTIVATE " + b,
                                      "ACTIVATE " + a, "tasks"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines main = r.window(kMain);
   ASSERT_GE(main.size(), 8u);
   EXPECT_EQ(Lines(main.end() - 8, main.end()),
-            (Lines{"\t\t\tTask List", "", b, a, c, d, kMain, "C:\\>"}));
+            (Lines{kListHead, "", b, a, c, d, kMain, "C:\\>"}));
 }
 
 TEST_F(ShellTasks, RedirectedTheListWalksFromTheClipWindowAndEndsWithIt) {
   const Result r = run(type_lines({"aaa />1", "tasks />3"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines list = r.window(clip_title(3, "tasks"));
-  ASSERT_GE(list.size(), 4u);
-  EXPECT_EQ(list[0], "\t\t\tTask List");
-  EXPECT_EQ(list.back(), clip_title(3, "tasks"));
+  ASSERT_GE(list.size(), 5u);
+  EXPECT_EQ(list[0], kListHead);
+  EXPECT_EQ(list[list.size() - 2], clip_title(3, "tasks"));
+  EXPECT_EQ(list.back(), "");
   EXPECT_NE(std::find(list.begin(), list.end(), clip_title(1, "aaa")), list.end());
   EXPECT_NE(std::find(list.begin(), list.end(), std::string(kMain)), list.end());
 }
@@ -60,9 +54,15 @@ TEST_F(ShellTasks, ALongTitleIsListedWithItsFirst199Characters) {
   const Result r = run(type_lines({blanks + "x />1", "tasks"}));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(r.has_window(title));
+  // The window holds lines of at most 127 characters, so the listed title takes two.
   const Lines main = r.window(kMain);
-  EXPECT_NE(std::find(main.begin(), main.end(), title.substr(0, 199)), main.end());
-  EXPECT_EQ(std::find(main.begin(), main.end(), title), main.end());
+  const auto first = std::find_if(main.begin(), main.end(), [](const std::string& l) {
+    return l.rfind("Tarnbeck Clipboard 1 (", 0) == 0;
+  });
+  ASSERT_NE(first, main.end());
+  ASSERT_NE(first + 1, main.end());
+  EXPECT_EQ(*first + *(first + 1), title.substr(0, 199));
+  EXPECT_EQ(*(first + 2), kMain);
 }
 
 TEST_F(ShellTasks, ActivateTakesTheTitleFromTheLineAsTyped) {
@@ -76,14 +76,14 @@ TEST_F(ShellTasks, ActivateTakesTheTitleFromTheLineAsTyped) {
   }
   const Result r = run(type_lines({"ACTIVATE Tarnbeck />2"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(clip_title(2, "ACTIVATE")), (Lines{"Invalid Window."}));
+  EXPECT_EQ(r.window(clip_title(2, "ACTIVATE")), (Lines{"Invalid Window.", ""}));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>ACTIVATE Tarnbeck />2", "C:\\>"}));
 }
 
 TEST_F(ShellTasks, ActivateRaisesAWindowAndRestoresItsIcon) {
   const std::string title = clip_title(1, "aaa");
   const Result r = run(type_lines({"aaa />1"}) + "minimize \"" + title + "\"\nscreen\n" +
-                       type_lines({"ACTIVATE " + title}) + "screen\n");
+                       type_in_main({"ACTIVATE " + title}) + "screen\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.screen(0).find("Unknown command"), std::string::npos) << r.screen(0);
   EXPECT_NE(r.screen(1).find("Unknown command"), std::string::npos) << r.screen(1);

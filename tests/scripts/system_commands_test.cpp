@@ -78,6 +78,21 @@ TEST_F(SystemScript, RefusedDatePromptsAgainUntilAnAnswerIsGood) {
   EXPECT_EQ(main_window(r), want);
 }
 
+// Ctrl+Z at a prompt ends the command, the clock as it was, and the next prompt on a new line.
+TEST_F(SystemScript, EndOfInputAtAPromptChangesNothing) {
+  const auto r = run(typed("date 1-1-90") + typed("date") + "type 4-2\\x1a\n" + typed("time") +
+                     "type \\x1a\n" + typed("date") + typed(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines want = {"C:\\>date 1-1-90",       "Date set to 01/01/1990",
+                      "C:\\>date",              "Monday January 1, 1990",
+                      "Enter Date(mm-dd-yy): 4-2", "C:\\>time",
+                      "##:##:##",               "Enter Time(hh-mm-ss):",
+                      "C:\\>date",              "Monday January 1, 1990",
+                      "Enter Date(mm-dd-yy):",  "C:\\>"};
+  const Lines got = main_window(r);
+  EXPECT_TRUE(lines_match(want, got)) << shown(got);
+}
+
 TEST_F(SystemScript, RedirectedDatePromptsInItsClipWindow) {
   const std::string clip = "Tarnbeck Clipboard 2 (date)";
   const auto r = run(typed("date 1-1-90") + typed("date />2") + "activate \"" + clip +

@@ -84,7 +84,7 @@ TEST_F(Stream, TheShellsBufferHolds2047Characters) {
   winio::printf("P>");
   // 2101 keys do not fit the 255-key queue: they are typed while gets waits.
   for (size_t i = 0; i < keys.size(); i += 200)
-    actions_.push_back([this, k = keys.substr(i, 200)] { std::fprintf(stderr, "typing %zu\n", k.size()); type(w_, k); });
+    actions_.push_back([this, k = keys.substr(i, 200)] { type(w_, k); });
   reading_ = true;
   ASSERT_NE(winio::gets(buf.data()), nullptr);
   reading_ = false;
@@ -196,7 +196,15 @@ TEST_F(Stream, NoCurrentWindowWhileEndingDoesNothing) {
   EXPECT_STREQ(buf, "old");
 }
 
-using StreamDeath = Stream;
+class StreamDeath : public Stream {
+ protected:
+  void SetUp() override {
+    // The platform's menu table is made on first use; made after the exit handler is
+    // registered, it would be gone before that handler runs.
+    win::DestroyMenu(win::CreateMenu());
+    Stream::SetUp();
+  }
+};
 
 TEST_F(StreamDeath, NoCurrentWindowEndsTheProgramWithStatus0) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

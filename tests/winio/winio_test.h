@@ -62,6 +62,8 @@ class Desk : public ::testing::Test {
       auto a = std::move(actions_.front());
       actions_.pop_front();
       a();
+      // One action per wait: the message ends the wait that ran it.
+      win::PostMessage(0, win::WM_NULL, 0, 0);
       return true;
     }
     if (reading_ && winio::whwndCurr != nullptr && winio::kb_empty(winio::whwndCurr)) {
