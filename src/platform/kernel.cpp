@@ -18,7 +18,7 @@ int GetModuleFileName(HINSTANCE, char* buf, int max) {
 // Every process is a desktop of its own, so there is never an earlier instance to copy from.
 int GetInstanceData(HINSTANCE, void*, int) { return 0; }
 
-// Windows 3.10 in the low word (major in the low byte), DOS 6.20 in the high word (major in
+// Windowing version 3.10 in the low word (major in the low byte), DOS 6.20 in the high word (major in
 // the high byte).
 DWORD GetVersion() { return 0x0A03u | (0x0614u << 16); }
 

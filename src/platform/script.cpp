@@ -100,10 +100,10 @@ constexpr KeyName kKeys[] = {
     {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
 };
 
-bool parse_key(const std::string& spec, InputEvent* ev) {
+bool parse_key(const std::string& name, InputEvent* ev) {
   *ev = InputEvent{};
   ev->kind = InputEvent::Key;
-  std::string rest = spec;
+  std::string rest = name;
   for (;;) {
     if (rest.rfind("Alt+", 0) == 0) ev->mods |= MOD_ALT, rest = rest.substr(4);
     else if (rest.rfind("Ctrl+", 0) == 0) ev->mods |= MOD_CTRL, rest = rest.substr(5);

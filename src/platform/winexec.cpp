@@ -144,15 +144,11 @@ win::UINT resolve_dos_path(const std::string& name, std::string* host) {
   return check_file(*host);
 }
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// A bare name: the current DOS directory first, then the host PATH. A directory in the current
-// DOS directory ends the search (so a double-clicked directory line is entered, not run from
-// PATH); an entry that is not executable is passed over for a later one that is.
+// A bare name: the current DOS directory first (any case, as DOS names go), then the host PATH
+// (as typed: host names are case-sensitive, so a heading word like "Dir" starts nothing). A
+// directory in the current DOS directory ends the search (so a double-clicked directory line
+// is entered, not run from PATH); an entry that is not executable is passed over for a later
+// one that is.
 win::UINT resolve_bare(const std::string& name, std::string* host) {
   std::string here = dos::host_path(name.c_str());
   if (here.empty() || !exists(here)) {
@@ -167,8 +163,6 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
 
   const char* path = std::getenv("PATH");
   if (path == nullptr) return kFileNotFound;
-  std::vector<std::string> names{name};
-  if (lower(name) != name) names.push_back(lower(name));
   win::UINT best = kFileNotFound;
   // An empty PATH entry would mean the desktop's own host directory, which is no DOS
   // directory the user knows of: it is skipped.
@@ -179,15 +173,13 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
     const std::string dir = dirs.substr(start, colon - start);
     start = colon + 1;
     if (dir.empty()) continue;
-    for (const std::string& n : names) {
-      const std::string candidate = dir + "/" + n;
-      const win::UINT r = check_file(candidate);
-      if (r == 0) {
-        *host = candidate;
-        return 0;
-      }
-      if (r == kNotExecutable) best = kNotExecutable;
+    const std::string candidate = dir + "/" + name;
+    const win::UINT r = check_file(candidate);
+    if (r == 0) {
+      *host = candidate;
+      return 0;
     }
+    if (r == kNotExecutable) best = kNotExecutable;
   }
   return best;
 }

@@ -63,7 +63,7 @@ int do_dir() {
   // Summed in 64 bits: host files may exceed what 32 bits hold.
   unsigned long long bytes = 0;
   do {
-    if ((o.attrib & static_cast<unsigned char>(info.ff_attrib)) == 0) continue;
+    if (!dir_listed(o.attrib, info.ff_attrib)) continue;
     show_filename(&info, o.flag, o.include_attrib, o.upper_case);
     ++files;
     bytes += static_cast<unsigned long>(info.ff_fsize);

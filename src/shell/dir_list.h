@@ -25,6 +25,12 @@ enum class dir_parse_result { list, help, invalid };
 // defaults are applied: mask 0x31 when no "/A" set a bit, "/T" forcing one column.
 dir_parse_result dir_parse(char (*words)[WORD_SIZE], int n, dir_options* o, int* bad);
 
+// Whether a found entry is listed: the mask and its attribute byte share a bit, so an entry
+// whose attribute byte is 0 is never listed.
+inline bool dir_listed(unsigned attrib, char ff_attrib) {
+  return (attrib & static_cast<unsigned char>(ff_attrib)) != 0;
+}
+
 // The search path: "*.*" without a path; a path without '.' is a directory, so "\*.*" is
 // appended, or "*.*" after a trailing separator; a path with '.' is used as it stands. Cut to
 // size - 1 characters.

@@ -1,4 +1,4 @@
-// Pure logic of the DOS layer: fnsplit/fnmerge (Part 2.2's rules), 8.3 names, aliases and
+// Pure logic of the DOS layer: fnsplit/fnmerge, 8.3 names, aliases and
 // wildcard matching (DESIGN.md 2.5), as tables of cases.
 #include <gtest/gtest.h>
 

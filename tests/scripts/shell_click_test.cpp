@@ -28,6 +28,12 @@ class ShellClick : public scripttest::ScriptTest {
     ADD_FAILURE() << "no line starts with \"" << prefix << "\": " << testing::PrintToString(lines);
     return 1;
   }
+  // The lines with the free-space figure blanked: the host disk changes between two runs.
+  static Lines stable(Lines lines) {
+    for (std::string& l : lines)
+      if (l.find("bytes free") != std::string::npos) l = "(free space)";
+    return lines;
+  }
   static std::string dblclick(const std::string& title, int row) {
     return "dblclick \"" + title + "\" " + std::to_string(row) + "\n";
   }
@@ -45,9 +51,9 @@ TEST_F(ShellClick, ADirLineOfASubdirectoryEntersItAndPrompts) {
   ASSERT_EQ(before.status, 0) << before.err;
   const Result r = run(script + dblclick(kMain, row_of(before.window(kMain), "sub ")));
   ASSERT_EQ(r.status, 0) << r.err;
-  Lines expected = before.window(kMain);
+  Lines expected = stable(before.window(kMain));
   expected.push_back("C:\\SUB>");
-  EXPECT_EQ(r.window(kMain), expected);
+  EXPECT_EQ(stable(r.window(kMain)), expected);
 }
 
 TEST_F(ShellClick, ADirLineOfAProgramStartsItWithItsNameAloneAndPrompts) {
@@ -60,9 +66,9 @@ TEST_F(ShellClick, ADirLineOfAProgramStartsItWithItsNameAloneAndPrompts) {
   ASSERT_TRUE(wait_for("started"));
   // Only the first word is started: the size and date of the line are not its arguments.
   EXPECT_EQ(content("started"), "\n");
-  Lines expected = before.window(kMain);
+  Lines expected = stable(before.window(kMain));
   expected.push_back("C:\\>");
-  EXPECT_EQ(r.window(kMain), expected);
+  EXPECT_EQ(stable(r.window(kMain)), expected);
 }
 
 TEST_F(ShellClick, AHeadingOrAnEmptyLineDoesNothing) {
@@ -73,12 +79,12 @@ TEST_F(ShellClick, AHeadingOrAnEmptyLineDoesNothing) {
     ASSERT_EQ(before.status, 0) << before.err;
     // Row 2 is the heading ("Dir of *.*", or the list's title), row 3 the empty line of
     // listclip and the first entry of dir; the last row is the prompt.
-    const Lines main = before.window(kMain);
+    const Lines main = stable(before.window(kMain));
     const Result heading = run(script + dblclick(kMain, 2));
-    EXPECT_EQ(heading.window(kMain), main) << command;
+    EXPECT_EQ(stable(heading.window(kMain)), main) << command;
     if (std::string(command) == "listclip") {
       const Result empty = run(script + dblclick(kMain, 3));
-      EXPECT_EQ(empty.window(kMain), main);
+      EXPECT_EQ(stable(empty.window(kMain)), main);
     }
   }
 }
@@ -109,7 +115,7 @@ TEST_F(ShellClick, AClickInAClipWindowPromptsInTheMainWindow) {
   const Result r = run(script + dblclick(clip, row_of(before.window(clip), "sub ")));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>dir />1", "C:\\>", "C:\\SUB>"}));
-  EXPECT_EQ(r.window(clip), before.window(clip));
+  EXPECT_EQ(stable(r.window(clip)), stable(before.window(clip)));
 }
 
 TEST_F(ShellClick, ThePushedLineEndCompletesALineTheUserHadBegun) {
@@ -120,11 +126,11 @@ TEST_F(ShellClick, ThePushedLineEndCompletesALineTheUserHadBegun) {
   const Result r =
       run(script + "type xyz\n" + dblclick(kMain, row_of(before.window(kMain), "sub ")));
   ASSERT_EQ(r.status, 0) << r.err;
-  Lines expected = before.window(kMain);
+  Lines expected = stable(before.window(kMain));
   expected.back() += "xyz";
   expected.push_back(kUnknown);
   expected.push_back("C:\\SUB>");
-  EXPECT_EQ(r.window(kMain), expected);
+  EXPECT_EQ(stable(r.window(kMain)), expected);
 }
 
 TEST_F(ShellClick, AClickWhileAQuestionWaitsChangesDirectoryUnderTheCommand) {
@@ -141,11 +147,11 @@ TEST_F(ShellClick, AClickWhileAQuestionWaitsChangesDirectoryUnderTheCommand) {
   const Lines main = r.window(kMain);
   ASSERT_GE(main.size(), 2u);
   EXPECT_EQ(main.back(), "C:\\SUB>");
-  const auto question = std::find_if(main.begin(), main.end(), [](const std::string& l) {
-    return l.find("(y/n/s)?") != std::string::npos;
-  });
-  ASSERT_NE(question, main.end());
-  EXPECT_EQ(question->back(), 'n');
+  // One question, answered by the n: the line end was not taken for an answer.
+  EXPECT_EQ(std::count_if(main.begin(), main.end(),
+                          [](const std::string& l) { return l.find("(y/n/s)?") != std::string::npos; }),
+            1);
+  EXPECT_NE(std::find(main.begin(), main.end(), "    0 File(s) erased."), main.end());
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST(DirParse, WordsAfterAnInvalidSwitchAreNotLookedAt) {
   EXPECT_STREQ(words[1], "/w");
 }
 
+TEST(DirListed, AttributeZeroIsNeverListed) {
+  EXPECT_FALSE(sh::dir_listed(0x31, 0x00));
+  EXPECT_FALSE(sh::dir_listed(0x37, 0x00));
+  EXPECT_TRUE(sh::dir_listed(0x31, 0x21));
+  EXPECT_TRUE(sh::dir_listed(0x31, 0x10));
+  // /A-D still lists a directory that carries the archive bit.
+  EXPECT_TRUE(sh::dir_listed(0x27, 0x30));
+  EXPECT_FALSE(sh::dir_listed(0x27, 0x10));
+  EXPECT_FALSE(sh::dir_listed(0x02, 0x20));
+  EXPECT_TRUE(sh::dir_listed(0x02, 0x22));
+}
+
 struct WildCase {
   const char* path;
   const char* wildcard;

@@ -1,4 +1,4 @@
-// The look of each cell role on a terminal: colours close to the Windows 3.x defaults, with
+// The look of each cell role on a terminal: colours of the classic 16-bit desktop, with
 // attributes (reverse, bold, dim, underline) standing in where the terminal has fewer colours.
 #pragma once
 

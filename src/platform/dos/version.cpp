@@ -1,4 +1,4 @@
-// The DOS version the run-time library reports: MS-DOS 6.20.
+// The DOS version the run-time library reports: DOS 6.20.
 #include "platform/dos.h"
 
 namespace dos {
