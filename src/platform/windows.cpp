@@ -397,7 +397,11 @@ BOOL ShowWindow(HWND h, int cmd) {
       if (is_owned_by(x, h) && wnd(x) && w->state != ShowState::Minimized) wnd(x)->visible = true;
   if (before == ShowState::Minimized || w->state == ShowState::Minimized) arrange_icons();
   layout_changed(*w);
-  if (w->state != before || !w->size_sent) send_size(*w);
+  // The first show sends the size again, as the window may have measured what it shows (its
+  // font) after its creation, and keeps steps derived from the size (a page) only from WM_SIZE.
+  bool first_show = w->visible && !w->shown_once;
+  if (w->visible) w->shown_once = true;
+  if (w->state != before || !w->size_sent || first_show) send_size(*w);
   if (!wnd(h)) return was_visible;
   if (w->visible && !was_visible) {
     invalidate_client(*w, nullptr, true);

@@ -62,6 +62,7 @@ struct Window {
   bool enabled = true;
   bool destroying = false;
   bool size_sent = false;
+  bool shown_once = false;  // the first show sends WM_SIZE again (see ShowWindow)
   std::vector<LONG> extra;  // window storage, one slot per 4 bytes
   Surface surface;
   bool has_update = false;

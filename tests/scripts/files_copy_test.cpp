@@ -8,7 +8,7 @@ using namespace filestest;
 const char* const kMain = "Tarnbeck";
 const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
 
-class Copy : public testing::Test {
+class FilesCopy : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(c.path().empty());
@@ -30,14 +30,14 @@ class Copy : public testing::Test {
   TempDir c, b;
 };
 
-TEST_F(Copy, ToTheRootOfAnotherDrive) {
+TEST_F(FilesCopy, ToTheRootOfAnotherDrive) {
   EXPECT_EQ(main_of(cmd("copy a.txt b:\\")),
             (Lines{"C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(b.read("a.txt"), "alpha\r\n");
   EXPECT_EQ(b.list(), (Lines{"a.txt"}));
 }
 
-TEST_F(Copy, ToTheCurrentDirectoryOfAnotherDrive) {
+TEST_F(FilesCopy, ToTheCurrentDirectoryOfAnotherDrive) {
   b.mkdir("deep");
   EXPECT_EQ(main_of(cmd("b:") + cmd("cd deep") + cmd("c:") + cmd("copy a.txt b:")),
             (Lines{"C:\\>b:", "B:\\>cd deep", "B:\\DEEP>c:", "C:\\>copy a.txt b:",
@@ -45,7 +45,7 @@ TEST_F(Copy, ToTheCurrentDirectoryOfAnotherDrive) {
   EXPECT_EQ(b.read("deep/a.txt"), "alpha\r\n");
 }
 
-TEST_F(Copy, WithoutDestinationIntoTheCurrentDirectory) {
+TEST_F(FilesCopy, WithoutDestinationIntoTheCurrentDirectory) {
   c.write("dos/x.exe", "x-program");
   c.write("dos/y.exe", "y-program");
   c.write("dos/z.com", "not this");
@@ -59,7 +59,7 @@ TEST_F(Copy, WithoutDestinationIntoTheCurrentDirectory) {
   EXPECT_EQ(c.list("work"), (Lines{"x.exe", "y.exe"}));
 }
 
-TEST_F(Copy, MaskOntoAnExtensionPattern) {
+TEST_F(FilesCopy, MaskOntoAnExtensionPattern) {
   EXPECT_EQ(main_of(cmd("copy *.txt *.bak")),
             (Lines{"C:\\>copy *.txt *.bak", "A.TXT => A.bak", "B.TXT => B.bak",
                    "    2 File(s) copyed.", "C:\\>"}));
@@ -67,13 +67,13 @@ TEST_F(Copy, MaskOntoAnExtensionPattern) {
   EXPECT_EQ(c.read("b.bak"), "beta\n");
 }
 
-TEST_F(Copy, NameWithoutExtensionTakesTheFoundOne) {
+TEST_F(FilesCopy, NameWithoutExtensionTakesTheFoundOne) {
   EXPECT_EQ(main_of(cmd("copy a.txt new")),
             (Lines{"C:\\>copy a.txt new", "A.TXT => new.TXT", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("new.txt"), "alpha\r\n");
 }
 
-TEST_F(Copy, DirectorySourceCopiesItsFiles) {
+TEST_F(FilesCopy, DirectorySourceCopiesItsFiles) {
   c.write("sub/c.txt", "gamma");
   c.write("sub/d.dat", "delta");
   c.mkdir("sub/inner");
@@ -84,14 +84,14 @@ TEST_F(Copy, DirectorySourceCopiesItsFiles) {
   EXPECT_EQ(c.read("d.dat"), "delta");
 }
 
-TEST_F(Copy, DirectoryDestination) {
+TEST_F(FilesCopy, DirectoryDestination) {
   c.mkdir("sub");
   EXPECT_EQ(main_of(cmd("copy a.txt sub")),
             (Lines{"C:\\>copy a.txt sub", "A.TXT => sub\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("sub/a.txt"), "alpha\r\n");
 }
 
-TEST_F(Copy, ManyOntoOneAsksWithR) {
+TEST_F(FilesCopy, ManyOntoOneAsksWithR) {
   // Both copies land on all.dat: the second one asks, y then replaces it.
   RunResult r = run(cmd("copy *.txt all.dat /R") + keys("y"));
   EXPECT_EQ(r.window(kMain),
@@ -101,7 +101,7 @@ TEST_F(Copy, ManyOntoOneAsksWithR) {
   EXPECT_EQ(c.read("all.dat"), "beta\n");
 }
 
-TEST_F(Copy, OverwriteAnsweredNoKeepsTheFile) {
+TEST_F(FilesCopy, OverwriteAnsweredNoKeepsTheFile) {
   c.write("all.dat", "keep");
   // Keys other than y and n are ignored, in either case.
   EXPECT_EQ(main_of(cmd("copy a.txt all.dat /r") + keys("xN")),
@@ -110,40 +110,40 @@ TEST_F(Copy, OverwriteAnsweredNoKeepsTheFile) {
   EXPECT_EQ(c.read("all.dat"), "keep");
 }
 
-TEST_F(Copy, WithoutRAnExistingFileIsReplaced) {
+TEST_F(FilesCopy, WithoutRAnExistingFileIsReplaced) {
   c.write("all.dat", "old content that is longer");
   EXPECT_EQ(main_of(cmd("copy b.txt all.dat")),
             (Lines{"C:\\>copy b.txt all.dat", "B.TXT => all.dat", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("all.dat"), "beta\n");
 }
 
-TEST_F(Copy, PauseAnsweredNoForEveryFile) {
+TEST_F(FilesCopy, PauseAnsweredNoForEveryFile) {
   EXPECT_EQ(main_of(cmd("copy *.txt b:\\ /P") + keys("nn")),
             (Lines{"C:\\>copy *.txt b:\\ /P", "Copy A.TXT to b:\\A.TXT (y/n/s)?n",
                    "Copy B.TXT to b:\\B.TXT (y/n/s)?n", "    0 File(s) copyed.", "C:\\>"}));
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, PauseAnsweredYesThenStop) {
+TEST_F(FilesCopy, PauseAnsweredYesThenStop) {
   EXPECT_EQ(main_of(cmd("copy *.txt b:\\ /p") + keys("Ys")),
             (Lines{"C:\\>copy *.txt b:\\ /p", "Copy A.TXT to b:\\A.TXT (y/n/s)?Y",
                    "A.TXT => b:\\A.TXT", "Copy B.TXT to b:\\B.TXT (y/n/s)?s", "C:\\>"}));
   EXPECT_EQ(b.list(), (Lines{"a.txt"})) << "files copied before a stop stay copied";
 }
 
-TEST_F(Copy, PauseStopAtTheFirstFile) {
+TEST_F(FilesCopy, PauseStopAtTheFirstFile) {
   EXPECT_EQ(main_of(cmd("copy *.txt b:\\ /P") + keys("s")),
             (Lines{"C:\\>copy *.txt b:\\ /P", "Copy A.TXT to b:\\A.TXT (y/n/s)?s", "C:\\>"}));
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, QuietCopiesWithoutLines) {
+TEST_F(FilesCopy, QuietCopiesWithoutLines) {
   EXPECT_EQ(main_of(cmd("copy *.txt b:\\ /Q")),
             (Lines{"C:\\>copy *.txt b:\\ /Q", "    2 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(b.list(), (Lines{"a.txt", "b.txt"}));
 }
 
-TEST_F(Copy, HiddenFilesAndDirectoriesAreNotCopied) {
+TEST_F(FilesCopy, HiddenFilesAndDirectoriesAreNotCopied) {
   c.write(".hidden", "secret");
   c.mkdir("sub");
   EXPECT_EQ(main_of(cmd("copy *.* b:\\")),
@@ -156,7 +156,7 @@ TEST_F(Copy, HiddenFilesAndDirectoriesAreNotCopied) {
             (Lines{"C:\\>copy nothing.txt b:\\", "File not found.", "C:\\>"}));
 }
 
-TEST_F(Copy, SizesAndBinaryContent) {
+TEST_F(FilesCopy, SizesAndBinaryContent) {
   struct Case {
     const char* name;
     size_t size;
@@ -174,7 +174,7 @@ TEST_F(Copy, SizesAndBinaryContent) {
   }
 }
 
-TEST_F(Copy, OntoItself) {
+TEST_F(FilesCopy, OntoItself) {
   const std::string self = "File cannot be copied onto itself";
   c.mkdir("sub");
   ASSERT_EQ(link((c / "a.txt").c_str(), (c / "sub/hard.txt").c_str()), 0);
@@ -189,7 +189,7 @@ TEST_F(Copy, OntoItself) {
   EXPECT_EQ(c.read("b.txt"), "beta\n");
 }
 
-TEST_F(Copy, MaskWhoseFilesIncludeTheDestination) {
+TEST_F(FilesCopy, MaskWhoseFilesIncludeTheDestination) {
   // A.TXT is the destination itself and is left alone; B.TXT then replaces it, as asked.
   EXPECT_EQ(main_of(cmd("copy *.txt a.txt")),
             (Lines{"C:\\>copy *.txt a.txt", "File cannot be copied onto itself",
@@ -198,7 +198,7 @@ TEST_F(Copy, MaskWhoseFilesIncludeTheDestination) {
   EXPECT_EQ(c.read("b.txt"), "beta\n");
 }
 
-TEST_F(Copy, FullDiskLeavesThePartialCopyAndStops) {
+TEST_F(FilesCopy, FullDiskLeavesThePartialCopyAndStops) {
   c.write("big.bin", binary_bytes(100000));
   RunResult r = run(cmd("copy big.bin b:\\") + cmd("copy a.txt b:\\"), 50000);
   EXPECT_EQ(r.window(kMain),
@@ -209,7 +209,7 @@ TEST_F(Copy, FullDiskLeavesThePartialCopyAndStops) {
   EXPECT_EQ(c.read("big.bin"), binary_bytes(100000));
 }
 
-TEST_F(Copy, ReadOnlyDestinationIsNotTouched) {
+TEST_F(FilesCopy, ReadOnlyDestinationIsNotTouched) {
   b.write("a.txt", "protected");
   b.read_only("a.txt");
   c.write("c.txt", "gamma");
@@ -219,14 +219,14 @@ TEST_F(Copy, ReadOnlyDestinationIsNotTouched) {
   EXPECT_EQ(b.list(), (Lines{"a.txt"})) << "the command stops at the error";
 }
 
-TEST_F(Copy, MissingDestinationDirectory) {
+TEST_F(FilesCopy, MissingDestinationDirectory) {
   EXPECT_EQ(main_of(cmd("copy a.txt b:\\nodir\\x.txt")),
             (Lines{"C:\\>copy a.txt b:\\nodir\\x.txt",
                    "Error opening destination file b:\\nodir\\x.txt", "C:\\>"}));
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, MemoryShort) {
+TEST_F(FilesCopy, MemoryShort) {
   // How much the windows take is learnt from mem on a roomy heap; then the heap is made so
   // small that 40000 bytes cannot be had.
   long roomy = 4L << 20;
@@ -247,7 +247,7 @@ TEST_F(Copy, MemoryShort) {
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, SwitchesAndHelp) {
+TEST_F(FilesCopy, SwitchesAndHelp) {
   RunResult r = run(cmd("copy a.txt b:\\ /x"));
   EXPECT_EQ(r.window(kMain),
             (Lines{"C:\\>copy a.txt b:\\ /x", "Invalid Parameter - /X", "C:\\>"}));
@@ -268,7 +268,19 @@ TEST_F(Copy, SwitchesAndHelp) {
   EXPECT_TRUE(b.list().empty());
 }
 
-TEST_F(Copy, IntoTheDeepestCurrentDirectory) {
+TEST_F(FilesCopy, TypedNamesLongerThanDosNamesAreCut) {
+  // A name part is cut to 8 characters and an extension to 3, as DOS does; del and ren read
+  // the same names.
+  EXPECT_EQ(main_of(cmd("copy a.txt verylongname.text") + cmd("ren verylong.tex anotherlongname.txt") +
+                    cmd("del anotherlongname.txtx")),
+            (Lines{"C:\\>copy a.txt verylongname.text", "A.TXT => verylong.tex",
+                   "    1 File(s) copyed.", "C:\\>ren verylong.tex anotherlongname.txt",
+                   "verylong.tex -> anotherl.txt", "C:\\>del anotherlongname.txtx",
+                   "Erasing ANOTHERL.TXT", "    1 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt"}));
+}
+
+TEST_F(FilesCopy, IntoTheDeepestCurrentDirectory) {
   // Seven levels of eight-letter names: C:\DDDDDDDD\...\DDDDDDDD is 65 characters, the
   // longest current directory DOS holds; its mask C:\...\*.* still fits the path parts whole.
   std::string rel;

@@ -8,7 +8,7 @@ using namespace filestest;
 const char* const kMain = "Tarnbeck";
 const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
 
-class Del : public testing::Test {
+class FilesDel : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(c.path().empty());
@@ -28,21 +28,21 @@ class Del : public testing::Test {
   TempDir c;
 };
 
-TEST_F(Del, AllFilesAskFirst) {
+TEST_F(FilesDel, AllFilesAskFirst) {
   EXPECT_EQ(main_of(cmd("del *.*") + keys("qy")),
             (Lines{"C:\\>del *.*", "Erasing *.*. Are you sure (y/n)?qy", "Erasing A.TXT",
                    "Erasing B.TXT", "Erasing C.DAT", "    3 File(s) erased.", "C:\\>"}));
   EXPECT_TRUE(c.list().empty());
 }
 
-TEST_F(Del, AllFilesAnsweredNo) {
+TEST_F(FilesDel, AllFilesAnsweredNo) {
   EXPECT_EQ(main_of(cmd("del *.*") + keys("N")),
             (Lines{"C:\\>del *.*", "Erasing *.*. Are you sure (y/n)?N", "    0 file(s) erased.",
                    "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
 }
 
-TEST_F(Del, YesSwitchAndOtherAllMasksDoNotAsk) {
+TEST_F(FilesDel, YesSwitchAndOtherAllMasksDoNotAsk) {
   for (const char* line : {"del *.* /y", "erase *", "delete ????????.???"}) {
     c.write("a.txt", "a");
     c.write("b.txt", "b");
@@ -55,7 +55,7 @@ TEST_F(Del, YesSwitchAndOtherAllMasksDoNotAsk) {
   }
 }
 
-TEST_F(Del, DirectoryArgumentErasesItsFilesAfterAsking) {
+TEST_F(FilesDel, DirectoryArgumentErasesItsFilesAfterAsking) {
   c.write("sub/x.txt", "x");
   c.write("sub/y.txt", "y");
   c.mkdir("sub/inner");
@@ -70,21 +70,21 @@ TEST_F(Del, DirectoryArgumentErasesItsFilesAfterAsking) {
   EXPECT_EQ(c.list("sub"), (Lines{"inner", "x.txt"}));
 }
 
-TEST_F(Del, PauseAnsweredNoForEveryFile) {
+TEST_F(FilesDel, PauseAnsweredNoForEveryFile) {
   EXPECT_EQ(main_of(cmd("del *.txt /P") + keys("nN")),
             (Lines{"C:\\>del *.txt /P", "Erase A.TXT (y/n/s)?n", "Erase B.TXT (y/n/s)?N",
                    "    0 File(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
 }
 
-TEST_F(Del, PauseWithYesAsksNothing) {
+TEST_F(FilesDel, PauseWithYesAsksNothing) {
   EXPECT_EQ(main_of(cmd("del *.* /p /y")),
             (Lines{"C:\\>del *.* /p /y", "Erasing A.TXT", "Erasing B.TXT", "Erasing C.DAT",
                    "    3 File(s) erased.", "C:\\>"}));
   EXPECT_TRUE(c.list().empty());
 }
 
-TEST_F(Del, PauseStopAfterTwo) {
+TEST_F(FilesDel, PauseStopAfterTwo) {
   c.write("d.dat", "d");
   EXPECT_EQ(main_of(cmd("del *.* /p") + keys("y") + keys("yYs")),
             (Lines{"C:\\>del *.* /p", "Erasing *.*. Are you sure (y/n)?y",
@@ -93,14 +93,14 @@ TEST_F(Del, PauseStopAfterTwo) {
   EXPECT_EQ(c.list(), (Lines{"c.dat", "d.dat"}));
 }
 
-TEST_F(Del, PauseQuietStillAsks) {
+TEST_F(FilesDel, PauseQuietStillAsks) {
   EXPECT_EQ(main_of(cmd("del *.txt /P /Q") + keys("ny")),
             (Lines{"C:\\>del *.txt /P /Q", "Erase A.TXT (y/n/s)?n", "Erase B.TXT (y/n/s)?y",
                    "    1 File(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"a.txt", "c.dat"}));
 }
 
-TEST_F(Del, ReadOnlyFileInTheMiddleStops) {
+TEST_F(FilesDel, ReadOnlyFileInTheMiddleStops) {
   c.read_only("b.txt");
   EXPECT_EQ(main_of(cmd("del *.* /Y")),
             (Lines{"C:\\>del *.* /Y", "Erasing A.TXT", "Error in erasing file.",
@@ -109,7 +109,7 @@ TEST_F(Del, ReadOnlyFileInTheMiddleStops) {
   EXPECT_EQ(c.read("b.txt"), "b");
 }
 
-TEST_F(Del, HiddenFilesAndDirectoriesStay) {
+TEST_F(FilesDel, HiddenFilesAndDirectoriesStay) {
   c.write(".hidden", "h");
   c.write("sub/x.txt", "x");
   c.mkdir("empty.dir");
@@ -123,13 +123,13 @@ TEST_F(Del, HiddenFilesAndDirectoriesStay) {
   EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
 }
 
-TEST_F(Del, OnlyTheFirstWordIsErased) {
+TEST_F(FilesDel, OnlyTheFirstWordIsErased) {
   EXPECT_EQ(main_of(cmd("del a.txt b.txt")),
             (Lines{"C:\\>del a.txt b.txt", "Erasing A.TXT", "    1 File(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"b.txt", "c.dat"}));
 }
 
-TEST_F(Del, InAnotherDirectory) {
+TEST_F(FilesDel, InAnotherDirectory) {
   c.write("sub/x.txt", "x");
   c.write("sub/y.dat", "y");
   EXPECT_EQ(main_of(cmd("del c:\\sub\\*.txt")),
@@ -138,7 +138,7 @@ TEST_F(Del, InAnotherDirectory) {
   EXPECT_EQ(c.list("sub"), (Lines{"y.dat"}));
 }
 
-TEST_F(Del, SwitchesAndHelp) {
+TEST_F(FilesDel, SwitchesAndHelp) {
   RunResult r = run(cmd("del *.* /x"));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>del *.* /x", "Invalid Parameter - /X", "C:\\>"}));
   Lines page = r.window(kHelp);

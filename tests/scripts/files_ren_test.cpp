@@ -8,7 +8,7 @@ using namespace filestest;
 const char* const kMain = "Tarnbeck";
 const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
 
-class Ren : public testing::Test {
+class FilesRen : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(c.path().empty());
@@ -26,7 +26,7 @@ class Ren : public testing::Test {
   TempDir c, d;
 };
 
-TEST_F(Ren, ExtensionPattern) {
+TEST_F(FilesRen, ExtensionPattern) {
   c.write("x.exe", "x");
   c.write("y.exe", "y");
   c.write("z.com", "z");
@@ -36,7 +36,7 @@ TEST_F(Ren, ExtensionPattern) {
   EXPECT_EQ(c.read("x.bat"), "x");
 }
 
-TEST_F(Ren, NamePatterns) {
+TEST_F(FilesRen, NamePatterns) {
   struct Case {
     const char* pattern;
     const char* result;
@@ -55,7 +55,7 @@ TEST_F(Ren, NamePatterns) {
   }
 }
 
-TEST_F(Ren, MovesIntoTheCurrentDirectory) {
+TEST_F(FilesRen, MovesIntoTheCurrentDirectory) {
   c.write("temp/a.txt", "a");
   c.mkdir("work");
   EXPECT_EQ(main_of(cmd("cd work") + cmd("ren c:\\temp\\a.txt b.txt")),
@@ -65,7 +65,7 @@ TEST_F(Ren, MovesIntoTheCurrentDirectory) {
   EXPECT_EQ(c.read("work/b.txt"), "a");
 }
 
-TEST_F(Ren, WithoutNewNameMovesIntoTheCurrentDirectory) {
+TEST_F(FilesRen, WithoutNewNameMovesIntoTheCurrentDirectory) {
   c.write("temp/a.txt", "a");
   c.write("temp/b.txt", "b");
   c.write("temp/c.dat", "c");
@@ -78,7 +78,7 @@ TEST_F(Ren, WithoutNewNameMovesIntoTheCurrentDirectory) {
   EXPECT_EQ(c.list("work"), (Lines{"a.txt", "b.txt"}));
 }
 
-TEST_F(Ren, IntoASubdirectory) {
+TEST_F(FilesRen, IntoASubdirectory) {
   c.write("a.txt", "a");
   c.mkdir("sub");
   EXPECT_EQ(main_of(cmd("ren a.txt sub")),
@@ -87,7 +87,7 @@ TEST_F(Ren, IntoASubdirectory) {
   EXPECT_EQ(c.read("sub/a.txt"), "a");
 }
 
-TEST_F(Ren, AnotherDriveIsRefused) {
+TEST_F(FilesRen, AnotherDriveIsRefused) {
   c.write("a.txt", "a");
   EXPECT_EQ(main_of(cmd("ren a.txt d:\\b.txt")),
             (Lines{"C:\\>ren a.txt d:\\b.txt", "Error in renaming file a.txt to d:\\b.txt", "C:\\>"}));
@@ -95,7 +95,7 @@ TEST_F(Ren, AnotherDriveIsRefused) {
   EXPECT_TRUE(d.list().empty());
 }
 
-TEST_F(Ren, AnExistingNameIsRefusedAndNothingOverwritten) {
+TEST_F(FilesRen, AnExistingNameIsRefusedAndNothingOverwritten) {
   c.write("a.txt", "a");
   c.write("b.txt", "b");
   c.write("c.txt", "c");
@@ -109,7 +109,7 @@ TEST_F(Ren, AnExistingNameIsRefusedAndNothingOverwritten) {
   EXPECT_EQ(c.read("c.txt"), "c");
 }
 
-TEST_F(Ren, PauseAnsweredNoForEachFile) {
+TEST_F(FilesRen, PauseAnsweredNoForEachFile) {
   c.write("a.txt", "a");
   c.write("b.txt", "b");
   c.write("c.txt", "c");
@@ -120,7 +120,7 @@ TEST_F(Ren, PauseAnsweredNoForEachFile) {
   EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.txt"}));
 }
 
-TEST_F(Ren, PauseYesThenStopQuiet) {
+TEST_F(FilesRen, PauseYesThenStopQuiet) {
   c.write("a.txt", "a");
   c.write("b.txt", "b");
   EXPECT_EQ(main_of(cmd("ren *.txt *.old /p /q") + keys("ys")),
@@ -129,14 +129,14 @@ TEST_F(Ren, PauseYesThenStopQuiet) {
   EXPECT_EQ(c.list(), (Lines{"a.old", "b.txt"}));
 }
 
-TEST_F(Ren, HiddenFilesAreNotRenamed) {
+TEST_F(FilesRen, HiddenFilesAreNotRenamed) {
   c.write(".hidden", "h");
   c.write("a.txt", "a");
   EXPECT_EQ(main_of(cmd("ren *.* *.x")), (Lines{"C:\\>ren *.* *.x", "a.txt -> a.x", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{".hidden", "a.x"}));
 }
 
-TEST_F(Ren, SwitchesAndHelp) {
+TEST_F(FilesRen, SwitchesAndHelp) {
   c.write("a.txt", "a");
   RunResult r = run(cmd("ren a.txt b.txt /x"));
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>ren a.txt b.txt /x", "Invalid Parameter - /X", "C:\\>"}));

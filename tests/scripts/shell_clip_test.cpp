@@ -218,6 +218,17 @@ TEST_F(ShellClip, ExitLeavesClipWindowsOpenUntilTheUserClosesThem) {
   EXPECT_TRUE(closed.titles().empty()) << testing::PrintToString(closed.titles());
 }
 
+TEST_F(ShellClip, AfterARedirectedExitTheShellGoesOnInTheClipWindow) {
+  const std::string title = clip_title(3, "exit");
+  // The lines typed before the exit went with the main window; these go to the clip window.
+  const Result r = run(type_lines({"exit />3"}) + "activate \"" + title + "\"\n" +
+                       type_lines({"aaa", "cls", "listclip"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.titles(), (std::vector<std::string>{title}));
+  // cls clears the window the shell now writes to.
+  EXPECT_EQ(r.window(title), (Lines{"C:\\>listclip", kListHead, "", title, "C:\\>"}));
+}
+
 TEST_F(ShellClip, HelpRequestsOfTheWindowCommands) {
   struct Case {
     const char* line;

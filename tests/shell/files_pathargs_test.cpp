@@ -23,9 +23,9 @@ struct PatternCase {
   const char* result;
 };
 
-class Pattern : public testing::TestWithParam<PatternCase> {};
+class PathArgsPattern : public testing::TestWithParam<PatternCase> {};
 
-TEST_P(Pattern, Substitutes) {
+TEST_P(PathArgsPattern, Substitutes) {
   const PatternCase& c = GetParam();
   char buf[sh::PATH_SIZE];
   sh::copy_path(buf, sizeof buf, c.pattern);
@@ -34,7 +34,7 @@ TEST_P(Pattern, Substitutes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Pattern,
+    Table, PathArgsPattern,
     testing::Values(PatternCase{"REPORT", "*", "REPORT"}, PatternCase{"REPORT", "A*", "AEPORT"},
                     PatternCase{"REPORT", "??X", "REX"}, PatternCase{"REPORT", "*B", "REPORT"},
                     PatternCase{"AB", "????????", "AB"}, PatternCase{".TXT", ".*", ".TXT"},
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"AB", "ABCD*", "ABCD"}, PatternCase{"AB", "?*", "AB"},
                     PatternCase{"REPORT", "X?", "XE"}, PatternCase{"", "?", ""}));
 
-TEST(Pattern, NeverWritesPastTheBuffer) {
+TEST(PathArgsPattern, NeverWritesPastTheBuffer) {
   char buf[5] = "*";
   sh::apply_pattern(buf, sizeof buf, "REPORTXX");
   EXPECT_STREQ(buf, "REPO");
@@ -60,9 +60,9 @@ struct NamesCase {
   const char* actual_dest;
 };
 
-class Names : public testing::TestWithParam<NamesCase> {};
+class PathArgsNames : public testing::TestWithParam<NamesCase> {};
 
-TEST_P(Names, Merge) {
+TEST_P(PathArgsNames, Merge) {
   const NamesCase& c = GetParam();
   char s[sh::PATH_SIZE], d[sh::PATH_SIZE];
   sh::make_actual_names(c.found, c.src, c.dest, s, d);
@@ -71,7 +71,7 @@ TEST_P(Names, Merge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Names,
+    Table, PathArgsNames,
     testing::Values(
         NamesCase{"A.TXT", "a.txt", "b:\\*.*", "A.TXT", "b:\\A.TXT"},
         NamesCase{"NAME.EXE", "c:\\dos\\*.exe", "C:\\WORK\\*.*", "c:\\dos\\NAME.EXE",
@@ -94,14 +94,14 @@ struct FitsCase {
   bool fits;
 };
 
-class Fits : public testing::TestWithParam<FitsCase> {};
+class PathArgsFits : public testing::TestWithParam<FitsCase> {};
 
-TEST_P(Fits, Limits) {
+TEST_P(PathArgsFits, Limits) {
   EXPECT_EQ(sh::path_fits(GetParam().path.c_str()), GetParam().fits) << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Fits,
+    Table, PathArgsFits,
     testing::Values(FitsCase{"", true}, FitsCase{"a.txt", true}, FitsCase{"C:\\WORK\\*.*", true},
                     FitsCase{std::string(79, 'a'), true}, FitsCase{std::string(80, 'a'), false},
                     // directory part of exactly 65, and of 66, with and without a drive
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A drive C: over a fresh temporary directory:
 //   a.txt  b.txt  sub/ (c.txt)  x.dir/  and a deep chain of directories.
-class Fixture : public testing::Test {
+class PathArgsDrive : public testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/tb_pathargs_XXXXXX";
@@ -144,7 +144,7 @@ class Fixture : public testing::Test {
   fs::path root_;
 };
 
-TEST_F(Fixture, ExpandDirArg) {
+TEST_F(PathArgsDrive, ExpandDirArg) {
   struct Case {
     const char* in;
     const char* out;
@@ -164,7 +164,7 @@ TEST_F(Fixture, ExpandDirArg) {
   }
 }
 
-TEST_F(Fixture, ExpandDirArgRefusesWhatWouldNotFit) {
+TEST_F(PathArgsDrive, ExpandDirArgRefusesWhatWouldNotFit) {
   // The buffer: "sub\*.*" needs 8 bytes.
   char small[8] = "sub";
   EXPECT_EQ(sh::expand_dir_arg(small, 7), -1);
@@ -182,7 +182,7 @@ TEST_F(Fixture, ExpandDirArgRefusesWhatWouldNotFit) {
   EXPECT_EQ(std::string(buf), deep);
 }
 
-TEST_F(Fixture, SameHostFile) {
+TEST_F(PathArgsDrive, SameHostFile) {
   ASSERT_EQ(link((root_ / "a.txt").c_str(), (root_ / "sub/hard.txt").c_str()), 0);
   ASSERT_EQ(symlink((root_ / "b.txt").c_str(), (root_ / "sub/soft.txt").c_str()), 0);
   EXPECT_TRUE(sh::same_host_file("a.txt", "a.txt"));

@@ -98,7 +98,7 @@ TEST_F(TaskWalk, ActivateLooksUpTheTitleExactlyAsTyped) {
   make(" Clock");
   const HWND other = make("Other");
   win::BringWindowToTop(other);
-  for (const char* line : {"ACTIVATE clock", "ACTIVATE Clock />2", "ACTIVATE Clock ", "ACTIVATE"}) {
+  for (const char* line : {"ACTIVATE clock", "ACTIVATE Clock ", "ACTIVATE"}) {
     run(line);
     EXPECT_EQ(win::GetTopWindow(0), other) << line;
   }

@@ -77,6 +77,7 @@ TEST_F(WinExecTest, ReportsWhyANameCannotBeStarted) {
   make_file("plain.txt", "text");
   make_program("garbage.com", "\x01\x02not a program\n");
   make_program("noread.com", "#!/bin/sh\n", 0644);
+  make_program("bin/tool", "#!/bin/sh\n");
   struct Case {
     const char* line;
     UINT result;
@@ -96,6 +97,7 @@ TEST_F(WinExecTest, ReportsWhyANameCannotBeStarted) {
       {"plain.txt", 5},
       {"noread.com", 5},
       {"garbage.com", 11},
+      {"TOOL", 2},                // host names on the PATH are case-sensitive
       {"C:\\GARBAGE.COM", 11},
   };
   for (const Case& c : cases) EXPECT_EQ(WinExec(c.line, win::SW_SHOWNORMAL), c.result) << c.line;

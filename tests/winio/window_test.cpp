@@ -83,22 +83,38 @@ TEST_F(Windows, DefaultWindowSizeInCharacters) {
   EXPECT_EQ(winio::winio_defwindowsize(0), 40u | (10u << 16));
 }
 
+TEST_F(Windows, DefaultTitleIsTheModule) {
+  HWND w = winio::winio_window(nullptr, 0, 0);
+  EXPECT_EQ(title(w), "TB");
+}
+
 TEST_F(Windows, DefaultTitleIsTheModuleAndCommandLine) {
-  winio::__lpCmdLine = "a b";
-  ASSERT_EQ(winio::winio_init(), 1);
+  TearDown();
+  cmdline_ = "a b";
+  start();
   HWND w = winio::winio_window(nullptr, 0, 0);
   EXPECT_EQ(title(w), "TB a b");
 }
 
-TEST_F(Windows, DefaultTitleIsBounded) {
+TEST_F(Windows, TitlesAreBounded) {
   std::string longline(300, 'c');
-  winio::__lpCmdLine = longline.c_str();
-  ASSERT_EQ(winio::winio_init(), 1);
+  TearDown();
+  cmdline_ = longline.c_str();
+  start();
   HWND w = winio::winio_window(nullptr, 0, 0);
   EXPECT_EQ(title(w).size(), 127u);
   winio::winio_settitle(w, longline.c_str());
   EXPECT_EQ(title(w).size(), 127u);
-  winio::__lpCmdLine = "";
+}
+
+TEST_F(Windows, ClassThatCannotBeRegisteredIsReported) {
+  bool answered = false;
+  actions_.push_back([&] {
+    EXPECT_NE(platform::screen_dump().find("Could not create class"), std::string::npos);
+    answered = platform::answer_modal("answer", "ok");
+  });
+  EXPECT_EQ(winio::winio_init(), 0);  // the class exists already on this desktop
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(Windows, MenusOfTheMainAndOfLaterWindows) {
@@ -224,7 +240,7 @@ TEST_F(Windows, BufferGrowthThatMemoryRefusesKeepsTheOldSize) {
 }
 
 TEST_F(Windows, CreationFailsWhenMemoryIsShort) {
-  heap_ = 12000;
+  heap_ = 30000;  // a record, a table and 8192 bytes fit; 32760 bytes do not
   TearDown();
   start();
   EXPECT_EQ(winio::winio_window("big", 32760, 0), 0);
@@ -276,7 +292,7 @@ TEST_F(Windows, AboutBoxShowsTextAndCredit) {
   actions_.push_back([&] {
     std::string screen = platform::screen_dump();
     EXPECT_NE(screen.find("Tarnbeck Version 2.0"), std::string::npos) << screen;
-    answered = platform::answer_modal("ok", "");
+    answered = platform::answer_modal("answer", "ok");
   });
   win::SendMessage(m, win::WM_COMMAND, winio::WINIO_ID_ABOUT, 0);
   EXPECT_TRUE(answered);
@@ -284,9 +300,9 @@ TEST_F(Windows, AboutBoxShowsTextAndCredit) {
 
 TEST_F(Windows, WarnReturnsTheButton) {
   window();
-  actions_.push_back([] { platform::answer_modal("cancel", ""); });
+  actions_.push_back([] { platform::answer_modal("answer", "cancel"); });
   EXPECT_EQ(winio::winio_warn(1, "Q", "really %d?", 5), 0);
-  actions_.push_back([] { platform::answer_modal("ok", ""); });
+  actions_.push_back([] { platform::answer_modal("answer", "ok"); });
   EXPECT_EQ(winio::winio_warn(1, "Q", "really %d?", 5), 1);
 }
 

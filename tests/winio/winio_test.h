@@ -41,6 +41,7 @@ class Desk : public ::testing::Test {
  protected:
   platform::Metrics metrics_;
   uint32_t heap_ = 64u << 20;
+  const char* cmdline_ = "";
   std::deque<std::function<void()>> actions_;
   bool reading_ = false;  // set by tests around a call that waits for keys
 
@@ -50,7 +51,7 @@ class Desk : public ::testing::Test {
     platform::desktop_start_headless(metrics_, heap_);
     winio::winio_reset_state();
     std::snprintf(winio::__szModule.data(), winio::__szModule.size(), "TB");
-    winio::__lpCmdLine = "";
+    winio::__lpCmdLine = cmdline_;
     winio::__hPrevInst = 0;
     winio::__nCmdShow = win::SW_SHOWNORMAL;
     platform::set_idle_hook([this] { return idle(); });
