@@ -41,9 +41,13 @@ run_tb 'type copy big.bin b:\\\n
 t1=$(now)
 cp "$work/src/big.bin" "$work/dst_cp/"
 t2=$(now)
-cmp -s "$work/src/big.bin" "$work/dst_tb/big.bin" || { echo "copy_bench: copy differs" >&2; exit 1; }
+if ! cmp -s "$work/src/big.bin" "$work/dst_tb/big.bin"; then
+  echo "copy_bench: the copy differs" >&2
+  exit 1
+fi
 tb=$(secs "$t0" "$t1"); cp_s=$(secs "$t1" "$t2")
-echo "copy ${big_mb} MB file:        tarnbeck ${tb} s   cp ${cp_s} s   ratio $(ratio "$tb" "$cp_s")"
+printf 'copy %d MB file: tarnbeck %s s   cp %s s   ratio %s\n' "$big_mb" "$tb" "$cp_s" \
+  "$(ratio "$tb" "$cp_s")"
 rm -f "$work/dst_tb/big.bin" "$work/dst_cp/big.bin"
 
 # ---- many small files ------------------------------------------------------------------

@@ -41,7 +41,6 @@ void setup() {
     win::PostMessage(0, win::WM_NULL, 0, 0);
     return true;
   });
-  win::DestroyMenu(win::CreateMenu());  // the platform's menu table outlives the exit handler
   std::snprintf(winio::__szModule.data(), winio::__szModule.size(), "FUZZ");
   if (!winio::winio_init()) std::abort();
   g_hwnd = winio::winio_window("fuzz", 4096, winio::WINIO_FLAG_MENU);
@@ -55,8 +54,8 @@ void setup() {
 }
 
 uint8_t key_of(uint8_t b) {
-  static const uint8_t special[] = {8, 27, 13, 10, 26, 0, 9, 7, 255, 1};
-  return b < 40 ? special[b % sizeof special] : b;
+  static const uint8_t edit_keys[] = {8, 27, 13, 10, 26, 0, 9, 7, 255, 1};
+  return b < 40 ? edit_keys[b % sizeof edit_keys] : b;
 }
 
 }  // namespace

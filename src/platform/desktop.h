@@ -68,8 +68,9 @@ struct InputEvent;
 void inject_input(const InputEvent& ev);
 // Types the bytes of text into the focus window (\n is Enter, \b Backspace, \x1a Ctrl+Z).
 void inject_text(const std::string& text);
-// Answers the innermost open message box ("ok", "cancel", "yes", "no") or Save As dialog
-// ("saveas" with a path, or "cancel"). False when nothing open takes that answer.
+// Answers the innermost open modal window: a message box takes ("answer", "ok" / "cancel" /
+// "yes" / "no"), the Save As dialog ("saveas", a path or "cancel"). False when nothing open
+// takes that answer.
 bool answer_modal(const std::string& verb, const std::string& value);
 // Text lines of every top-level window, bottom of the Z-order first (the --dump format).
 std::string dump_text();

@@ -10,7 +10,8 @@ namespace platform {
 namespace {
 
 std::vector<std::unique_ptr<Menu>>& menus() {
-  static std::vector<std::unique_ptr<Menu>> v(1);  // handle 0 is none
+  // Never destroyed: windows with menus still go away inside exit handlers.
+  static auto& v = *new std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
   return v;
 }
 

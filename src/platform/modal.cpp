@@ -12,7 +12,7 @@ struct Answerer {
   std::function<bool(const std::string&, const std::string&)> take;
 };
 std::vector<Answerer>& answers() {
-  static std::vector<Answerer> v;
+  static auto& v = *new std::vector<Answerer>;  // never destroyed: exit handlers may run modal loops
   return v;
 }
 }  // namespace

@@ -22,7 +22,7 @@ struct Box {
 };
 
 std::map<HWND, Box*>& boxes() {
-  static std::map<HWND, Box*> m;
+  static auto& m = *new std::map<HWND, Box*>;  // never destroyed: exit handlers may show boxes
   return m;
 }
 

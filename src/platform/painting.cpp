@@ -21,7 +21,7 @@ struct DC {
 };
 
 std::vector<DC>& dcs() {
-  static std::vector<DC> v(64);
+  static auto& v = *new std::vector<DC>(64);  // never destroyed: exit handlers still paint
   return v;
 }
 

@@ -123,16 +123,26 @@ int do_copy() {
   for (int k = 0; k < arg_num; ++k) {
     char* w = arg[k];
     if (w[0] != '/') {
-      if (i == -1) i = k;
-      else if (i2 == -1) i2 = k;
+      if (i == -1)
+        i = k;
+      else if (i2 == -1)
+        i2 = k;
       continue;
     }
     dos::strupr(w);
     switch (w[1]) {
-      case '?': help(HELP_COPY); return 0;
-      case 'Q': quiet_mode = 1; break;
-      case 'P': pause_mode = 1; break;
-      case 'R': replace_mode = 1; break;
+      case '?':
+        help(HELP_COPY);
+        return 0;
+      case 'Q':
+        quiet_mode = 1;
+        break;
+      case 'P':
+        pause_mode = 1;
+        break;
+      case 'R':
+        replace_mode = 1;
+        break;
       default:
         printf("Invalid Parameter - %s\n", w);
         help(HELP_COPY);

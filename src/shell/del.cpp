@@ -25,10 +25,18 @@ int do_del() {
     }
     dos::strupr(w);
     switch (w[1]) {
-      case '?': help(HELP_DEL); return 0;
-      case 'P': pause_mode = 1; break;
-      case 'Q': quiet_mode = 1; break;
-      case 'Y': yes_mode = 1; break;
+      case '?':
+        help(HELP_DEL);
+        return 0;
+      case 'P':
+        pause_mode = 1;
+        break;
+      case 'Q':
+        quiet_mode = 1;
+        break;
+      case 'Y':
+        yes_mode = 1;
+        break;
       default:
         printf("Invalid Parameter - %s\n", w);
         help(HELP_DEL);

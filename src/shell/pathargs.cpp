@@ -107,7 +107,8 @@ bool same_host_file(const char* a, const char* b) {
   std::string ha = dos::host_path(a);
   std::string hb = dos::host_path(b);
   if (ha.empty() || hb.empty()) return false;
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -12,10 +12,10 @@ constexpr int PATH_SIZE = 500;  // src, dest, actual_src and actual_dest of copy
 // Bounded copy: at most size - 1 characters of from, and a NUL.
 void copy_path(char* to, size_t size, const char* from);
 
-// A path ending in '\' (or '/') gets "*.*"; a path without '*' that names a directory gets "\*.*" (the
-// typed parts keep their spelling: "sub" becomes "sub\*.*", "C:\WORK" "C:\WORK\*.*").
-// Returns 0, or -1 with the path unchanged when the result would not fit the DOS limits
-// (path_fits) or the buffer of `size` bytes: a cut path could name another directory.
+// A path ending in '\' (or '/') gets "*.*"; a path without '*' that names a directory gets "\*.*"
+// (the typed parts keep their spelling: "sub" becomes "sub\*.*", "C:\WORK" "C:\WORK\*.*"). Returns
+// 0, or -1 with the path unchanged when the result would not fit the DOS limits (path_fits) or the
+// buffer of `size` bytes: a cut path could name another directory.
 int expand_dir_arg(char* path, size_t size);
 
 // True when fnsplit takes the path without cutting its drive or directory part: at most 79

@@ -38,15 +38,23 @@ int do_ren() {
   for (int k = 0; k < arg_num; ++k) {
     char* w = arg[k];
     if (w[0] != '/') {
-      if (i == -1) i = k;
-      else if (i2 == -1) i2 = k;
+      if (i == -1)
+        i = k;
+      else if (i2 == -1)
+        i2 = k;
       continue;
     }
     dos::strupr(w);
     switch (w[1]) {
-      case '?': help(HELP_REN); return 0;
-      case 'P': pause_mode = 1; break;
-      case 'Q': quiet_mode = 1; break;
+      case '?':
+        help(HELP_REN);
+        return 0;
+      case 'P':
+        pause_mode = 1;
+        break;
+      case 'Q':
+        quiet_mode = 1;
+        break;
       default:
         printf("Invalid Parameter - %s\n", w);
         help(HELP_REN);

@@ -56,7 +56,8 @@ class TempDir {
   }
   bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(path_ / rel)); }
   void read_only(const std::string& rel) const {
-    fs::permissions(path_ / rel, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(path_ / rel,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   // The entries of a directory, host names, sorted.
   std::vector<std::string> list(const std::string& rel = "") const {
@@ -82,8 +83,10 @@ inline std::string binary_bytes(size_t n) {
 inline std::string cmd(const std::string& line) {
   std::string out = "type ";
   for (char c : line) {
-    if (c == '\\') out += "\\\\";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else
+      out += c;
   }
   return out + "\\n\n";
 }

@@ -31,8 +31,8 @@ class FilesCopy : public testing::Test {
 };
 
 TEST_F(FilesCopy, ToTheRootOfAnotherDrive) {
-  EXPECT_EQ(main_of(cmd("copy a.txt b:\\")),
-            (Lines{"C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(main_of(cmd("copy a.txt b:\\")), (Lines{"C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT",
+                                                    "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(b.read("a.txt"), "alpha\r\n");
   EXPECT_EQ(b.list(), (Lines{"a.txt"}));
 }
@@ -50,10 +50,10 @@ TEST_F(FilesCopy, WithoutDestinationIntoTheCurrentDirectory) {
   c.write("dos/y.exe", "y-program");
   c.write("dos/z.com", "not this");
   c.mkdir("work");
-  EXPECT_EQ(main_of(cmd("cd work") + cmd("copy c:\\dos\\*.exe")),
-            (Lines{"C:\\>cd work", "C:\\WORK>copy c:\\dos\\*.exe",
-                   "c:\\dos\\X.EXE => C:\\WORK\\X.EXE", "c:\\dos\\Y.EXE => C:\\WORK\\Y.EXE",
-                   "    2 File(s) copyed.", "C:\\WORK>"}));
+  EXPECT_EQ(
+      main_of(cmd("cd work") + cmd("copy c:\\dos\\*.exe")),
+      (Lines{"C:\\>cd work", "C:\\WORK>copy c:\\dos\\*.exe", "c:\\dos\\X.EXE => C:\\WORK\\X.EXE",
+             "c:\\dos\\Y.EXE => C:\\WORK\\Y.EXE", "    2 File(s) copyed.", "C:\\WORK>"}));
   EXPECT_EQ(c.read("work/x.exe"), "x-program");
   EXPECT_EQ(c.read("work/y.exe"), "y-program");
   EXPECT_EQ(c.list("work"), (Lines{"x.exe", "y.exe"}));
@@ -86,18 +86,17 @@ TEST_F(FilesCopy, DirectorySourceCopiesItsFiles) {
 
 TEST_F(FilesCopy, DirectoryDestination) {
   c.mkdir("sub");
-  EXPECT_EQ(main_of(cmd("copy a.txt sub")),
-            (Lines{"C:\\>copy a.txt sub", "A.TXT => sub\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(main_of(cmd("copy a.txt sub")), (Lines{"C:\\>copy a.txt sub", "A.TXT => sub\\A.TXT",
+                                                   "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("sub/a.txt"), "alpha\r\n");
 }
 
 TEST_F(FilesCopy, ManyOntoOneAsksWithR) {
   // Both copies land on all.dat: the second one asks, y then replaces it.
   RunResult r = run(cmd("copy *.txt all.dat /R") + keys("y"));
-  EXPECT_EQ(r.window(kMain),
-            (Lines{"C:\\>copy *.txt all.dat /R", "A.TXT => all.dat",
-                   "all.dat exists. Overwrite (y/n)?y", "B.TXT => all.dat",
-                   "    2 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>copy *.txt all.dat /R", "A.TXT => all.dat",
+                                    "all.dat exists. Overwrite (y/n)?y", "B.TXT => all.dat",
+                                    "    2 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("all.dat"), "beta\n");
 }
 
@@ -112,8 +111,9 @@ TEST_F(FilesCopy, OverwriteAnsweredNoKeepsTheFile) {
 
 TEST_F(FilesCopy, WithoutRAnExistingFileIsReplaced) {
   c.write("all.dat", "old content that is longer");
-  EXPECT_EQ(main_of(cmd("copy b.txt all.dat")),
-            (Lines{"C:\\>copy b.txt all.dat", "B.TXT => all.dat", "    1 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(
+      main_of(cmd("copy b.txt all.dat")),
+      (Lines{"C:\\>copy b.txt all.dat", "B.TXT => all.dat", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("all.dat"), "beta\n");
 }
 
@@ -162,8 +162,11 @@ TEST_F(FilesCopy, SizesAndBinaryContent) {
     size_t size;
   };
   // 40000 is one whole buffer (a second read returns 0); the others cross block edges.
-  const Case cases[] = {{"zero.bin", 0}, {"one.bin", 1}, {"full.bin", 40000},
-                        {"more.bin", 40001}, {"big.bin", 200123}};
+  const Case cases[] = {{"zero.bin", 0},
+                        {"one.bin", 1},
+                        {"full.bin", 40000},
+                        {"more.bin", 40001},
+                        {"big.bin", 200123}};
   for (const Case& k : cases) c.write(std::string("in/") + k.name, binary_bytes(k.size));
   Lines out = main_of(cmd("copy in b:\\"));
   ASSERT_FALSE(out.empty());
@@ -180,10 +183,9 @@ TEST_F(FilesCopy, OntoItself) {
   ASSERT_EQ(link((c / "a.txt").c_str(), (c / "sub/hard.txt").c_str()), 0);
   EXPECT_EQ(main_of(cmd("copy a.txt") + cmd("copy a.txt .") + cmd("copy A.TXT c:\\a.txt") +
                     cmd("copy *.txt") + cmd("copy a.txt sub\\hard.txt")),
-            (Lines{"C:\\>copy a.txt", self, "    0 File(s) copyed.",
-                   "C:\\>copy a.txt .", self, "    0 File(s) copyed.",
-                   "C:\\>copy A.TXT c:\\a.txt", self, "    0 File(s) copyed.",
-                   "C:\\>copy *.txt", self, self, "    0 File(s) copyed.",
+            (Lines{"C:\\>copy a.txt", self, "    0 File(s) copyed.", "C:\\>copy a.txt .", self,
+                   "    0 File(s) copyed.", "C:\\>copy A.TXT c:\\a.txt", self,
+                   "    0 File(s) copyed.", "C:\\>copy *.txt", self, self, "    0 File(s) copyed.",
                    "C:\\>copy a.txt sub\\hard.txt", self, "    0 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("a.txt"), "alpha\r\n");
   EXPECT_EQ(c.read("b.txt"), "beta\n");
@@ -192,8 +194,8 @@ TEST_F(FilesCopy, OntoItself) {
 TEST_F(FilesCopy, MaskWhoseFilesIncludeTheDestination) {
   // A.TXT is the destination itself and is left alone; B.TXT then replaces it, as asked.
   EXPECT_EQ(main_of(cmd("copy *.txt a.txt")),
-            (Lines{"C:\\>copy *.txt a.txt", "File cannot be copied onto itself",
-                   "B.TXT => a.txt", "    1 File(s) copyed.", "C:\\>"}));
+            (Lines{"C:\\>copy *.txt a.txt", "File cannot be copied onto itself", "B.TXT => a.txt",
+                   "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("a.txt"), "beta\n");
   EXPECT_EQ(c.read("b.txt"), "beta\n");
 }
@@ -201,9 +203,10 @@ TEST_F(FilesCopy, MaskWhoseFilesIncludeTheDestination) {
 TEST_F(FilesCopy, FullDiskLeavesThePartialCopyAndStops) {
   c.write("big.bin", binary_bytes(100000));
   RunResult r = run(cmd("copy big.bin b:\\") + cmd("copy a.txt b:\\"), 50000);
-  EXPECT_EQ(r.window(kMain),
-            (Lines{"C:\\>copy big.bin b:\\", "Error writting destination file b:\\BIG.BIN",
-                   "C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(
+      r.window(kMain),
+      (Lines{"C:\\>copy big.bin b:\\", "Error writting destination file b:\\BIG.BIN",
+             "C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(fs::file_size(b / "big.bin"), 50000u);
   EXPECT_TRUE(b.read("big.bin") == binary_bytes(100000).substr(0, 50000));
   EXPECT_EQ(c.read("big.bin"), binary_bytes(100000));
@@ -249,8 +252,7 @@ TEST_F(FilesCopy, MemoryShort) {
 
 TEST_F(FilesCopy, SwitchesAndHelp) {
   RunResult r = run(cmd("copy a.txt b:\\ /x"));
-  EXPECT_EQ(r.window(kMain),
-            (Lines{"C:\\>copy a.txt b:\\ /x", "Invalid Parameter - /X", "C:\\>"}));
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>copy a.txt b:\\ /x", "Invalid Parameter - /X", "C:\\>"}));
   ASSERT_TRUE(r.has_window(kHelp));
   Lines page = r.window(kHelp);
   ASSERT_FALSE(page.empty());
@@ -271,8 +273,8 @@ TEST_F(FilesCopy, SwitchesAndHelp) {
 TEST_F(FilesCopy, TypedNamesLongerThanDosNamesAreCut) {
   // A name part is cut to 8 characters and an extension to 3, as DOS does; del and ren read
   // the same names.
-  EXPECT_EQ(main_of(cmd("copy a.txt verylongname.text") + cmd("ren verylong.tex anotherlongname.txt") +
-                    cmd("del anotherlongname.txtx")),
+  EXPECT_EQ(main_of(cmd("copy a.txt verylongname.text") +
+                    cmd("ren verylong.tex anotherlongname.txt") + cmd("del anotherlongname.txtx")),
             (Lines{"C:\\>copy a.txt verylongname.text", "A.TXT => verylong.tex",
                    "    1 File(s) copyed.", "C:\\>ren verylong.tex anotherlongname.txt",
                    "verylong.tex -> anotherl.txt", "C:\\>del anotherlongname.txtx",

@@ -87,9 +87,9 @@ TEST_F(FilesDel, PauseWithYesAsksNothing) {
 TEST_F(FilesDel, PauseStopAfterTwo) {
   c.write("d.dat", "d");
   EXPECT_EQ(main_of(cmd("del *.* /p") + keys("y") + keys("yYs")),
-            (Lines{"C:\\>del *.* /p", "Erasing *.*. Are you sure (y/n)?y",
-                   "Erase A.TXT (y/n/s)?y", "Erasing A.TXT", "Erase B.TXT (y/n/s)?Y",
-                   "Erasing B.TXT", "Erase C.DAT (y/n/s)?s", "    2 file(s) erased.", "C:\\>"}));
+            (Lines{"C:\\>del *.* /p", "Erasing *.*. Are you sure (y/n)?y", "Erase A.TXT (y/n/s)?y",
+                   "Erasing A.TXT", "Erase B.TXT (y/n/s)?Y", "Erasing B.TXT",
+                   "Erase C.DAT (y/n/s)?s", "    2 file(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"c.dat", "d.dat"}));
 }
 
@@ -117,9 +117,9 @@ TEST_F(FilesDel, HiddenFilesAndDirectoriesStay) {
             (Lines{"C:\\>del *.* /y /q", "    3 File(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
   EXPECT_EQ(c.list("sub"), (Lines{"x.txt"}));
-  EXPECT_EQ(main_of(cmd("del *.dir") + cmd("del .hidden")),
-            (Lines{"C:\\>del *.dir", "File not found.", "C:\\>del .hidden", "File not found.",
-                   "C:\\>"}));
+  EXPECT_EQ(
+      main_of(cmd("del *.dir") + cmd("del .hidden")),
+      (Lines{"C:\\>del *.dir", "File not found.", "C:\\>del .hidden", "File not found.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
 }
 

@@ -41,8 +41,11 @@ TEST_F(FilesRen, NamePatterns) {
     const char* pattern;
     const char* result;
   };
-  const Case cases[] = {{"x*", "xeport.txt"}, {"??x", "rex.txt"}, {"NEW", "new.txt"},
-                        {"*.B*", "report.bxt"}, {"Re?o", "repo.txt"}};
+  const Case cases[] = {{"x*", "xeport.txt"},
+                        {"??x", "rex.txt"},
+                        {"NEW", "new.txt"},
+                        {"*.B*", "report.bxt"},
+                        {"Re?o", "repo.txt"}};
   for (const Case& k : cases) {
     c.write("report.txt", "r");
     Lines out = main_of(cmd(std::string("rename REPORT.TXT ") + k.pattern));
@@ -59,8 +62,8 @@ TEST_F(FilesRen, MovesIntoTheCurrentDirectory) {
   c.write("temp/a.txt", "a");
   c.mkdir("work");
   EXPECT_EQ(main_of(cmd("cd work") + cmd("ren c:\\temp\\a.txt b.txt")),
-            (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\a.txt b.txt",
-                   "c:\\temp\\a.txt -> b.txt", "C:\\WORK>"}));
+            (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\a.txt b.txt", "c:\\temp\\a.txt -> b.txt",
+                   "C:\\WORK>"}));
   EXPECT_TRUE(c.list("temp").empty());
   EXPECT_EQ(c.read("work/b.txt"), "a");
 }
@@ -70,10 +73,10 @@ TEST_F(FilesRen, WithoutNewNameMovesIntoTheCurrentDirectory) {
   c.write("temp/b.txt", "b");
   c.write("temp/c.dat", "c");
   c.mkdir("work");
-  EXPECT_EQ(main_of(cmd("cd work") + cmd("ren c:\\temp\\*.txt")),
-            (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\*.txt",
-                   "c:\\temp\\a.txt -> c:\\work\\a.txt", "c:\\temp\\b.txt -> c:\\work\\b.txt",
-                   "C:\\WORK>"}));
+  EXPECT_EQ(
+      main_of(cmd("cd work") + cmd("ren c:\\temp\\*.txt")),
+      (Lines{"C:\\>cd work", "C:\\WORK>ren c:\\temp\\*.txt", "c:\\temp\\a.txt -> c:\\work\\a.txt",
+             "c:\\temp\\b.txt -> c:\\work\\b.txt", "C:\\WORK>"}));
   EXPECT_EQ(c.list("temp"), (Lines{"c.dat"}));
   EXPECT_EQ(c.list("work"), (Lines{"a.txt", "b.txt"}));
 }
@@ -89,8 +92,9 @@ TEST_F(FilesRen, IntoASubdirectory) {
 
 TEST_F(FilesRen, AnotherDriveIsRefused) {
   c.write("a.txt", "a");
-  EXPECT_EQ(main_of(cmd("ren a.txt d:\\b.txt")),
-            (Lines{"C:\\>ren a.txt d:\\b.txt", "Error in renaming file a.txt to d:\\b.txt", "C:\\>"}));
+  EXPECT_EQ(
+      main_of(cmd("ren a.txt d:\\b.txt")),
+      (Lines{"C:\\>ren a.txt d:\\b.txt", "Error in renaming file a.txt to d:\\b.txt", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"a.txt"}));
   EXPECT_TRUE(d.list().empty());
 }

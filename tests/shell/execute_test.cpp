@@ -21,6 +21,10 @@ class Execute : public systest::ConsoleTest {
   }
   void TearDown() override {
     release_heap();
+    // Clip windows are not owned by the console window: closing it leaves them, and the
+    // library's exit handler would wait for them.
+    for (int n = 0; n < 10; ++n)
+      if (sh::clip_open(n)) winio::winio_close(sh::clip[n].clip_hwnd);
     ConsoleTest::TearDown();
   }
   void exhaust_heap() {

@@ -72,22 +72,22 @@ TEST_P(PathArgsNames, Merge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PathArgsNames,
-    testing::Values(
-        NamesCase{"A.TXT", "a.txt", "b:\\*.*", "A.TXT", "b:\\A.TXT"},
-        NamesCase{"NAME.EXE", "c:\\dos\\*.exe", "C:\\WORK\\*.*", "c:\\dos\\NAME.EXE",
-                  "C:\\WORK\\NAME.EXE"},
-        NamesCase{"X.TXT", "*.txt", "*.bak", "X.TXT", "X.bak"},
-        NamesCase{"A.TXT", "a.txt", "new", "A.TXT", "new.TXT"},
-        NamesCase{"A.TXT", "sub\\*.*", "C:\\WORK\\*.*", "sub\\A.TXT", "C:\\WORK\\A.TXT"},
-        NamesCase{"A.TXT", "a.txt", "b:", "A.TXT", "b:A.TXT"},
-        NamesCase{"B.TXT", "*.txt", "all.dat", "B.TXT", "all.dat"},
-        NamesCase{"report.txt", "report.txt", "x*", "report.txt", "xeport.txt"},
-        NamesCase{"report.txt", "report.txt", "??x", "report.txt", "rex.txt"},
-        NamesCase{"a.txt", "c:\\temp\\a.txt", "b.txt", "c:\\temp\\a.txt", "b.txt"},
-        NamesCase{"README", "*.*", "sub\\*.*", "README", "sub\\README."},
-        NamesCase{"X.EXE", "/dos/*.exe", "*.bat", "/dos/X.EXE", "X.bat"},
-        // a typed name longer than 8.3 is cut as DOS cuts it
-        NamesCase{"A.TXT", "a.txt", "longername.text", "A.TXT", "longerna.tex"}));
+    testing::Values(NamesCase{"A.TXT", "a.txt", "b:\\*.*", "A.TXT", "b:\\A.TXT"},
+                    NamesCase{"NAME.EXE", "c:\\dos\\*.exe", "C:\\WORK\\*.*", "c:\\dos\\NAME.EXE",
+                              "C:\\WORK\\NAME.EXE"},
+                    NamesCase{"X.TXT", "*.txt", "*.bak", "X.TXT", "X.bak"},
+                    NamesCase{"A.TXT", "a.txt", "new", "A.TXT", "new.TXT"},
+                    NamesCase{"A.TXT", "sub\\*.*", "C:\\WORK\\*.*", "sub\\A.TXT",
+                              "C:\\WORK\\A.TXT"},
+                    NamesCase{"A.TXT", "a.txt", "b:", "A.TXT", "b:A.TXT"},
+                    NamesCase{"B.TXT", "*.txt", "all.dat", "B.TXT", "all.dat"},
+                    NamesCase{"report.txt", "report.txt", "x*", "report.txt", "xeport.txt"},
+                    NamesCase{"report.txt", "report.txt", "??x", "report.txt", "rex.txt"},
+                    NamesCase{"a.txt", "c:\\temp\\a.txt", "b.txt", "c:\\temp\\a.txt", "b.txt"},
+                    NamesCase{"README", "*.*", "sub\\*.*", "README", "sub\\README."},
+                    NamesCase{"X.EXE", "/dos/*.exe", "*.bat", "/dos/X.EXE", "X.bat"},
+                    // a typed name longer than 8.3 is cut as DOS cuts it
+                    NamesCase{"A.TXT", "a.txt", "longername.text", "A.TXT", "longerna.tex"}));
 
 struct FitsCase {
   std::string path;
@@ -138,9 +138,7 @@ class PathArgsDrive : public testing::Test {
     dos::unmap_all();
     fs::remove_all(root_);
   }
-  void write(const char* name, const char* text) {
-    std::ofstream(root_ / name) << text;
-  }
+  void write(const char* name, const char* text) { std::ofstream(root_ / name) << text; }
   fs::path root_;
 };
 
@@ -150,11 +148,13 @@ TEST_F(PathArgsDrive, ExpandDirArg) {
     const char* out;
   };
   const Case cases[] = {
-      {"sub", "sub\\*.*"},       {"SUB", "SUB\\*.*"},     {"sub\\", "sub\\*.*"},
-      {"sub/", "sub/*.*"},       {"x.dir", "x.dir\\*.*"}, {"s?b", "s?b\\*.*"},
-      {"C:\\SUB", "C:\\SUB\\*.*"}, {"\\", "\\*.*"},        {"C:\\", "C:\\*.*"},
-      {"a.txt", "a.txt"},        {"*.txt", "*.txt"},      {"sub\\*", "sub\\*"},
-      {"nothing", "nothing"},    {"nothing\\", "nothing\\*.*"},
+      {"sub", "sub\\*.*"},         {"SUB", "SUB\\*.*"},
+      {"sub\\", "sub\\*.*"},       {"sub/", "sub/*.*"},
+      {"x.dir", "x.dir\\*.*"},     {"s?b", "s?b\\*.*"},
+      {"C:\\SUB", "C:\\SUB\\*.*"}, {"\\", "\\*.*"},
+      {"C:\\", "C:\\*.*"},         {"a.txt", "a.txt"},
+      {"*.txt", "*.txt"},          {"sub\\*", "sub\\*"},
+      {"nothing", "nothing"},      {"nothing\\", "nothing\\*.*"},
   };
   for (const Case& c : cases) {
     char buf[sh::PATH_SIZE];

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Runs the real program on the tty display inside tmux (80x25) and checks what a person sees:
-# the main window with its title, a command's output, a double-click delivered, `exit` ending
-# the program with the shell prompt back and the terminal in its normal mode; then that the
-# terminal is also restored when the program is ended by SIGTERM, SIGHUP, SIGINT and a crash
-# signal from outside.
+# Runs the real program on the tty display inside tmux (80x25) and checks what a person sees and
+# does, with keys sent by `tmux send-keys` and the mouse as SGR reports typed into the pane:
+#  - the main window with its title; typing a command shows its output;
+#  - scrolling back with PgUp/PgDn, Home/End, the wheel and the scroll bar's arrows;
+#  - the File and Help menus opened with F10, Alt+F and the mouse; the About box read and closed;
+#  - File > Save Buffer... with the keyboard only, the file checked on the host, the next save
+#    proposing the first name and asking before it replaces the file;
+#  - a window moved by its caption and resized by its frame corner;
+#  - a double-click on a line of `dir` naming a subdirectory entering it;
+#  - Alt+F4 (both ways terminals send it) and `exit` ending the program, the shell prompt back
+#    and the terminal in its normal mode; the same after SIGTERM, SIGHUP, SIGINT and a crash
+#    signal from outside.
 #
 # Usage: tests/tty/tmux_e2e.sh [PATH-TO-tarnbeck]     (default: build/tarnbeck)
 # Exit status 0 when every check passes, 1 with the reason on standard error otherwise.
 set -uo pipefail
+export LC_ALL=C.UTF-8  # the pane holds box-drawing characters: columns count characters
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-${TB_BINARY:-$root/build/tarnbeck}}
@@ -15,9 +23,10 @@ sock=tb-e2e-$$
 prompt='E2E-PROMPT$ '
 prompt_seen=${prompt% }  # capture-pane drops trailing blanks
 fixture=
+step=start
 
 fail() {
-  echo "tmux_e2e: FAIL: $*" >&2
+  echo "tmux_e2e: FAIL [$step]: $*" >&2
   if tmux -L "$sock" has-session -t e2e 2>/dev/null; then
     echo "--- pane at the failure:" >&2
     tmux -L "$sock" capture-pane -p -t e2e >&2
@@ -35,8 +44,10 @@ trap cleanup EXIT
 t() { tmux -L "$sock" "$@"; }
 pane() { t capture-pane -p -t e2e; }
 pane_var() { t display-message -p -t e2e "#{$1}"; }
+keys() { t send-keys -t e2e "$@"; }
+typed() { t send-keys -t e2e -l "$1"; }
 
-# Waits up to $2 seconds (default 10) until the pane shows the fixed string $1.
+# Waits up to $2 seconds (default 10) until the pane shows the fixed string $1 (any case).
 wait_for() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do
@@ -46,15 +57,84 @@ wait_for() {
   return 1
 }
 
-# The row (from 0) and column (from 0) of the first occurrence of $1 in the pane.
-find_text() {
-  pane | awk -v s="$1" '{ i = index(tolower($0), tolower(s)); if (i) { print NR - 1, i - 1; exit } }'
+# Waits up to $2 seconds (default 5) until the pane no longer shows the fixed string $1.
+wait_gone() {
+  local text=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 10; i++)); do
+    pane | grep -qiF -- "$text" || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
-# Sends one SGR mouse report (button 0 = left) at cell column $1, row $2 (from 0).
-mouse() {
-  local kind=$1 x=$(($2 + 1)) y=$(($3 + 1))
-  t send-keys -t e2e -l $'\e'"[<0;${x};${y}${kind}"
+# Waits up to $2 seconds (default 5) until the command $1 succeeds.
+wait_until() {
+  local check=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 10; i++)); do
+    eval "$check" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints "ROW COL" (both from 0, COL in characters) of the $3-th (default first) occurrence of
+# the fixed string $1 (any case) in the pane, or of its last occurrence when $2 is "last".
+find_text() {
+  local want=${1,,} which=${2:-first} row=0 line found=
+  while IFS= read -r line; do
+    line=${line,,}
+    if [[ $line == *"$want"* ]]; then
+      local before=${line%%"$want"*}
+      found="$row ${#before}"
+      [ "$which" = first ] && break
+    fi
+    row=$((row + 1))
+  done < <(pane)
+  [ -n "$found" ] && echo "$found"
+}
+
+# Sends one SGR mouse report: button code $1 (0 left, 32 left held while moving, 64 wheel up,
+# 65 wheel down), kind $2 (M press or move, m release), at cell column $3, row $4 (from 0).
+mouse_report() {
+  typed $'\e'"[<$1;$(($3 + 1));$(($4 + 1))$2"
+}
+mouse() { mouse_report 0 "$@"; }
+click() { mouse M "$1" "$2"; mouse m "$1" "$2"; }
+
+# Drags with the left button from column $1, row $2 to column $3, row $4, moving in two steps.
+drag() {
+  mouse M "$1" "$2"
+  mouse_report 32 M $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  mouse_report 32 M "$3" "$4"
+  mouse m "$3" "$4"
+}
+
+# The text of client row $1 (from 0) of the main window: the pane row below the menu bar,
+# without the frame on the left and the scroll bar and frame on the right.
+client_row() {
+  local bar line
+  read -r bar _ < <(find_text ' File  Help') || return 1
+  line=$(pane | sed -n "$((bar + 2 + $1))p")
+  line=${line#*│}
+  line=${line%│*}
+  printf '%s\n' "${line%?}"
+}
+
+# The number of the fixture line shown on the first client row (ROW-nn), or nothing.
+top_row() { client_row 0 | sed -n 's/^ROW-\([0-9]*\).*/\1/p' | sed 's/^0*//'; }
+
+# Number of client rows of the main window: from below the menu bar to the horizontal bar.
+client_rows() {
+  local bar hbar
+  read -r bar _ < <(find_text ' File  Help')
+  read -r hbar _ < <(find_text '◄')
+  echo $((hbar - bar - 1))
+}
+
+# Waits until the first client row shows fixture line $1; fails with $2 otherwise.
+expect_top() {
+  wait_until "[ \"\$(top_row)\" = '$1' ]" 5 ||
+    fail "$2: the first visible line is '$(client_row 0)', not ROW-$(printf %02d "$1")"
 }
 
 # The program started from the shell of the pane, or nothing when it has ended.
@@ -80,7 +160,7 @@ check_restored() {
   # Read the modes from a command of the shell: while the shell edits its line it has modes
   # of its own, and it gives each command the modes the last program left.
   rm -f "$fixture/stty.txt"
-  t send-keys -t e2e "stty -a >'$fixture/stty.txt'; echo back-\$((40+2))" Enter
+  keys "stty -a >'$fixture/stty.txt'; echo back-\$((40+2))" Enter
   wait_for 'back-42' 5 || fail "$how: the shell does not answer after the program ended"
   [ -s "$fixture/stty.txt" ] || fail "$how: cannot read the pane's terminal modes"
   for m in icanon echo isig icrnl opost onlcr; do
@@ -91,8 +171,9 @@ check_restored() {
 }
 
 start_program() {
-  t send-keys -t e2e "clear; cd '$fixture' && '$bin' --drive C:='$fixture'" Enter
+  keys "clear; cd '$fixture' && '$bin' --drive C:='$fixture'" Enter
   wait_for Tarnbeck 10 || fail "$1: the main window title 'Tarnbeck' did not appear within 10 s"
+  wait_for 'C:\>' 5 || fail "$1: the prompt C:\\> did not appear in the main window"
   sleep 0.3
 }
 
@@ -104,6 +185,8 @@ fixture=$(mktemp -d /tmp/tb-e2e.XXXXXX)
 printf 'hello\r\n' >"$fixture/HELLO.TXT"
 printf 'notes\r\n' >"$fixture/NOTES.TXT"
 mkdir "$fixture/SUBDIR"
+# Sixty numbered DOS text lines: `type` shows each carriage return as a blank.
+for i in $(seq -w 1 60); do printf 'ROW-%s of the fixture\r\n' "$i"; done >"$fixture/LINES.TXT"
 
 LANG=C.UTF-8 t -f /dev/null new-session -d -s e2e -x 80 -y 25 \
   "env PS1='$prompt' TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" ||
@@ -112,15 +195,17 @@ t set-option -t e2e status off >/dev/null
 wait_for "$prompt_seen" 5 || fail "the shell prompt did not appear in the tmux pane"
 
 # 1. The main window appears and a command's output shows.
+step="dir"
 start_program "normal run"
 [ "$(pane_var alternate_on)" = 1 ] || fail "the program does not use the alternate screen"
 [ "$(pane_var mouse_sgr_flag)" = 1 ] || fail "the program did not turn on SGR mouse reports"
-t send-keys -t e2e -l dir
-t send-keys -t e2e Enter
+typed dir
+keys Enter
 wait_for HELLO 5 || fail "typing 'dir' Enter did not show HELLO.TXT of the drive's directory (names in any case)"
 wait_for NOTES 2 || fail "'dir' shows HELLO but not NOTES.TXT"
 
 # 2. A double-click on the line of NOTES is delivered: something on screen changes.
+step="double-click"
 read -r row col < <(find_text NOTES) || true
 [ -n "${row:-}" ] || fail "cannot find the line of NOTES on screen"
 before=$(pane)
@@ -128,26 +213,191 @@ for _ in 1 2; do
   mouse M "$col" "$row"
   mouse m "$col" "$row"
 done
-changed=
-for ((i = 0; i < 30; i++)); do
-  [ "$(pane)" != "$before" ] && changed=1 && break
-  sleep 0.1
-done
-[ -n "$changed" ] || fail "a double-click on the line of NOTES (row $row) changed nothing on screen"
+wait_until '[ "$(pane)" != "$before" ]' 3 ||
+  fail "a double-click on the line of NOTES (row $row) changed nothing on screen"
 if [ -n "${E2E_DBLCLICK_EXPECT:-}" ]; then
   wait_for "$E2E_DBLCLICK_EXPECT" 3 || fail "after the double-click the screen lacks '$E2E_DBLCLICK_EXPECT'"
 fi
 # Whatever the double-click put into the input line is discarded with Esc.
-t send-keys -t e2e Escape
+keys Escape
 sleep 0.3
 
-# 3. `exit` ends the program and the shell is back in a terminal in its normal mode.
-t send-keys -t e2e -l exit
-t send-keys -t e2e Enter
+# 3. Scrolling back. `type` leaves the view with the prompt near the middle of the window.
+step="scroll"
+typed 'type LINES.TXT'
+keys Enter
+wait_for 'ROW-60 of the fixture' 5 || fail "'type LINES.TXT' did not show its last line"
+wait_until '[ -n "$(top_row)" ]' 5 || fail "after 'type' the first visible line is not a line of the file"
+top=$(top_row)
+rows=$(client_rows)
+# A page is the view's height less one line; the view's height leaves out one more row for the
+# scroll bar (the console library's own arithmetic).
+page=$((rows - 2))
+((page > 1)) || fail "the window shows only $rows rows"
+keys PPage
+expect_top $((top - page)) "Page Up moves the view up by a page ($page lines)"
+keys NPage
+expect_top "$top" "Page Down moves the view back down by a page"
+
+keys PPage
+expect_top $((top - page)) "Page Up again"
+# The wheel inside the client area: three lines per step.
+read -r wr wc < <(find_text 'ROW-')
+mouse_report 64 M "$wc" "$wr"
+expect_top $((top - page - 3)) "a wheel step up moves the view up by 3 lines"
+mouse_report 65 M "$wc" "$wr"
+expect_top $((top - page)) "a wheel step down moves the view down by 3 lines"
+
+# The arrows of the vertical scroll bar: one line each.
+read -r ur uc < <(find_text '▲') || fail "the vertical scroll bar's up arrow is not on screen"
+read -r dr dc < <(find_text '▼') || fail "the vertical scroll bar's down arrow is not on screen"
+click "$uc" "$ur"
+expect_top $((top - page - 1)) "a click on the up arrow of the scroll bar moves the view up one line"
+click "$dc" "$dr"
+expect_top $((top - page)) "a click on the down arrow of the scroll bar moves the view down one line"
+# A second click on the same arrow soon after the first is one more line, not a double-click.
+sleep 0.1
+click "$dc" "$dr"
+expect_top $((top - page + 1)) "a second click on the down arrow moves one more line"
+
+keys Home
+wait_until '[ "$(client_row 0 | sed "s/ *$//")" = "C:\\>dir" ]' 5 ||
+  fail "Home does not show the first line 'C:\\>dir' on top (shows '$(client_row 0)')"
+keys End
+wait_until '[ "$(client_row 0 | sed "s/ *$//")" = "C:\\>" ] && [ -z "$(client_row 1 | tr -d " ")" ]' 5 ||
+  fail "End does not show the current line 'C:\\>' on top (shows '$(client_row 0)')"
+
+# 4. Menus and the About box.
+step="menus"
+with_colours() { t capture-pane -e -p -t e2e; }
+plain_menubar=$(with_colours | grep -F ' File ')
+keys F10
+wait_until '[ "$(with_colours | grep -F " File ")" != "$plain_menubar" ]' 3 ||
+  fail "F10 does not highlight the menu bar"
+pane | grep -qF 'Save Buffer...' && fail "F10 opened the File menu at once instead of selecting it"
+keys Enter
+wait_for 'Save Buffer...' 3 || fail "Enter on the selected File title does not open the File menu"
+wait_for 'Exit' 1 || fail "the File menu lacks Exit"
+keys Right
+wait_for 'About...' 3 || fail "Right from the File menu does not open the Help menu"
+pane | grep -qF 'Save Buffer...' && fail "the File menu stays open beside the Help menu"
+keys Enter
+wait_for 'Tarnbeck Version 2.0' 3 || fail "Help > About... does not show the About text"
+wait_for 'OK' 1 || fail "the About box has no OK button"
+keys Enter
+wait_gone 'Tarnbeck Version 2.0' 3 || fail "Enter does not close the About box"
+
+keys M-f
+wait_for 'Save Buffer...' 3 || fail "Alt+F does not open the File menu"
+keys Escape
+wait_gone 'Save Buffer...' 3 || fail "Esc does not close the File menu"
+keys Escape  # leaves the menu bar, if Esc only closed the popup
+sleep 0.2
+read -r hr hc < <(find_text ' Help ')
+click $((hc + 2)) "$hr"
+wait_for 'About...' 3 || fail "a click on Help in the menu bar does not open the Help menu"
+keys Escape
+wait_gone 'About...' 3 || fail "Esc does not close the Help menu opened by the mouse"
+keys Escape
+sleep 0.2
+
+# 5. File > Save Buffer... with the keyboard; the file on the host.
+step="save buffer"
+keys M-f
+wait_for 'Save Buffer...' 3 || fail "Alt+F does not open the File menu"
+keys s
+wait_for 'Save As' 3 || fail "the mnemonic S in the File menu does not open the Save As dialog"
+wait_for 'tarnbeck.LOG' 2 || fail "the Save As dialog does not propose the module's name with .LOG"
+read -r pr pc < <(find_text 'tarnbeck.LOG')
+line=$(pane | sed -n "$((pr + 1))p")
+proposal=${line:pc}
+proposal=${proposal%% *}
+for ((i = 0; i < ${#proposal}; i++)); do keys BSpace; done
+wait_gone 'tarnbeck.LOG' 3 || fail "Backspace does not erase the proposed name"
+typed 'C:\SAVED.TXT'
+wait_for 'C:\SAVED.TXT' 3 || fail "the typed name does not show in the dialog's field"
+keys Enter
+wait_gone 'Save As' 3 || fail "Enter does not close the Save As dialog"
+saved=$(find "$fixture" -maxdepth 1 -iname saved.txt | head -n 1)
+[ -n "$saved" ] || fail "no file SAVED.TXT in the drive's directory after Save Buffer"
+expected_head=$'Tarnbeck\r\n\r\nC:\\>dir\r\n'
+head -c ${#expected_head} "$saved" | cmp -s - <(printf '%s' "$expected_head") ||
+  fail "the saved file does not start with the title, an empty line and 'C:\\>dir': $(head -c 40 "$saved" | od -c | head -n 3)"
+lf=$(tr -cd '\n' <"$saved" | wc -c)
+crlf=$(LC_ALL=C grep -c $'\r$' "$saved")
+cr=$(tr -cd '\r' <"$saved" | wc -c)
+[ "$lf" -gt 60 ] && [ "$crlf" = "$lf" ] && [ "$cr" = "$lf" ] ||
+  fail "the saved file's lines do not all end in CR LF ($lf LF, $crlf CR LF, $cr CR)"
+start=$(LC_ALL=C grep -n -x -F $'C:\\>type LINES.TXT\r' "$saved" | head -n 1 | cut -d: -f1)
+[ -n "$start" ] || fail "the saved file lacks the line 'C:\\>type LINES.TXT'"
+for i in $(seq -w 1 60); do printf 'ROW-%s of the fixture \r\n' "$i"; done >"$fixture/expected.txt"
+sed -n "$((start + 1)),$((start + 60))p" "$saved" | cmp -s - "$fixture/expected.txt" ||
+  fail "the 60 lines after 'type LINES.TXT' in the saved file are not the shown lines"
+tail -c 6 "$saved" | cmp -s - <(printf 'C:\\>\r\n') || fail "the saved file does not end with the current line 'C:\\>'"
+saved_sum=$(cksum <"$saved")
+
+# The next save proposes the name chosen, and asks before replacing the file; No keeps it.
+keys M-f
+wait_for 'Save Buffer...' 3 || fail "Alt+F does not open the File menu a second time"
+keys s
+wait_for 'Save As' 3 || fail "the second Save Buffer does not open the dialog"
+wait_for 'C:\SAVED.TXT' 2 || fail "the second save does not propose the name chosen the first time"
+keys Enter
+wait_for 'already exists' 3 || fail "saving over SAVED.TXT does not ask before replacing it"
+keys Escape
+wait_gone 'already exists' 3 || fail "Esc does not answer the replace question"
+wait_for 'Save As' 1 || fail "after No to the replace question the dialog is gone"
+keys Escape
+wait_gone 'Save As' 3 || fail "Esc does not cancel the Save As dialog"
+[ "$(cksum <"$saved")" = "$saved_sum" ] || fail "cancelling the second save changed the saved file"
+
+# 6. Moving the window by its caption and resizing it by its frame corner.
+step="move and size"
+read -r fr fc < <(find_text '┌') || fail "cannot find the main window's frame"
+read -r cr cc < <(find_text 'Tarnbeck')
+drag "$cc" "$cr" $((cc - 6)) $((cr - 2))
+wait_until "[ \"\$(find_text '┌')\" = '$((fr - 2)) $((fc - 6))' ]" 3 ||
+  fail "dragging the caption by (-6,-2) does not move the frame from ($fc,$fr) (now at $(find_text '┌'))"
+[ "$(find_text 'Tarnbeck')" = "$((cr - 2)) $((cc - 6))" ] || fail "the title did not move with the window"
+read -r br bc < <(find_text '┘' last) || fail "cannot find the main window's bottom-right corner"
+old_rows=$(client_rows)
+drag "$bc" "$br" $((bc + 8)) $((br + 3))
+wait_until "[ \"\$(find_text '┘' last)\" = '$((br + 3)) $((bc + 8))' ]" 3 ||
+  fail "dragging the bottom-right corner by (8,3) does not resize the window (corner now at $(find_text '┘' last))"
+[ "$(find_text '┌')" = "$((fr - 2)) $((fc - 6))" ] || fail "resizing by the corner moved the window's top-left corner"
+[ "$(client_rows)" = $((old_rows + 3)) ] || fail "the client area did not grow by 3 rows ($old_rows to $(client_rows))"
+
+# 7. A double-click on the line of a subdirectory in `dir` enters it.
+step="enter a directory"
+keys End
+typed dir
+keys Enter
+wait_until '[ -n "$(find_text "<DIR>")" ]' 5 || fail "'dir' does not list SUBDIR as a directory"
+read -r sr sc < <(find_text 'subdir ') || fail "cannot find the line of SUBDIR"
+pane | sed -n "$((sr + 1))p" | grep -qF '<DIR>' || fail "the line of SUBDIR does not say <DIR>"
+for _ in 1 2; do click "$sc" "$sr"; done
+wait_for 'C:\SUBDIR>' 3 || fail "a double-click on the line of SUBDIR does not show the prompt C:\\SUBDIR>"
+
+# 8. Alt+F4 as a terminal sends it: Esc, then the F4 key.
+step="Alt+F4"
+typed $'\e\eOS'
+check_restored "Alt+F4 (Esc F4)"
+
+# 9. Alt+F4 as one modified function key, and `exit`.
+step="Alt+F4 modified key"
+start_program "Alt+F4 (CSI 1;3 S)"
+typed $'\e[1;3S'
+check_restored "Alt+F4 (CSI 1;3 S)"
+
+step="exit"
+start_program "exit"
+typed exit
+keys Enter
 check_restored "exit"
 
-# 4. Ends from outside restore the terminal too.
+# 10. Ends from outside restore the terminal too.
 for sig in TERM HUP INT SEGV; do
+  step="SIG$sig"
   start_program "SIG$sig"
   pid=$(program_pid)
   [ -n "$pid" ] || fail "SIG$sig: cannot find the program's process"

@@ -130,8 +130,15 @@ TEST_F(Save, FullDiskReportsTheFileAndKeepsWhatWasWritten) {
   EXPECT_NE(box.find("Insufficient disk space ?"), std::string::npos) << box;
   std::string text = file("FULL.LOG");
   EXPECT_EQ(text.substr(0, 5), "T\r\n\r\n");
-  EXPECT_LE(text.size(), 1000u);
-  EXPECT_EQ(text.size() % 103, 5u % 103);  // the header and whole lines written before
+  // The header and the lines before the one that did not fit; writing stopped there.
+  ASSERT_LE(text.size(), 1000u);
+  ASSERT_GE(text.size(), 5u + 9 * 102);
+  int first = data(w_)->cLinesDiscarded;
+  for (int i = 0; i < 9; ++i) {
+    char line[110];
+    std::snprintf(line, sizeof line, "%0100d\r\n", first + i);
+    EXPECT_EQ(text.substr(5 + 102 * static_cast<size_t>(i), 102), line);
+  }
 }
 
 TEST_F(Save, FileThatCannotBeCreatedShowsNothing) {

@@ -199,9 +199,6 @@ TEST_F(Stream, NoCurrentWindowWhileEndingDoesNothing) {
 class StreamDeath : public Stream {
  protected:
   void SetUp() override {
-    // The platform's menu table is made on first use; made after the exit handler is
-    // registered, it would be gone before that handler runs.
-    win::DestroyMenu(win::CreateMenu());
     Stream::SetUp();
   }
 };

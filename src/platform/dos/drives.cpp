@@ -13,7 +13,7 @@ namespace dos {
 namespace detail {
 
 std::array<Drive, kDrives>& drives() {
-  static std::array<Drive, kDrives> table;
+  static auto& table = *new std::array<Drive, kDrives>;  // never destroyed: exit handlers still use drives
   return table;
 }
 

@@ -40,7 +40,7 @@ struct Handle {
 };
 
 std::vector<Handle>& handles() {
-  static std::vector<Handle> h(kHandles);
+  static auto& h = *new std::vector<Handle>(kHandles);  // never destroyed: exit handlers still write files
   return h;
 }
 

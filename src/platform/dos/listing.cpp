@@ -26,7 +26,7 @@ constexpr size_t kCacheSize = 8;
 constexpr long long kSettleNs = 200'000'000;  // a directory changed within 0.2 s is not cached
 
 std::list<Cached>& cache() {
-  static std::list<Cached> c;
+  static auto& c = *new std::list<Cached>;  // never destroyed: exit handlers still search
   return c;
 }
 
