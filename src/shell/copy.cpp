@@ -1,8 +1,10 @@
 // The built-in command copy: one file or every file of a mask to a directory, a file or a name
 // pattern, with "/P" (ask per file), "/R" (ask before overwriting) and "/Q" (no line per file).
 #include <cstring>
+#include <iterator>
 
 #include "shell/helpid.h"
+#include "shell/filewords.h"
 #include "shell/pathargs.h"
 #include "shell/sh.h"
 
@@ -119,62 +121,13 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
 
 int do_copy() {
   int quiet_mode = 0, pause_mode = 0, replace_mode = 0;
-  int i = -1, i2 = -1;
-  for (int k = 0; k < arg_num; ++k) {
-    char* w = arg[k];
-    if (w[0] != '/') {
-      if (i == -1)
-        i = k;
-      else if (i2 == -1)
-        i2 = k;
-      continue;
-    }
-    dos::strupr(w);
-    switch (w[1]) {
-      case '?':
-        help(HELP_COPY);
-        return 0;
-      case 'Q':
-        quiet_mode = 1;
-        break;
-      case 'P':
-        pause_mode = 1;
-        break;
-      case 'R':
-        replace_mode = 1;
-        break;
-      default:
-        printf("Invalid Parameter - %s\n", w);
-        help(HELP_COPY);
-        return 0;
-    }
-  }
-  if (i == -1) {
-    help(HELP_COPY);
-    return 0;
-  }
-
+  const SwitchFlag switches[] = {{'Q', &quiet_mode}, {'P', &pause_mode}, {'R', &replace_mode}};
+  int i, i2;
+  if (!read_file_words(switches, std::size(switches), HELP_COPY, &i, &i2)) return 0;
   char src[PATH_SIZE], dest[PATH_SIZE];
-  copy_path(src, sizeof src, arg[i]);
-  if (i2 != -1) {
-    copy_path(dest, sizeof dest, arg[i2]);
-  } else if (!dos::getcwd(dest, PATH_SIZE)) {
-    dest[0] = '\0';  // no current directory to name: the found names alone, relative to it
-  }
-  if (expand_dir_arg(src, sizeof src) != 0) {
-    printf("Path too long - %s\n", src);
-    return 0;
-  }
-  if (expand_dir_arg(dest, sizeof dest) != 0) {
-    printf("Path too long - %s\n", dest);
-    return 0;
-  }
-
+  if (!walk_mask(i, src, sizeof src) || !walk_mask(i2, dest, sizeof dest)) return 0;
   dos::ffblk info{};
-  if (dos::findfirst(src, &info, 0) != 0) {
-    printf("File not found.\n");
-    return 0;
-  }
+  if (!first_match(src, &info)) return 0;
   unsigned files = 0;
   do {
     int ans = copy_file(&info, src, dest, quiet_mode, pause_mode, replace_mode);

@@ -1,8 +1,10 @@
 // The built-in command del (delete, erase): one file or every file of a mask, with the "*.*"
 // confirmation unless "/Y", "/P" (ask per file) and "/Q" (no line per file).
 #include <cstring>
+#include <iterator>
 
 #include "shell/helpid.h"
+#include "shell/filewords.h"
 #include "shell/pathargs.h"
 #include "shell/sh.h"
 
@@ -16,50 +18,13 @@ constexpr int DEL_PATH_SIZE = 1000;
 
 int do_del() {
   int yes_mode = 0, quiet_mode = 0, pause_mode = 0;
-  int i = -1;
-  for (int k = 0; k < arg_num; ++k) {
-    char* w = arg[k];
-    if (w[0] != '/') {
-      if (i == -1) i = k;
-      continue;
-    }
-    dos::strupr(w);
-    switch (w[1]) {
-      case '?':
-        help(HELP_DEL);
-        return 0;
-      case 'P':
-        pause_mode = 1;
-        break;
-      case 'Q':
-        quiet_mode = 1;
-        break;
-      case 'Y':
-        yes_mode = 1;
-        break;
-      default:
-        printf("Invalid Parameter - %s\n", w);
-        help(HELP_DEL);
-        return 0;
-    }
-  }
-  if (i == -1) {
-    help(HELP_DEL);
-    return 0;
-  }
-
+  const SwitchFlag switches[] = {{'P', &pause_mode}, {'Q', &quiet_mode}, {'Y', &yes_mode}};
+  int i, unused;
+  if (!read_file_words(switches, std::size(switches), HELP_DEL, &i, &unused)) return 0;
   char src[DEL_PATH_SIZE];
-  copy_path(src, sizeof src, arg[i]);
-  if (expand_dir_arg(src, sizeof src) != 0) {
-    printf("Path too long - %s\n", src);
-    return 0;
-  }
-
+  if (!walk_mask(i, src, sizeof src)) return 0;
   dos::ffblk info{};
-  if (dos::findfirst(src, &info, 0) != 0) {
-    printf("File not found.\n");
-    return 0;
-  }
+  if (!first_match(src, &info)) return 0;
   unsigned files = 0;
   char drive[dos::MAXDRIVE], dir[dos::MAXDIR], file[dos::MAXFILE], ext[dos::MAXEXT];
   dos::fnsplit(src, drive, dir, file, ext);

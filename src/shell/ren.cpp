@@ -2,8 +2,10 @@
 // name pattern, possibly in another directory of the same drive; "/P" asks per file, "/Q"
 // drops the line per file.
 #include <cstring>
+#include <iterator>
 
 #include "shell/helpid.h"
+#include "shell/filewords.h"
 #include "shell/pathargs.h"
 #include "shell/sh.h"
 
@@ -34,59 +36,13 @@ int rename_file(dos::ffblk* pinfo, char* src, char* dest, int pause_mode, int qu
 
 int do_ren() {
   int quiet_mode = 0, pause_mode = 0;
-  int i = -1, i2 = -1;
-  for (int k = 0; k < arg_num; ++k) {
-    char* w = arg[k];
-    if (w[0] != '/') {
-      if (i == -1)
-        i = k;
-      else if (i2 == -1)
-        i2 = k;
-      continue;
-    }
-    dos::strupr(w);
-    switch (w[1]) {
-      case '?':
-        help(HELP_REN);
-        return 0;
-      case 'P':
-        pause_mode = 1;
-        break;
-      case 'Q':
-        quiet_mode = 1;
-        break;
-      default:
-        printf("Invalid Parameter - %s\n", w);
-        help(HELP_REN);
-        return 0;
-    }
-  }
-  if (i == -1) {
-    help(HELP_REN);
-    return 0;
-  }
-
+  const SwitchFlag switches[] = {{'P', &pause_mode}, {'Q', &quiet_mode}};
+  int i, i2;
+  if (!read_file_words(switches, std::size(switches), HELP_REN, &i, &i2)) return 0;
   char src[PATH_SIZE], dest[PATH_SIZE];
-  copy_path(src, sizeof src, arg[i]);
-  if (i2 != -1) {
-    copy_path(dest, sizeof dest, arg[i2]);
-  } else if (!dos::getcwd(dest, PATH_SIZE)) {
-    dest[0] = '\0';
-  }
-  if (expand_dir_arg(src, sizeof src) != 0) {
-    printf("Path too long - %s\n", src);
-    return 0;
-  }
-  if (expand_dir_arg(dest, sizeof dest) != 0) {
-    printf("Path too long - %s\n", dest);
-    return 0;
-  }
-
+  if (!walk_mask(i, src, sizeof src) || !walk_mask(i2, dest, sizeof dest)) return 0;
   dos::ffblk info{};
-  if (dos::findfirst(src, &info, 0) != 0) {
-    printf("File not found.\n");
-    return 0;
-  }
+  if (!first_match(src, &info)) return 0;
   do {
     if (rename_file(&info, src, dest, pause_mode, quiet_mode) == -1) return 0;
   } while (dos::findnext(&info) == 0);
