@@ -43,10 +43,12 @@ void run_modal(HWND hwnd, const bool* done,
 
 bool modal_answer(const std::string& verb, const std::string& value) {
   if (answers().empty()) return false;
-  Answerer& a = answers().back();
+  // A copy: taking the answer may open a nested modal window (the overwrite question), which
+  // grows the stack under a reference.
+  Answerer a = answers().back();
   if (!a.take(verb, value)) return false;
   // The modal loop waits in GetMessage; a message wakes it to see that it is done.
-  PostMessage(a.hwnd, WM_NULL, 0, 0);
+  if (IsWindow(a.hwnd)) PostMessage(a.hwnd, WM_NULL, 0, 0);
   return true;
 }
 
