@@ -392,9 +392,10 @@ BOOL ShowWindow(HWND h, int cmd) {
       w->visible = true;
       break;
   }
-  if (w->visible)
+  // Owned windows show with their owner and hide while it is an icon.
+  if (w->visible && cmd != SW_HIDE)
     for (HWND x : d.zorder)
-      if (is_owned_by(x, h) && wnd(x) && w->state != ShowState::Minimized) wnd(x)->visible = true;
+      if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = w->state != ShowState::Minimized;
   if (before == ShowState::Minimized || w->state == ShowState::Minimized) arrange_icons();
   layout_changed(*w);
   // The first show sends the size again, as the window may have measured what it shows (its

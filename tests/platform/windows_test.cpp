@@ -173,3 +173,19 @@ TEST_F(WindowsTest, SetClassWordReturnsThePreviousCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, OwnedWindowsHideWhileTheirOwnerIsAnIconAndComeBackWithIt) {
+  HWND main = make("main");
+  HWND help = make("help", main);
+  ShowWindow(main, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(help));
+  EXPECT_TRUE(IsWindow(help));
+  ShowWindow(main, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(help));
+  ShowWindow(main, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(help));
+}
+
+}  // namespace
