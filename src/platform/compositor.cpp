@@ -25,6 +25,16 @@ void text(int x, int y, const std::string& t, Role role, int max_width) {
     put(x + i, y, static_cast<uint8_t>(t[static_cast<size_t>(i)]), CodePage::Ansi, role);
 }
 
+// The mnemonic letter of a menu label drawn at x in `role` is underlined; grayed labels have none.
+void underline_mnemonic(int x, int y, const std::string& item_text, Role role, int max_width) {
+  if (role != Role::MenuBar && role != Role::MenuItem && role != Role::MenuSelected) return;
+  int col = menu_mnemonic_column(item_text);
+  if (col < 0 || col >= max_width) return;
+  Screen& s = desk().screen;
+  if (x + col < 0 || y < 0 || x + col >= s.cols || y >= s.rows) return;
+  s.at(x + col, y).role = role == Role::MenuSelected ? Role::MenuSelectedMnemonic : Role::MenuMnemonic;
+}
+
 void fill(const RECT& r, uint8_t ch, CodePage cp, Role role) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) put(x, y, ch, cp, role);
@@ -86,6 +96,7 @@ void draw_menubar(const Window& w, const Layout& l) {
                     : (bar->items[i].flags & MF_GRAYED) ? Role::MenuGrayed : Role::MenuBar;
     if (sel) put(x - 1, l.menubar.top, ' ', CodePage::Ansi, role);
     text(x, l.menubar.top, lab, role, l.menubar.right - x);
+    underline_mnemonic(x, l.menubar.top, bar->items[i].text, role, l.menubar.right - x);
     if (sel) put(x + static_cast<int>(lab.size()), l.menubar.top, ' ', CodePage::Ansi, role);
     x += static_cast<int>(lab.size()) + 2;
   }
@@ -155,6 +166,7 @@ void draw_popup() {
     fill(RECT{r.left + 1, y, r.right - 1, y + 1}, ' ', CodePage::Ansi, role);
     std::string lab = menu_item_label(s);
     text(r.left + 2, y, lab, role, inner - 1);
+    underline_mnemonic(r.left + 2, y, s, role, inner - 1);
     size_t tab = s.find('\t');
     if (tab != std::string::npos) {
       std::string acc = s.substr(tab + 1);

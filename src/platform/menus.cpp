@@ -130,9 +130,25 @@ std::string menu_item_label(const std::string& text) {
   return out;
 }
 
+int menu_mnemonic_column(const std::string& text) {
+  int col = 0;
+  for (size_t i = 0; i + 1 < text.size() && text[i] != '\t'; ++i) {
+    if (text[i] == '&' && text[i + 1] != '&') return text[i + 1] == '\t' ? -1 : col;
+    ++col;
+  }
+  return -1;
+}
+
+// "&&" is a literal '&', not a mnemonic.
 char menu_mnemonic(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '&' && text[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  }
   return 0;
 }
 

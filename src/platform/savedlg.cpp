@@ -15,7 +15,8 @@ namespace {
 
 struct SaveDialog {
   std::string field;
-  int focus = 0;  // 0 field, 1 OK, 2 Cancel
+  bool proposal = true;  // the field still holds the proposed name: typing replaces it
+  int focus = 0;         // 0 field, 1 OK, 2 Cancel
   bool done = false;
   bool ok = false;
   DWORD flags = 0;
@@ -90,7 +91,7 @@ void paint(HWND hwnd, SaveDialog& d) {
                           ? d.field.substr(d.field.size() - static_cast<size_t>(kFieldWidth - 1))
                           : d.field;
   shown.resize(static_cast<size_t>(kFieldWidth), ' ');
-  surface_text(hwnd, 2, 2, shown, static_cast<int>(Role::Field));
+  surface_text(hwnd, 2, 2, shown, static_cast<int>(d.proposal ? Role::MenuSelected : Role::Field));
   surface_text(hwnd, 8, 4, "<   OK   >", static_cast<int>(d.focus == 1 ? Role::ButtonFocused : Role::Button));
   surface_text(hwnd, 22, 4, "< Cancel >", static_cast<int>(d.focus == 2 ? Role::ButtonFocused : Role::Button));
   if (d.focus == 0) {
@@ -117,14 +118,20 @@ LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         d.done = true;
       } else if (wParam == VK_TAB) {
         d.focus = (d.focus + 1) % 3;
+      } else if (wParam == VK_END || wParam == VK_RIGHT || wParam == VK_LEFT || wParam == VK_HOME) {
+        d.proposal = false;  // the user means to edit the proposed name, not replace it
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_CHAR:
       if (d.focus == 0) {
         if (wParam == 8) {
-          if (!d.field.empty()) d.field.pop_back();
+          if (d.proposal) d.field.clear();
+          else if (!d.field.empty()) d.field.pop_back();
+          d.proposal = false;
         } else if (wParam >= 32 && wParam != 127 && d.field.size() < 200) {
+          if (d.proposal) d.field.clear();
+          d.proposal = false;
           d.field += static_cast<char>(wParam);
         }
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -186,6 +193,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
       return true;
     }
     d.field = value;
+    d.proposal = false;
     d.focus = 0;
     try_accept(d);
     return true;

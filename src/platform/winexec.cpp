@@ -164,15 +164,16 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return kFileNotFound;
   win::UINT best = kFileNotFound;
-  // An empty PATH entry would mean the desktop's own host directory, which is no DOS
-  // directory the user knows of: it is skipped.
+  // An empty or relative PATH entry would be taken from the desktop's own host directory,
+  // which is no DOS directory the user knows of, while the program is started from the
+  // current DOS directory, where the same relative name may be another file: it is skipped.
   const std::string dirs(path);
   for (size_t start = 0; start <= dirs.size();) {
     size_t colon = dirs.find(':', start);
     if (colon == std::string::npos) colon = dirs.size();
     const std::string dir = dirs.substr(start, colon - start);
     start = colon + 1;
-    if (dir.empty()) continue;
+    if (dir.empty() || dir[0] != '/') continue;
     const std::string candidate = dir + "/" + name;
     const win::UINT r = check_file(candidate);
     if (r == 0) {

@@ -185,6 +185,7 @@ std::string screen_text();        // the composed screen, one text line per row
 Menu* menu_of(HMENU h);
 std::string menu_item_label(const std::string& text);  // without '&'
 char menu_mnemonic(const std::string& text);
+int menu_mnemonic_column(const std::string& text);  // in the label; -1 without one
 bool menu_find_by_label(HMENU menu, const std::string& label, const MenuItem** out);
 void menu_track_key(const InputEvent& ev);
 void menu_open_bar(HWND hwnd, int index, bool open_popup);

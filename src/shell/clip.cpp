@@ -19,11 +19,25 @@ void raise(HWND hwnd) {
   if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
 }
 
+// Whether the digits of s, read as atoi reads them, stand for a value beyond the 16-bit
+// range, whose low bits alone could name a slot the user did not ask for.
+bool beyond_int16(const char* s) {
+  while (*s == ' ') ++s;
+  if (*s == '+' || *s == '-') ++s;
+  while (*s == '0') ++s;
+  long value = 0;
+  for (int digits = 0; *s >= '0' && *s <= '9'; ++s) {
+    if (++digits > 6) return true;
+    value = value * 10 + (*s - '0');
+  }
+  return value > 32768;
+}
+
 // Slot number from the first word; prints the message and shows the topic when it is not a
 // slot. The message has no line end: the next prompt follows it on the same line.
 bool slot_number(int topic, int* n) {
   *n = atoi(arg[0]);
-  if (*n < 0 || *n > 9) {
+  if (*n < 0 || *n > 9 || beyond_int16(arg[0])) {
     printf("Invalid parameter - %s", arg[0]);
     help(topic);
     return false;

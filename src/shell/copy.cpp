@@ -76,7 +76,9 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
 
   if (replace_mode) {
     dos::ffblk replace{};
-    if (dos::findfirst(actual_dest, &replace, 0) == 0) {
+    // The search with attribute 0 misses files that creat still replaces; those are asked
+    // about too.
+    if (dos::findfirst(actual_dest, &replace, 0) == 0 || reaches_file(actual_dest)) {
       printf("%s exists. Overwrite (y/n)?", actual_dest);
       int c = answer_key("yn");
       if (c == 'n') {

@@ -101,8 +101,9 @@ int do_command() {
     if (!launched) {
       char drive[dos::MAXDRIVE], dir[dos::MAXDIR], name[dos::MAXFILE], ext[dos::MAXEXT];
       const int flags = dos::fnsplit(word, drive, dir, name, ext);
-      // A word with an extension of its own is not retried with another.
-      if ((flags & dos::EXTENSION) == 0) {
+      // A word with an extension of its own is not retried with another; a word without a
+      // name (a line of blanks, "sub\\") would only name ".com" or ".bat", no DOS file.
+      if ((flags & dos::EXTENSION) == 0 && (flags & dos::FILENAME) != 0) {
         launched = started(launch_with(drive, dir, name, ".com", args)) ||
                    started(launch_with(drive, dir, name, ".bat", args));
       }

@@ -17,7 +17,11 @@ const char* pwd() {
 // once, while what the command showed stays in front. Commands whose purpose is to bring a
 // window forward leave the keyboard with it.
 static void keyboard_to_shell() {
-  if (std::strcmp(cmd, "SWITCH") == 0 || std::strcmp(cmd, "ACTIVATE") == 0) return;
+  const LineParts parts = line_parts(orig);
+  char word[LINE_SIZE];
+  std::snprintf(word, sizeof word, "%.*s", parts.word_len, parts.word);
+  const BUILTIN ran = find_builtin(word);
+  if (ran == do_switch || ran == do_activate) return;
   HWND reader = winio::winio_current();
   if (win::IsWindow(reader) && win::GetFocus() != reader) win::SetFocus(reader);
 }
@@ -36,14 +40,15 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
     printf("%s>", pwd());
     const char* got = gets(buf, LINE_SIZE);
     buf[LINE_SIZE - 1] = '\0';
-    if (winio::gets_overflowed()) {
-      printf("Line too long.\n");
-      continue;
-    }
-    // End of input (Ctrl+Z) counts as an empty line, whatever was typed before it; the line
-    // end it did not echo is given so the next prompt starts a line of its own.
+    // End of input (Ctrl+Z) counts as an empty line, whatever was typed before it, an
+    // over-long line too; the line end it did not echo is given so the next prompt starts a
+    // line of its own.
     if (got == nullptr) {
       printf("\n");
+      continue;
+    }
+    if (winio::gets_overflowed()) {
+      printf("Line too long.\n");
       continue;
     }
     if (buf[0] == '\0' || buf[0] == '\n') continue;

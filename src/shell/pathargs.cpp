@@ -2,6 +2,7 @@
 // copy, del and ren.
 #include "shell/pathargs.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "shell/sh.h"
@@ -50,14 +51,23 @@ int expand_dir_arg(char* path, size_t size) {
   // '/' separates as '\' does on this platform, so a trailing one also means "its files".
   if (len > 0 && (path[len - 1] == '\\' || path[len - 1] == '/')) {
     copy_path(out + len, sizeof out - len, "*.*");
-  } else if (std::strchr(path, '*') == nullptr) {
+  } else if (!has_wildcard(path)) {
+    // A '?' mask is never taken for a directory: its first match may be one (0DIR before
+    // A.TXT for "????????.???"), and a directory part with '?' names nothing.
     dos::ffblk info{};
     if (len > 0 && dos::findfirst(path, &info, dos::FA_DIREC) == 0 &&
         (info.ff_attrib & dos::FA_DIREC) != 0) {
-      // What fnsplit and fnmerge would rebuild, without cutting a long part; a bare drive
-      // "b:" gives "b:*.*".
-      bool bare = len == 2 && path[1] == ':';
-      copy_path(out + len, sizeof out - len, bare ? "*.*" : "\\*.*");
+      if (!path_fits(path)) return -1;  // fnsplit would cut the directory part
+      // The last name cut to 8.3 by fnsplit, as the search cut it to find the directory; a
+      // bare drive "b:" gives "b:*.*".
+      char drive[dos::MAXDRIVE], dir[dos::MAXDIR], file[dos::MAXFILE], ext[dos::MAXEXT];
+      dos::fnsplit(path, drive, dir, file, ext);
+      char full[dos::MAXDIR + dos::MAXFILE + dos::MAXEXT];
+      std::snprintf(full, sizeof full, "%s%s%s", dir, file, file[0] != '\0' ? ext : "");
+      size_t f = std::strlen(full);
+      bool sep = f > 0 && full[f - 1] != '\\' && full[f - 1] != '/';
+      int n = std::snprintf(out, sizeof out, "%s%s%s*.*", drive, full, sep ? "\\" : "");
+      if (n < 0 || static_cast<size_t>(n) >= sizeof out) return -1;
     }
   }
   if (std::strlen(out) >= size || !path_fits(out)) return -1;
@@ -111,6 +121,13 @@ bool same_host_file(const char* a, const char* b) {
   }, sb{};
   if (::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool reaches_file(const char* name) {
+  std::string h = dos::host_path(name);
+  struct stat st {
+  };
+  return !h.empty() && ::stat(h.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int answer_key(const char* keys) {

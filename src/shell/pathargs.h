@@ -12,10 +12,11 @@ constexpr int PATH_SIZE = 500;  // src, dest, actual_src and actual_dest of copy
 // Bounded copy: at most size - 1 characters of from, and a NUL.
 void copy_path(char* to, size_t size, const char* from);
 
-// A path ending in '\' (or '/') gets "*.*"; a path without '*' that names a directory gets "\*.*"
-// (the typed parts keep their spelling: "sub" becomes "sub\*.*", "C:\WORK" "C:\WORK\*.*"). Returns
-// 0, or -1 with the path unchanged when the result would not fit the DOS limits (path_fits) or the
-// buffer of `size` bytes: a cut path could name another directory.
+// A path ending in '\' (or '/') gets "*.*"; a path without '*' or '?' that names a directory
+// gets "\*.*" (the typed parts keep their spelling: "sub" becomes "sub\*.*", "C:\WORK"
+// "C:\WORK\*.*"; a last name longer than 8.3 is cut as fnsplit cuts it, "verylongname" giving
+// "verylong\*.*"). Returns 0, or -1 with the path unchanged when the result would not fit the DOS
+// limits (path_fits) or the buffer of `size` bytes: a cut directory part could name another one.
 int expand_dir_arg(char* path, size_t size);
 
 // True when fnsplit takes the path without cutting its drive or directory part: at most 79
@@ -39,6 +40,11 @@ void make_actual_names(const char* found, const char* src, const char* dest, cha
 // True when both DOS names reach one host file: the same inode, whatever the spelling, alias,
 // hard link or symbolic link. False when either names no existing file.
 bool same_host_file(const char* a, const char* b);
+
+// True when the DOS name reaches an existing regular host file, shown by a search or not: a
+// hidden file named through its alias, or a host file that a twin differing only in case
+// leaves under an alias while its own name still reaches it.
+bool reaches_file(const char* name);
 
 // Reads keys with fgetchar until one of `keys` (lower-case letters; either case is accepted)
 // comes, and returns it in lower case. Every other key, Enter included, is ignored. Should the

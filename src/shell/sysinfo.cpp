@@ -1,4 +1,6 @@
 // mem, dosver, winver and ver: reports of the global heap, the versions and the shell itself.
+#include "shell/sysinfo.h"
+
 #include "shell/helpid.h"
 #include "shell/sh.h"
 
@@ -13,17 +15,21 @@ unsigned long figure(win::DWORD bytes) { return static_cast<unsigned long>(bytes
 
 }  // namespace
 
+void mem_report(win::DWORD under_ems, win::DWORD over_ems, win::DWORD biggest) {
+  if (under_ems == over_ems) {
+    printf("                    Free Memory:%lu (bytes)\n", figure(under_ems));
+  } else {
+    printf(" Memory free under the EMS line:%lu (bytes)\n", figure(under_ems));
+    printf("  Memory free over the EMS line:%lu (bytes)\n", figure(over_ems));
+  }
+  printf("   Biggest free block of memory:%lu (bytes)\n", figure(biggest));
+}
+
 int mem() {
   win::DWORD FreeSpaceUnderEMS = win::GetFreeSpace(GMEM_NOT_BANKED);
   win::DWORD FreeSpaceOverEMS = win::GetFreeSpace(0);
   win::DWORD BiggestFreeBlock = win::GlobalCompact(0);
-  if (FreeSpaceUnderEMS == FreeSpaceOverEMS) {
-    printf("                    Free Memory:%lu (bytes)\n", figure(FreeSpaceUnderEMS));
-  } else {
-    printf(" Memory free under the EMS line:%lu (bytes)\n", figure(FreeSpaceUnderEMS));
-    printf("  Memory free over the EMS line:%lu (bytes)\n", figure(FreeSpaceOverEMS));
-  }
-  printf("   Biggest free block of memory:%lu (bytes)\n", figure(BiggestFreeBlock));
+  mem_report(FreeSpaceUnderEMS, FreeSpaceOverEMS, BiggestFreeBlock);
   return 0;
 }
 

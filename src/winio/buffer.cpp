@@ -227,7 +227,9 @@ void make_avail(WINIO_HWND wd, uint32_t cch) {
   }
   wd->yCurrLine -= yDrop;
   wd->yCL = std::max(0, wd->yCL - yDrop);
-  wd->cLinesDiscarded += yDrop;
+  // The 32-bit count stops at its largest value rather than overflow.
+  wd->cLinesDiscarded = static_cast<int32_t>(
+      std::min<int64_t>(static_cast<int64_t>(wd->cLinesDiscarded) + yDrop, INT32_MAX));
 }
 
 void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {

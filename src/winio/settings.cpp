@@ -91,7 +91,7 @@ int winio_setpaint(HWND hwnd, int on) {
   if (on) {
     // Home and End now span the whole buffer.
     wd->cScrollUD[win::SB_TOP] = -wd->yCurrLine;
-    wd->cScrollUD[win::SB_BOTTOM] = wd->yCurrLine;
+    wd->cScrollUD[win::SB_BOTTOM] = line_step(wd->yCurrLine);
     win::InvalidateRect(hwnd, nullptr, win::TRUE);
     win::SetScrollRange(hwnd, win::SB_VERT, 1, wd->yCurrLine + 1, win::FALSE);
     win::SetScrollPos(hwnd, win::SB_VERT, wd->yTopOfWin + 1, win::TRUE);

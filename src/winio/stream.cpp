@@ -40,7 +40,7 @@ void addchars(const char* pch, uint32_t cch) {
   if (wd->tPaint && wd->yCurrLine != y0)
     win::SetScrollRange(hwnd, win::SB_VERT, 1, wd->yCurrLine + 1, win::FALSE);
   compute_repaint(hwnd, wd);
-  wd->cScrollUD[win::SB_BOTTOM] = wd->yCurrLine;
+  wd->cScrollUD[win::SB_BOTTOM] = line_step(wd->yCurrLine);
   if (!wd->tPaint) return;
   if (wd->yTopOfWin != top0) win::SetScrollPos(hwnd, win::SB_VERT, wd->yTopOfWin + 1, win::TRUE);
   if (wd->xLeftOfWin != left0) win::SetScrollPos(hwnd, win::SB_HORZ, wd->xLeftOfWin + 1, win::TRUE);

@@ -33,6 +33,9 @@ constexpr int KB_QUEUE_SIZE = 256;    // ring of 256 bytes holding at most 255 c
 constexpr int SCROLL_CODES = 9;       // SB_LINEUP .. SB_ENDSCROLL
 constexpr int SCROLL_THUMB = 10000;   // step marker: go to the thumb position of the message
 constexpr int SCROLL_NONE = 10001;    // step marker: do nothing
+// A step of n lines that never reads as a marker: the view stops at the current line anyway,
+// so a count equal to a marker is moved past them.
+constexpr int line_step(int n) { return n == SCROLL_THUMB || n == SCROLL_NONE ? SCROLL_NONE + 1 : n; }
 constexpr int MENU_IDS = 35;          // menu command ids 1..35 have handlers
 constexpr int SAVE_NAME_SIZE = 80;
 

@@ -84,6 +84,18 @@ TEST_F(FilesCopy, DirectorySourceCopiesItsFiles) {
   EXPECT_EQ(c.read("d.dat"), "delta");
 }
 
+TEST_F(FilesCopy, QuestionMarkMaskAndLongDirectoryNames) {
+  // 0DIR matches the mask and comes first: the mask still means files. A typed directory
+  // name longer than 8.3 names the directory DOS finds by cutting it.
+  c.write("0dir/inner.txt", "inner");
+  c.write("verylong/v.txt", "v");
+  EXPECT_EQ(main_of(cmd("copy ????????.??? b:\\") + cmd("copy verylongname b:\\")),
+            (Lines{"C:\\>copy ????????.??? b:\\", "A.TXT => b:\\A.TXT", "B.TXT => b:\\B.TXT",
+                   "    2 File(s) copyed.", "C:\\>copy verylongname b:\\",
+                   "verylong\\V.TXT => b:\\V.TXT", "    1 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(b.list(), (Lines{"a.txt", "b.txt", "v.txt"}));
+}
+
 TEST_F(FilesCopy, DirectoryDestination) {
   c.mkdir("sub");
   EXPECT_EQ(main_of(cmd("copy a.txt sub")), (Lines{"C:\\>copy a.txt sub", "A.TXT => sub\\A.TXT",
@@ -107,6 +119,38 @@ TEST_F(FilesCopy, OverwriteAnsweredNoKeepsTheFile) {
             (Lines{"C:\\>copy a.txt all.dat /r", "all.dat exists. Overwrite (y/n)?xN",
                    "    0 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("all.dat"), "keep");
+}
+
+// The name DOS shows for an entry of the current directory, from a dir listing.
+std::string dos_name_from_dir(const Lines& dir_out, size_t row) {
+  if (row >= dir_out.size()) return "";
+  return dir_out[row].substr(0, dir_out[row].find(' '));
+}
+
+TEST_F(FilesCopy, ReplaceAsksAlsoForFilesTheSearchDoesNotShow) {
+  // A hidden file, reached through its alias; and a host file a.txt that its twin A.TXT
+  // leaves under an alias, but which the name a.txt still reaches.
+  c.write(".hidden", "secret");
+  Lines listing = main_of(cmd("dir /ah"));
+  ASSERT_GE(listing.size(), 3u);
+  std::string hidden = dos_name_from_dir(listing, 2);
+  ASSERT_NE(hidden.find('~'), std::string::npos) << listing[2];
+  TempDir twin;
+  twin.write("a.txt", "lower");
+  twin.write("A.TXT", "upper");
+  RunOptions o;
+  o.drives = {"C:=" + c.path().string(), "B:=" + twin.path().string()};
+  o.cwd = c.path().string();
+  RunResult r = run_script(cmd("copy b.txt " + hidden + ". /R") + keys("n") +
+                               cmd("copy b.txt b:\\a.txt /R") + keys("n"),
+                           o);
+  EXPECT_EQ(r.window(kMain),
+            (Lines{"C:\\>copy b.txt " + hidden + ". /R", hidden + ". exists. Overwrite (y/n)?n",
+                   "    0 File(s) copyed.", "C:\\>copy b.txt b:\\a.txt /R",
+                   "b:\\a.txt exists. Overwrite (y/n)?n", "    0 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(c.read(".hidden"), "secret");
+  EXPECT_EQ(twin.read("a.txt"), "lower");
+  EXPECT_EQ(twin.read("A.TXT"), "upper");
 }
 
 TEST_F(FilesCopy, WithoutRAnExistingFileIsReplaced) {

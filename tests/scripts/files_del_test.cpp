@@ -123,6 +123,25 @@ TEST_F(FilesDel, HiddenFilesAndDirectoriesStay) {
   EXPECT_EQ(c.list(), (Lines{".hidden", "empty.dir", "sub"}));
 }
 
+TEST_F(FilesDel, QuestionMarkMaskWithADirectoryAmongItsMatches) {
+  // 0DIR comes first in name order and matches the mask; the mask still means files here.
+  c.write("0dir/inner.txt", "keep");
+  EXPECT_EQ(main_of(cmd("del ????????.???")),
+            (Lines{"C:\\>del ????????.???", "Erasing A.TXT", "Erasing B.TXT", "Erasing C.DAT",
+                   "    3 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"0dir"}));
+  EXPECT_EQ(c.read("0dir/inner.txt"), "keep");
+}
+
+TEST_F(FilesDel, LongDirectoryNameIsCutAsDosCutsIt) {
+  c.write("verylong/x.txt", "x");
+  EXPECT_EQ(main_of(cmd("del verylongname /y")),
+            (Lines{"C:\\>del verylongname /y", "Erasing verylong\\X.TXT", "    1 File(s) erased.",
+                   "C:\\>"}));
+  EXPECT_TRUE(c.list("verylong").empty());
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat", "verylong"}));
+}
+
 TEST_F(FilesDel, OnlyTheFirstWordIsErased) {
   EXPECT_EQ(main_of(cmd("del a.txt b.txt")),
             (Lines{"C:\\>del a.txt b.txt", "Erasing A.TXT", "    1 File(s) erased.", "C:\\>"}));

@@ -280,6 +280,17 @@ TEST_F(DirFixture, LongestPathFitsTheSearchPath) {
   EXPECT_EQ(s[0].out, (Lines{"Dir of " + path + "\\*.*"}));
 }
 
+TEST_F(DirFixture, ListingAndPromptAreShownOnTheScreen) {
+  for (const char* command : {"dir sub", "dir nothere.txt"}) {
+    session({command}, "screen\n");
+    const std::string screen = last.screen(0);
+    const size_t at =
+        screen.find(std::string(command) == "dir sub" ? "File(s) in 1 bytes" : "Dir of nothere");
+    ASSERT_NE(at, std::string::npos) << command << "\n" << screen;
+    EXPECT_NE(screen.find("C:\\>", at), std::string::npos) << command << "\n" << screen;
+  }
+}
+
 TEST_F(DirFixture, RedirectedListingGoesToTheClipWindow) {
   auto s = session({"dir sub />1"});
   ASSERT_GE(s.size(), 2u);

@@ -140,6 +140,15 @@ TEST_F(FilesRen, HiddenFilesAreNotRenamed) {
   EXPECT_EQ(c.list(), (Lines{".hidden", "a.x"}));
 }
 
+TEST_F(FilesRen, QuestionMarkMaskWithADirectoryAmongItsMatches) {
+  c.write("0.txt/inner.txt", "keep");
+  c.write("a.txt", "a");
+  EXPECT_EQ(main_of(cmd("ren ?.txt ?.old")),
+            (Lines{"C:\\>ren ?.txt ?.old", "a.txt -> a.old", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"0.txt", "a.old"}));
+  EXPECT_EQ(c.list("0.txt"), (Lines{"inner.txt"}));
+}
+
 TEST_F(FilesRen, SwitchesAndHelp) {
   c.write("a.txt", "a");
   RunResult r = run(cmd("ren a.txt b.txt /x"));

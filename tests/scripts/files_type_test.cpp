@@ -186,6 +186,41 @@ TEST_F(TypeScript, PageStopsEvery25LinesWithNumbers) {
   EXPECT_EQ(type_out("type sixty.txt /P /L", "type a\ntype \\x20\n"), want);
 }
 
+// What the composed screen shows when the program next waits: only a window that paints again
+// shows the command's last output and the prompt after it.
+struct PaintCase {
+  std::string command;
+  std::string after;   // script lines run after the command is typed, "screen" among them
+  std::string marker;  // text on the screen
+  bool prompt_after;   // a prompt follows the marker on the screen
+};
+
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.command << " then " << c.after; }
+
+class TypePainting : public TypeScript, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(TypePainting, ShownOnTheScreen) {
+  const PaintCase& c = GetParam();
+  c_file("thirty.txt", text_of(numbered(1, 30)));
+  c_file("short.txt", "last line of short\n");
+  session({c.command}, c.after, {"--drive", "A:=/proc/self"});
+  const std::string screen = last.screen(0);
+  const size_t at = screen.find(c.marker);
+  ASSERT_NE(at, std::string::npos) << screen;
+  if (c.prompt_after) {
+    EXPECT_NE(screen.find("C:\\>", at), std::string::npos) << screen;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, TypePainting,
+    ::testing::Values(PaintCase{"type short.txt", "screen\n", "last line of short", true},
+                      PaintCase{"type a:\\mem", "screen\n", "Error reading source file", true},
+                      PaintCase{"type thirty.txt /p", "type s\nscreen\n", "to stop...s", true},
+                      PaintCase{"type thirty.txt /p", "type x\nscreen\n", "line30", true},
+                      // The stop prompt itself is shown while the key is awaited.
+                      PaintCase{"type thirty.txt /p", "screen\ntype s\n", "to stop...", false}));
+
 TEST_F(TypeScript, WithoutPagingThereIsNoStop) {
   c_file("sixty.txt", text_of(numbered(1, 60)));
   Lines want = numbered(1, 60);

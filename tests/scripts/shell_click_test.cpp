@@ -71,6 +71,32 @@ TEST_F(ShellClick, ADirLineOfAProgramStartsItWithItsNameAloneAndPrompts) {
   EXPECT_EQ(stable(r.window(kMain)), expected);
 }
 
+TEST_F(ShellClick, AWideDirRowIsTakenByItsFirstNameOnly) {
+  make_dir("aa");
+  make_dir("sub");
+  make_file("bb.txt", "x");
+  const std::string script = type_lines({"dir /w"});
+  const Result before = run(script);
+  ASSERT_EQ(before.status, 0) << before.err;
+  const Result r = run(script + dblclick(kMain, row_of(before.window(kMain), "aa ")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Lines expected = stable(before.window(kMain));
+  expected.push_back("C:\\AA>");
+  EXPECT_EQ(stable(r.window(kMain)), expected);
+}
+
+TEST_F(ShellClick, AFileThatIsNoProgramGivesANewPromptWithoutAMessage) {
+  make_file("notes.txt", "x");
+  const std::string script = type_lines({"dir"});
+  const Result before = run(script);
+  ASSERT_EQ(before.status, 0) << before.err;
+  const Result r = run(script + dblclick(kMain, row_of(before.window(kMain), "notes.txt ")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Lines expected = stable(before.window(kMain));
+  expected.push_back("C:\\>");
+  EXPECT_EQ(stable(r.window(kMain)), expected);
+}
+
 TEST_F(ShellClick, AHeadingOrAnEmptyLineDoesNothing) {
   make_dir("sub");
   for (const char* command : {"dir", "listclip"}) {

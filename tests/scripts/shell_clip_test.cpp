@@ -131,6 +131,10 @@ TEST_F(ShellClip, AClipNumberOutOfRangeIsReportedWithTheCommandsHelp) {
       {"close -1", "Invalid parameter - -1C:\\>", "(Close)"},
       {"switch 10", "Invalid parameter - 10C:\\>", "(Switch)"},
       {"switch -3", "Invalid parameter - -3C:\\>", "(Switch)"},
+      // A number past the 16-bit range names no slot, whatever its low bits are.
+      {"close 65537", "Invalid parameter - 65537C:\\>", "(Close)"},
+      {"switch 65537", "Invalid parameter - 65537C:\\>", "(Switch)"},
+      {"close -65535", "Invalid parameter - -65535C:\\>", "(Close)"},
   };
   for (const Case& c : cases) {
     const Result r = run(type_lines({"aaa />1", c.line}));
@@ -181,6 +185,16 @@ TEST_F(ShellClip, SwitchRaisesAnOpenClipWindowAndRestoresItsIcon) {
   // As an icon the window's text is off the screen; restored and on top it is back.
   EXPECT_EQ(r.screen(0).find(kUnknown), std::string::npos) << r.screen(0);
   EXPECT_NE(r.screen(1).find(kUnknown), std::string::npos) << r.screen(1);
+}
+
+TEST_F(ShellClip, ARedirectionToAnIconRestoresItAndWritesThere) {
+  const std::string title = clip_title(1, "aaa");
+  const Result r = run(type_lines({"aaa />1"}) + "minimize \"" + title + "\"\nscreen\n" +
+                       type_in_main({"bbb />1"}) + "screen\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.screen(0).find(kUnknown), std::string::npos) << r.screen(0);
+  EXPECT_NE(r.screen(1).find(kUnknown), std::string::npos) << r.screen(1);
+  EXPECT_EQ(r.window(title), (Lines{kUnknown, ""}));
 }
 
 TEST_F(ShellClip, ClsClearsTheOutputWindowUnlessAskedForHelp) {

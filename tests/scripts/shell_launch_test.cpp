@@ -75,6 +75,34 @@ TEST_F(ShellLaunch, ANameOfNothingIsReportedInTheClipWindow) {
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>nothing here />7", "C:\\>"}));
 }
 
+// A command word without a name ("", "sub\\") is not made into ".com" or ".bat": such a file is
+// no DOS name the user typed, even where the host has one.
+TEST_F(ShellLaunch, AWordWithoutANameIsNotTriedWithAnExtension) {
+  make_dir("sub");
+  make_recorder(".com", "root_com");
+  make_recorder(".bat", "root_bat");
+  make_recorder("sub/.com", "sub_com");
+  const Result r = run(type_lines({"   ", "sub\\ x"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.window(kMain),
+            (Lines{"C:\\>   ", kUnknown, "C:\\>sub\\ x", kUnknown, "C:\\>"}));
+  EXPECT_FALSE(wait_for_briefly("root_com"));
+  EXPECT_FALSE(exists("root_bat"));
+  EXPECT_FALSE(exists("sub/sub_com"));
+  EXPECT_FALSE(exists("sub_com"));
+}
+
+// A launch leaves the keyboard with the shell's window like any other command, also when its
+// word reads "activate" in small letters (only ACTIVATE as typed keeps the raised window).
+TEST_F(ShellLaunch, AProgramNamedActivateHandsTheKeyboardBack) {
+  make_file("activate", "#!/bin/sh\n", 0755);
+  const Result r = run(type_lines({"activate x />1"}) + type_lines({"ver"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines main = r.window(kMain);
+  ASSERT_GE(main.size(), 2u);
+  EXPECT_EQ(main[1], "C:\\>ver");
+}
+
 TEST_F(ShellLaunch, ActivateInSmallLettersIsAProgramName) {
   make_recorder("activate", "started");
   const Result r = run(type_lines({"activate Tarnbeck"}));

@@ -39,6 +39,16 @@ TEST_F(ShellLoop, EndOfInputAtThePromptIsAnEmptyLine) {
   EXPECT_FALSE(wait_for_briefly("ran"));
 }
 
+TEST_F(ShellLoop, EndOfInputAfterAnOverLongLineIsAnEmptyLineToo) {
+  const Result r = run("type " + std::string(2100, 'x') + "\\x1a\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines main = r.window(kMain);
+  ASSERT_GE(main.size(), 2u);
+  EXPECT_EQ(main.back(), "C:\\>");
+  const std::string& before = main[main.size() - 2];
+  EXPECT_EQ(before, std::string(before.size(), 'x'));
+}
+
 TEST_F(ShellLoop, OutputWithoutALineEndIsFollowedByThePrompt) {
   const Result r = run(type_lines({"switch 10"}));
   ASSERT_EQ(r.status, 0) << r.err;

@@ -150,11 +150,17 @@ TEST_F(PathArgsDrive, ExpandDirArg) {
   const Case cases[] = {
       {"sub", "sub\\*.*"},         {"SUB", "SUB\\*.*"},
       {"sub\\", "sub\\*.*"},       {"sub/", "sub/*.*"},
-      {"x.dir", "x.dir\\*.*"},     {"s?b", "s?b\\*.*"},
+      {"x.dir", "x.dir\\*.*"},     {"sub\\.", "sub\\.\\*.*"},
       {"C:\\SUB", "C:\\SUB\\*.*"}, {"\\", "\\*.*"},
       {"C:\\", "C:\\*.*"},         {"a.txt", "a.txt"},
       {"*.txt", "*.txt"},          {"sub\\*", "sub\\*"},
       {"nothing", "nothing"},      {"nothing\\", "nothing\\*.*"},
+      {"sub\\..", "sub\\..\\*.*"},   {"C:", "C:"},
+      // A mask with '?' stays a mask, even when a directory is among what it matches.
+      {"s?b", "s?b"},              {"x.di?", "x.di?"},
+      {"????????.???", "????????.???"},
+      // A typed directory name longer than 8.3 is cut as the search cut it to find it.
+      {"ddddddddxx", "dddddddd\\*.*"}, {"C:\\X.DIRECTORY", "C:\\X.DIR\\*.*"},
   };
   for (const Case& c : cases) {
     char buf[sh::PATH_SIZE];

@@ -159,7 +159,7 @@ TEST(HelpPages, DatePageAsQuoted) {
 
 TEST(HelpPages, VerPageShowsTheVersionBoxInTwoPiecesPerLine) {
   const int row = HELP_VER - 1;
-  EXPECT_EQ(line_text(row, 0), "   Comments: This command displays:\n");
+  EXPECT_EQ(line_text(row, 0), "Comments: This command displays:\n");  // as quoted, no indent
   const std::string border = "[]" + std::string(55, '=') + "[]";
   const std::string text = "||" + std::string("Tarnbeck Version 2.0") + std::string(35, ' ') + "||";
   const std::vector<std::string> box = {"", border, text, border, ""};
@@ -258,6 +258,50 @@ TEST(HelpPages, CommandPagesFollowTheLabelLayout) {
       }
     }
     EXPECT_TRUE(example) << help_topic[r];
+  }
+}
+
+// The page as one text, blanks and line ends folded into single blanks, so a statement can be
+// looked up wherever the page happens to break its lines.
+std::string page_text(int row) {
+  std::string all, out;
+  for (int l = 0; l < help_page_length(row); ++l) all += line_text(row, l);
+  for (char c : all) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+// Statements the pages make about their commands, against what the commands do: /A-D keeps a
+// directory that has another listed bit, /AH /AS takes either bit, del stops at a read-only
+// file and /Y also silences /P, a cd to a missing directory still changes the drive, cls
+// keeps no copy by itself, and ver and help show no page for /?.
+TEST(HelpPages, PagesTellWhatTheCommandsDo) {
+  const struct {
+    int id;
+    const char* text;
+    bool present;
+  } cases[] = {
+      {HELP_DIR, "/A-D lists no directories", false},
+      {HELP_DIR, "all but directories", false},
+      {HELP_DIR, "/A-D lists entries with R, H, S or A", true},
+      {HELP_DIR, "dir /AH /AS > hidden or system", true},
+      {HELP_DEL, "Read-only, hidden and system files are not erased", false},
+      {HELP_DEL, "A read-only file stops the command", true},
+      {HELP_DEL, "with /P no file is asked", true},
+      {HELP_CD, "does not exist changes nothing", false},
+      {HELP_CD, "a drive given with it still becomes current", true},
+      {HELP_CLS, "Save Buffer keeps a copy", false},
+      {HELP_CLS, "use File, Save Buffer first to keep a copy", true},
+      {HELP_ABOUT, "Add /? to a command", false},  // ver and help take no /?
+      {HELP_ABOUT, "Add /? to most commands", true},
+  };
+  for (const auto& c : cases) {
+    const std::string text = page_text(c.id - 1);
+    EXPECT_EQ(text.find(c.text) != std::string::npos, c.present)
+        << help_topic[c.id - 1] << ": '" << c.text << "' in: " << text;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/sysinfo.h"
 #include "sysinfo_console.h"
 
 namespace {
@@ -73,6 +74,34 @@ TEST_F(ConsoleTest, MemFiguresPastTwoGigabytesStayPositive) {
   start(heap);
   run("mem");
   expect_mem_report(lines(), heap);
+}
+
+// Where the heap tells the memory below the EMS line from the rest, the report has three lines;
+// where it does not, two. The colons line up in column 32 and no figure prints negative.
+TEST_F(ConsoleTest, MemReportTakesThreeLinesWhenTheEmsFiguresDiffer) {
+  const struct {
+    win::DWORD under, over, biggest;
+    Lines want;
+  } cases[] = {
+      {1000, 1000, 600,
+       {"                    Free Memory:1000 (bytes)",
+        "   Biggest free block of memory:600 (bytes)"}},
+      {1000, 5000, 600,
+       {" Memory free under the EMS line:1000 (bytes)",
+        "  Memory free over the EMS line:5000 (bytes)",
+        "   Biggest free block of memory:600 (bytes)"}},
+      {0x80000000u, 0xFFFFFFFFu, 0,
+       {" Memory free under the EMS line:2147483648 (bytes)",
+        "  Memory free over the EMS line:4294967295 (bytes)",
+        "   Biggest free block of memory:0 (bytes)"}},
+  };
+  for (const auto& c : cases) {
+    winio::winio_clear(hwnd_);
+    sh::mem_report(c.under, c.over, c.biggest);
+    const Lines got = lines();
+    EXPECT_EQ(got, c.want) << systest::joined(got);
+    for (const std::string& l : got) EXPECT_EQ(l.find(':'), 31u) << l;
+  }
 }
 
 TEST_F(ConsoleTest, ShutdownAnsweredOtherwiseCancels) {

@@ -162,6 +162,28 @@ TEST_F(WinExecTest, PathEntriesThatCannotRunArePassedOver) {
   EXPECT_EQ(WinExec("dup", win::SW_SHOWNORMAL), 5u);
 }
 
+// A relative PATH entry names a directory of the desktop's own host directory, while the
+// program runs in the current DOS directory: it is passed over, like an empty entry, so the
+// file started is never another one than the file found.
+TEST_F(WinExecTest, RelativePathEntriesArePassedOver) {
+  make_dir("desk");
+  make_dir("desk/rel");
+  make_dir("rel");
+  make_recorder("desk/rel/tbrelprog", "desk_ran");
+  make_recorder("rel/tbrelprog", "dos_ran");
+  char saved_cwd[4096];
+  ASSERT_NE(::getcwd(saved_cwd, sizeof saved_cwd), nullptr);
+  ASSERT_EQ(::chdir(host("desk").c_str()), 0);
+  use_path("rel:.");
+  const UINT result = WinExec("tbrelprog", win::SW_SHOWNORMAL);
+  ASSERT_EQ(::chdir(saved_cwd), 0);
+  EXPECT_EQ(result, 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(exists("dos_ran"));
+  EXPECT_FALSE(exists("desk/rel/desk_ran"));
+  EXPECT_FALSE(exists("desk_ran"));
+}
+
 TEST_F(WinExecTest, QuotesGroupAProgramNameWithBlanks) {
   make_recorder("my prog");
   EXPECT_GE(WinExec("\"my prog\" x", win::SW_SHOWNORMAL), 32u);

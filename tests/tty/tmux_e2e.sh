@@ -270,14 +270,27 @@ wait_until '[ "$(client_row 0 | sed "s/ *$//")" = "C:\\>" ] && [ -z "$(client_ro
 # 4. Menus and the About box.
 step="menus"
 with_colours() { t capture-pane -e -p -t e2e; }
-plain_menubar=$(with_colours | grep -F ' File ')
+read -r bar_row _ < <(find_text ' File  Help')
+menubar_colours() { with_colours | sed -n "$((bar_row + 1))p"; }
+plain_menubar=$(menubar_colours)
 keys F10
-wait_until '[ "$(with_colours | grep -F " File ")" != "$plain_menubar" ]' 3 ||
+wait_until '[ "$(menubar_colours)" != "$plain_menubar" ]' 3 ||
   fail "F10 does not highlight the menu bar"
 pane | grep -qF 'Save Buffer...' && fail "F10 opened the File menu at once instead of selecting it"
 keys Enter
 wait_for 'Save Buffer...' 3 || fail "Enter on the selected File title does not open the File menu"
 wait_for 'Exit' 1 || fail "the File menu lacks Exit"
+# Mnemonic letters are underlined: F and H in the bar, S and x in the File menu.
+underlined() {  # $1: a fixed string on the row, $2: the letter that must be underlined before $3
+  local row esc=$'\e' sgr
+  row=$(with_colours | grep -F -- "$1" | head -n 1)
+  sgr="($esc\\[[0-9;]*m)*"
+  [[ $row =~ $esc\[4m$sgr"$2"$sgr"$3" ]]  # tmux writes the underline as a sequence of its own
+}
+underlined 'ile' F ile || fail "the F of File in the menu bar is not underlined"
+underlined 'elp' H elp || fail "the H of Help in the menu bar is not underlined"
+underlined 'ave Buffer...' S 'ave Buffer...' || fail "the S of Save Buffer... is not underlined"
+underlined 'it ' x it || fail "the x of Exit is not underlined"
 keys Right
 wait_for 'About...' 3 || fail "Right from the File menu does not open the Help menu"
 pane | grep -qF 'Save Buffer...' && fail "the File menu stays open beside the Help menu"

@@ -212,6 +212,17 @@ TEST_F(Buffer, DiscardMovesTheMarkWithTheText) {
   EXPECT_EQ(current_line(wd_), "P>");
 }
 
+// The count of dropped lines is 32-bit: a long run stops it at its largest value instead of
+// overflowing into negative counts.
+TEST_F(Buffer, DiscardedLineCountStopsAtItsLargestValue) {
+  wd_->cLinesDiscarded = INT32_MAX - 2;
+  for (int i = 0; i < 200; ++i) put(std::string(99, 'a') + "\n");
+  EXPECT_EQ(wd_->cLinesDiscarded, INT32_MAX);
+  winio::WINIOINFO wi{};
+  winio::get_info(wd_, &wi);
+  EXPECT_EQ(wi.cDiscarded, INT32_MAX);
+}
+
 TEST_F(Buffer, AppendLargerThanTheBufferIsBounded) {
   winio::free_buffers(wd_);
   make(4096);

@@ -141,6 +141,26 @@ TEST_F(Save, FullDiskReportsTheFileAndKeepsWhatWasWritten) {
   }
 }
 
+TEST_F(Save, NoMemoryForTheWorkAreaLeavesAnEmptyFile) {
+  winio::printf("kept\n");
+  // Take every byte of the global heap.
+  std::vector<win::HGLOBAL> taken;
+  for (win::DWORD size = 1u << 20; size > 0; size /= 2)
+    while (win::HGLOBAL h = win::GlobalAlloc(win::GMEM_MOVEABLE, size)) taken.push_back(h);
+  std::string box;
+  actions_.push_back([] { platform::answer_modal("saveas", "C:\\NOMEM.LOG"); });
+  actions_.push_back([&box] {
+    box = platform::screen_dump();
+    platform::answer_modal("answer", "ok");
+  });
+  win::SendMessage(w_, win::WM_COMMAND, winio::WINIO_ID_SAVE, 0);
+  for (win::HGLOBAL h : taken) win::GlobalFree(h);
+  EXPECT_NE(box.find("Save Buffer"), std::string::npos) << box;
+  EXPECT_NE(box.find("Cannot find 150 bytes available!"), std::string::npos) << box;
+  EXPECT_EQ(file("NOMEM.LOG"), "");
+  EXPECT_EQ(lines_of(data(w_)), (std::vector<std::string>{"kept", ""}));
+}
+
 TEST_F(Save, FileThatCannotBeCreatedShowsNothing) {
   save("C:\\NODIR\\X.LOG");
   EXPECT_FALSE(platform::answer_modal("answer", "ok"));  // no message box is open

@@ -119,6 +119,22 @@ TEST_F(View, PageDownAndUpStopAtTheEnds) {
   EXPECT_STREQ(winio::check_invariants(wd_), "");
 }
 
+// A window showing one line and one column still pages by one line and one column.
+TEST_F(View, PagesInAOneLineWindowMoveByOne) {
+  lines(30);
+  winio::winio_setpaint(w_, 1);
+  resize(1 * 8 + 16, 1 * 16 + 16);
+  ASSERT_EQ(wd_->yWinHeight, 1);
+  ASSERT_EQ(wd_->xWinWidth, 1);
+  set_top(10);
+  key(win::VK_NEXT);
+  EXPECT_EQ(wd_->yTopOfWin, 11);
+  key(win::VK_PRIOR);
+  EXPECT_EQ(wd_->yTopOfWin, 10);
+  hscroll(win::SB_PAGEDOWN);
+  EXPECT_EQ(wd_->xLeftOfWin, 1);
+}
+
 TEST_F(View, EndShowsTheCurrentLineAtTheTopAndColumnZero) {
   lines(30);
   winio::printf("%60s", "wide");
@@ -144,6 +160,29 @@ TEST_F(View, HomeInAWindowNeverSwitchedOnMovesOneLine) {
   ASSERT_GT(top, 0);
   key(win::VK_HOME);
   EXPECT_EQ(wd_->yTopOfWin, top - 1);
+}
+
+// The step tables use 10000 and 10001 as markers; a line count of that size is still a step.
+TEST_F(View, EndReachesALastLineNumberedLikeAStepMarker) {
+  w_ = window("Big", 32760);
+  wd_ = data(w_);
+  resize(40 * 8 + 16, 20 * 16 + 16);
+  for (int last : {9999, 10000, 10001, 10002}) {
+    winio::winio_clear(w_);
+    winio::winio_setpaint(w_, 0);
+    for (int i = 0; i < last; ++i) winio::printf("\n");
+    winio::winio_setpaint(w_, 1);
+    ASSERT_EQ(wd_->yCurrLine, last);
+    set_top(0);
+    key(win::VK_END);
+    EXPECT_EQ(wd_->yTopOfWin, last) << "after painting was switched on";
+    set_top(0);
+    winio::printf("x");  // output while current rewrites the bottom step
+    key(win::VK_END);
+    EXPECT_EQ(wd_->yTopOfWin, last) << "after output";
+    key(win::VK_HOME);
+    EXPECT_EQ(wd_->yTopOfWin, 0);
+  }
 }
 
 TEST_F(View, ThumbToPositionFiveShowsLineFour) {

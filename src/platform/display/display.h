@@ -32,6 +32,8 @@ enum class Role : uint8_t {
   IconActive,
   Dialog,
   Field,
+  MenuMnemonic,          // the underlined letter of a menu title or item
+  MenuSelectedMnemonic,  // the same in the selected title or item
 };
 
 // Code pages of cell bytes: Windows ANSI (1252) for the system and ANSI fonts, and code page

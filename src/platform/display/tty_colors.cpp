@@ -36,6 +36,8 @@ constexpr Entry kRoles[kRoleCount] = {
     {White, Navy, B, B, R},          // IconActive
     {Black, White, 0, 0, 0},         // Dialog
     {Black, White, U, U, U},         // Field
+    {Black, White, U, U, U},         // MenuMnemonic
+    {White, Black, U, U, R | U},     // MenuSelectedMnemonic
 };
 
 int index_of(Shade s, int colors) {

@@ -1,5 +1,6 @@
 // Current directories and the directory tree: getcwd, chdir, mkdir, rmdir. rmdir refuses the
 // root and the current directory of every drive, and a directory that is not empty.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,9 +80,12 @@ int mkdir(const char* path) {
   Target t;
   if (!resolve_target(path, &t) || t.exists || t.is_dir_ref) return -1;
   if (mapped(t.dir.drive)->read_only) return -1;
-  int r = ::mkdir(t.host.c_str(), 0777);
-  forget_dir(t.dir.host);
-  return r == 0 ? 0 : -1;
+  if (::mkdir(t.host.c_str(), 0777) != 0) {
+    forget_dir(t.dir.host);
+    return -1;
+  }
+  note_added(t.dir.host, t.host_name, DT_DIR);
+  return 0;
 }
 
 int rmdir(const char* path) {
@@ -91,9 +95,13 @@ int rmdir(const char* path) {
   struct ::stat st;
   if (::stat(t.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
   if (is_root_or_cwd(st)) return -1;
-  int r = ::rmdir(t.host.c_str());
-  forget_dir(t.dir.host);
-  return r == 0 ? 0 : -1;
+  if (::rmdir(t.host.c_str()) != 0) {
+    forget_dir(t.dir.host);
+    return -1;
+  }
+  note_removed(t.dir.host, t.host_name);
+  forget_dir(t.host);
+  return 0;
 }
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 // through, a full disk shown as a short count. The DOS rules the host would not enforce for
 // root: read-only files are not truncated or erased, a read-only drive takes no change,
 // rename never replaces a name and stays on its drive.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -150,8 +151,11 @@ int creat(const char* path, int mode) {
   } else {
     mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
     fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
+    if (fd >= 0)
+      note_added(t.dir.host, t.host_name, DT_REG);
+    else
+      forget_dir(t.dir.host);  // perhaps a name we did not know of
   }
-  forget_dir(t.dir.host);
   if (fd < 0) return -1;
   quiet_file_size_limit();
   return new_handle(fd, false, true);
@@ -225,9 +229,12 @@ int unlink(const char* path) {
   } else if (::lstat(t.host.c_str(), &st) != 0) {
     return -1;
   }
-  int r = ::unlink(t.host.c_str());
-  forget_dir(t.dir.host);
-  return r == 0 ? 0 : -1;
+  if (::unlink(t.host.c_str()) != 0) {
+    forget_dir(t.dir.host);
+    return -1;
+  }
+  note_removed(t.dir.host, t.host_name);
+  return 0;
 }
 
 int rename(const char* oldname, const char* newname) {
@@ -259,9 +266,14 @@ int rename(const char* oldname, const char* newname) {
     struct ::stat probe;
     r = ::lstat(to.host.c_str(), &probe) == 0 ? -1 : ::rename(from.host.c_str(), to.host.c_str());
   }
-  forget_dir(from.dir.host);
-  forget_dir(to.dir.host);
-  return r == 0 ? 0 : -1;
+  if (r != 0) {
+    forget_dir(from.dir.host);
+    forget_dir(to.dir.host);
+    return -1;
+  }
+  note_removed(from.dir.host, from.host_name);
+  note_added(to.dir.host, to.host_name, static_cast<unsigned char>(IFTODT(st.st_mode)));
+  return 0;
 }
 
 int _lcreat(const char* path, int attribute) {

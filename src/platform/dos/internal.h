@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dos::detail {
@@ -46,22 +48,71 @@ struct Entry {
   std::string dos;   // the DOS name as the shell sees it (upper case)
   std::string host;  // the host name
   unsigned char dtype = 0;  // d_type from readdir
+  bool aliased = false;     // dos is an alias, not the host name itself
 };
 
-// One directory's entries in DOS name order ("." and ".." are not in it). Immutable once made.
-struct Listing {
-  std::vector<Entry> entries;
-  const Entry* find_dos(const std::string& canon) const;  // binary search by DOS name
-  const Entry* find_host(const std::string& host) const;  // linear
+// Builds the DOS names of a set of distinct host names (aliases included) and sorts them by
+// DOS name: the pure part of a listing, and the reference that Listing's updates must equal.
+void assign_dos_names(std::vector<Entry>* entries);
+// The group key of a host name's alias ("BASIS.EXT"), and a host name that shows as itself
+// (a valid 8.3 name as it stands; no trailing dot) with its canonical form.
+std::string alias_group(const std::string& host);
+bool plain_name(const std::string& host, std::string* canon);
+// The n-th candidate alias of a group key: BASIS~N.EXT, the basis cut so that it fits 8.
+std::string alias_candidate(const std::string& group, int n);
+
+// One directory's entries with their DOS names ("." and ".." are not in it), changed in place
+// one entry at a time by the changes this layer makes. After any series of add and remove the
+// names are exactly those assign_dos_names gives the same host names, so no alias depends on
+// the order in which entries came. Lookups and changes cost O(log n); a change that touches
+// the rare aliases numbered 10 and above renames the whole directory again.
+class Listing {
+ public:
+  using Snapshot = std::shared_ptr<const std::vector<Entry>>;
+  explicit Listing(std::vector<Entry> hosts);  // host and dtype of each; names are assigned
+  const Entry* find_dos(const std::string& canon) const;
+  const Entry* find_host(const std::string& host) const;
+  size_t size() const { return by_dos_.size(); }
+  // Every entry in DOS name order, as it is now; later changes do not reach a snapshot taken.
+  Snapshot snapshot() const;
+  // False (and no change) when the host name is already there, or is missing.
+  bool add(const std::string& host, unsigned char dtype);
+  bool remove(const std::string& host);
+
+ private:
+  struct Member {
+    std::string host, alias;
+    unsigned char dtype;
+  };
+  struct Group {
+    std::vector<Member> members;  // by host name
+    bool wide = false;            // some alias is numbered 10 or above
+  };
+  void build(std::vector<Entry> sorted);
+  void join_group(const std::string& host, unsigned char dtype);
+  unsigned char leave_group(const std::string& host);  // its d_type
+  void renumber(const std::string& key);
+  void place_plain(const std::string& canon, const std::string& host, unsigned char dtype);
+  void plain_string_changed(const std::string& name);
+  void rebuild();
+
+  std::map<std::string, Entry> by_dos_;
+  std::unordered_map<std::string, std::vector<std::string>> dup_canon_;  // 2+ hosts, one canon
+  std::unordered_map<std::string, Group> groups_;
+  int wide_groups_ = 0;
+  bool must_rebuild_ = false;
+  mutable Snapshot snapshot_;
 };
 using ListingPtr = std::shared_ptr<const Listing>;
 
-// Builds the DOS names of a set of host names (aliases included): the pure part of a listing.
-void assign_dos_names(std::vector<Entry>* entries);
-// The listing of a host directory (served from a small cache when the directory has not
-// changed); null when it cannot be read.
+// The listing of a host directory, served from a small cache while the directory has not
+// changed; null when it cannot be read. A listing returned changes in place when this layer
+// changes its directory: keep no pointer into it across such a change.
 ListingPtr list_dir(const std::string& host_dir);
-void forget_dir(const std::string& host_dir);  // after a change made through this layer
+// After a change made through this layer: the cached listing takes it in place.
+void note_added(const std::string& host_dir, const std::string& name, unsigned char dtype);
+void note_removed(const std::string& host_dir, const std::string& name);
+void forget_dir(const std::string& host_dir);  // after a failed change: read it again
 void forget_all_dirs();
 
 // ---- paths (paths.cpp) ---------------------------------------------------------------------
@@ -113,8 +164,9 @@ bool match_dot_entry(const Pattern& p, bool dotdot);          // for "." and "..
 // ---- state reset --------------------------------------------------------------------------
 void close_all_handles();
 void clear_searches();
-int searches_in_use();
-unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)  // walks held in the search pool (for tests)
+int searches_in_use();                 // walks held in the search pool (for tests)
+unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)
+unsigned long long dir_reads();        // full directory reads made by list_dir (for tests)
 // True when host path `dir` (a directory) is the root or the current directory of a drive.
 bool is_root_or_cwd(const struct ::stat& st);
 

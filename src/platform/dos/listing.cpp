@@ -1,7 +1,13 @@
-// Directory listings with DOS names, and a small cache of them. A cached listing is used only
-// while the directory's identity, change times and size are those seen when it was read, and
-// only when the directory had not changed just before it was read (time stamps are coarse: a
-// change in the same tick as the read could otherwise go unseen).
+// A small cache of directory listings. A cached listing is used only while the directory's
+// identity, change times and size are those recorded with it. Changes made through this layer
+// update the listing in place and record the directory as it is after the change, so a run of
+// creates or deletes costs no re-read.
+//
+// Time stamps are coarse: a change by another program in the same tick as a read, or in the
+// same tick as one of our own changes, could leave them as recorded. So a listing is "settled"
+// only when it was read while the directory had not changed for a while; one read or updated
+// while the directory was still changing is used only until the directory has been still for
+// that while, and is then read once more to make sure nothing was missed.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -19,16 +25,19 @@ struct Cached {
   ino_t ino;
   struct timespec mtime, ctime;
   off_t size;
-  ListingPtr listing;
+  bool settled;
+  std::shared_ptr<Listing> listing;
 };
 
 constexpr size_t kCacheSize = 8;
-constexpr long long kSettleNs = 200'000'000;  // a directory changed within 0.2 s is not cached
+constexpr long long kSettleNs = 200'000'000;  // still for 0.2 s: no change can hide in a tick
 
 std::list<Cached>& cache() {
   static auto& c = *new std::list<Cached>;  // never destroyed: exit handlers still search
   return c;
 }
+
+unsigned long long reads_made = 0;
 
 bool same(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -36,49 +45,97 @@ bool same(const struct timespec& a, const struct timespec& b) {
 
 long long ns(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
+bool matches(const Cached& c, const struct ::stat& st) {
+  return c.dev == st.st_dev && c.ino == st.st_ino && same(c.mtime, st.st_mtim) &&
+         same(c.ctime, st.st_ctim) && c.size == st.st_size;
+}
+
+bool still_since(const struct ::stat& st, const struct timespec& now) {
+  return ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) > kSettleNs;
+}
+
+void record(Cached* c, const struct ::stat& st, bool settled) {
+  c->dev = st.st_dev;
+  c->ino = st.st_ino;
+  c->mtime = st.st_mtim;
+  c->ctime = st.st_ctim;
+  c->size = st.st_size;
+  c->settled = settled;
+}
+
+std::list<Cached>::iterator cached(const std::string& host_dir) {
+  auto& c = cache();
+  for (auto it = c.begin(); it != c.end(); ++it)
+    if (it->dir == host_dir) return it;
+  return c.end();
+}
+
+// After a change of ours: the directory as it is now, not yet settled.
+void restamp(std::list<Cached>::iterator it) {
+  struct ::stat st;
+  if (::stat(it->dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    cache().erase(it);
+    return;
+  }
+  record(&*it, st, false);
+}
+
 }  // namespace
+
+unsigned long long dir_reads() { return reads_made; }
 
 ListingPtr list_dir(const std::string& host_dir) {
   struct ::stat st;
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
   auto& c = cache();
-  for (auto it = c.begin(); it != c.end(); ++it) {
-    if (it->dir != host_dir) continue;
-    if (it->dev == st.st_dev && it->ino == st.st_ino && same(it->mtime, st.st_mtim) &&
-        same(it->ctime, st.st_ctim) && it->size == st.st_size) {
+  if (auto it = cached(host_dir); it != c.end()) {
+    if (matches(*it, st) && (it->settled || !still_since(st, now))) {
       c.splice(c.begin(), c, it);
       return c.front().listing;
     }
     c.erase(it);
-    break;
   }
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = ::opendir(host_dir.c_str());
   if (!d) return nullptr;
-  auto listing = std::make_shared<Listing>();
+  ++reads_made;
+  std::vector<Entry> entries;
   while (struct dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
       continue;
-    listing->entries.push_back(Entry{"", e->d_name, e->d_type});
+    entries.push_back(Entry{"", e->d_name, e->d_type});
   }
   ::closedir(d);
-  assign_dos_names(&listing->entries);
-  long long newest = std::max(ns(st.st_mtim), ns(st.st_ctim));
-  if (ns(now) - newest > kSettleNs) {
-    c.push_front(Cached{host_dir, st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, st.st_size, listing});
-    if (c.size() > kCacheSize) c.pop_back();
-  }
+  auto listing = std::make_shared<Listing>(std::move(entries));
+  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, listing});
+  record(&c.front(), st, still_since(st, now));
+  if (c.size() > kCacheSize) c.pop_back();
   return listing;
 }
 
+void note_added(const std::string& host_dir, const std::string& name, unsigned char dtype) {
+  auto it = cached(host_dir);
+  if (it == cache().end()) return;
+  if (!it->listing->add(name, dtype)) {  // it was there already: our view was off
+    cache().erase(it);
+    return;
+  }
+  restamp(it);
+}
+
+void note_removed(const std::string& host_dir, const std::string& name) {
+  auto it = cached(host_dir);
+  if (it == cache().end()) return;
+  if (!it->listing->remove(name)) {
+    cache().erase(it);
+    return;
+  }
+  restamp(it);
+}
+
 void forget_dir(const std::string& host_dir) {
-  auto& c = cache();
-  for (auto it = c.begin(); it != c.end(); ++it)
-    if (it->dir == host_dir) {
-      c.erase(it);
-      return;
-    }
+  if (auto it = cached(host_dir); it != cache().end()) cache().erase(it);
 }
 
 void forget_all_dirs() { cache().clear(); }

@@ -64,13 +64,12 @@ std::string alias_chars(const std::string& s) {
   return out;
 }
 
-// A host name that shows as itself: a valid 8.3 name as it stands (no trailing dot).
+}  // namespace
+
 bool plain_name(const std::string& host, std::string* canon) {
   if (host.empty() || host.back() == '.') return false;
   return canon_dos_name(host, canon);
 }
-
-}  // namespace
 
 void alias_basis(const std::string& host, std::string* basis, std::string* ext) {
   std::string stem = host;
@@ -89,6 +88,23 @@ void alias_basis(const std::string& host, std::string* basis, std::string* ext) 
   *ext = e;
 }
 
+// The basis is always 6 characters and has no dot, so keys sort as (basis, extension) pairs.
+std::string alias_group(const std::string& host) {
+  std::string basis, ext;
+  alias_basis(host, &basis, &ext);
+  return basis + "." + ext;
+}
+
+std::string alias_candidate(const std::string& group, int n) {
+  size_t dot = group.find('.');
+  std::string digits = std::to_string(n);
+  std::string out(group, 0, std::min(dot, 7 - digits.size()));
+  out += '~';
+  out += digits;
+  if (dot + 1 < group.size()) out.append(group, dot, std::string::npos);
+  return out;
+}
+
 void assign_dos_names(std::vector<Entry>* entries) {
   // Plain names that are unique case aside show as themselves.
   std::unordered_map<std::string, int> count;
@@ -96,17 +112,17 @@ void assign_dos_names(std::vector<Entry>* entries) {
   for (size_t i = 0; i < entries->size(); ++i)
     if (plain_name((*entries)[i].host, &canon[i])) ++count[canon[i]];
   std::unordered_set<std::string> taken;
-  // Aliases: grouped by basis and extension; inside a group by host name, ~1, ~2, ...
-  std::map<std::pair<std::string, std::string>, std::vector<size_t>> groups;
+  // Aliases: groups in key order; inside a group by host name, ~1, ~2, ... skipping names
+  // already taken.
+  std::map<std::string, std::vector<size_t>> groups;
   for (size_t i = 0; i < entries->size(); ++i) {
     Entry& e = (*entries)[i];
     if (!canon[i].empty() && count[canon[i]] == 1) {
       e.dos = canon[i];
+      e.aliased = false;
       taken.insert(e.dos);
     } else {
-      std::string basis, ext;
-      alias_basis(e.host, &basis, &ext);
-      groups[{basis, ext}].push_back(i);
+      groups[alias_group(e.host)].push_back(i);
     }
   }
   for (auto& [key, members] : groups) {
@@ -116,30 +132,17 @@ void assign_dos_names(std::vector<Entry>* entries) {
     for (size_t i : members) {
       std::string name;
       for (;; ++n) {
-        std::string tail = "~" + std::to_string(n);
-        name = key.first.substr(0, 8 - tail.size()) + tail + (key.second.empty() ? "" : "." + key.second);
+        name = alias_candidate(key, n);
         if (!taken.count(name)) break;
       }
       taken.insert(name);
       (*entries)[i].dos = name;
+      (*entries)[i].aliased = true;
       ++n;
     }
   }
   std::sort(entries->begin(), entries->end(),
             [](const Entry& a, const Entry& b) { return a.dos < b.dos; });
-}
-
-const Entry* Listing::find_dos(const std::string& canon) const {
-  auto it = std::lower_bound(entries.begin(), entries.end(), canon,
-                             [](const Entry& e, const std::string& k) { return e.dos < k; });
-  if (it == entries.end() || it->dos != canon) return nullptr;
-  return &*it;
-}
-
-const Entry* Listing::find_host(const std::string& host) const {
-  for (const Entry& e : entries)
-    if (e.host == host) return &e;
-  return nullptr;
 }
 
 }  // namespace detail

@@ -55,7 +55,7 @@ struct Search {
   int drive = 0;
   int attrib = 0;
   Pattern pattern;
-  ListingPtr listing;
+  Listing::Snapshot entries;
   std::string dir_host, parent_host;
   size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
   size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
@@ -111,7 +111,7 @@ int take_slot() {
 
 void release(Search* s) {
   s->used = false;
-  s->listing.reset();
+  s->entries.reset();
 }
 
 bool fill(const std::string& host_path, const std::string& host_name, const std::string& dos_name,
@@ -130,6 +130,15 @@ bool fill(const std::string& host_path, const std::string& host_name, const std:
   return true;
 }
 
+// A pattern without wildcards matches one name at most, found without a walk.
+bool exact_name(const Pattern& p, std::string* name) {
+  if (!p.valid || p.dot || p.dotdot) return false;
+  if (p.name.find_first_of("*?") != std::string::npos || p.ext.find_first_of("*?") != std::string::npos)
+    return false;
+  *name = p.ext.empty() ? p.name : p.name + "." + p.ext;
+  return true;
+}
+
 bool step(Search* s, Found* f) {
   s->last_use = ++pool().clock;
   bool ro = mapped(s->drive) && mapped(s->drive)->read_only;
@@ -142,7 +151,7 @@ bool step(Search* s, Found* f) {
       return true;
     }
   }
-  const auto& entries = s->listing->entries;
+  const auto& entries = *s->entries;
   while (s->pos - s->dots < entries.size()) {
     const Entry& e = entries[s->pos - s->dots];
     ++s->pos;
@@ -176,6 +185,15 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
   if (!pattern.valid) return 2;
   ListingPtr listing = list_dir(dir.host);
   if (!listing) return 3;
+  Listing::Snapshot entries;
+  std::string exact;
+  if (exact_name(pattern, &exact)) {
+    const Entry* e = listing->find_dos(exact);
+    if (!e) return 2;
+    entries = std::make_shared<const std::vector<Entry>>(1, *e);
+  } else {
+    entries = listing->snapshot();
+  }
   int slot = take_slot();
   Pool& p = pool();
   Search& s = p.slots[slot];
@@ -185,7 +203,7 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
   s.drive = drive;
   s.attrib = attrib;
   s.pattern = pattern;
-  s.listing = listing;
+  s.entries = std::move(entries);
   s.dir_host = dir.host;
   s.dots = dir.parts.empty() ? 0 : 2;
   if (s.dots) {
