@@ -61,8 +61,8 @@ void expect_same(const Listing& l, const std::vector<Entry>& want, const std::st
 class ListingInPlace : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string basis;
-    std::vector<std::string> group = same_basis(12, &basis);  // 12 > 9: the group goes past ~9
+    static std::string basis;
+    static const std::vector<std::string> group = same_basis(12, &basis);  // past ~9
     ASSERT_EQ(group.size(), 12u);
     pool_ = {"readme.txt", "README.TXT", "Readme.Txt", "a.txt",   "b",          "x.html",
              "a long name.txt", ".bashrc", "trailing.", "tar.gz.bak", "FOO~1.TXT", "zz"};

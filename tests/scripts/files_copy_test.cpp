@@ -200,6 +200,15 @@ TEST_F(FilesCopy, HiddenFilesAndDirectoriesAreNotCopied) {
             (Lines{"C:\\>copy nothing.txt b:\\", "File not found.", "C:\\>"}));
 }
 
+TEST_F(FilesCopy, SystemEntriesAreNotCopied) {
+  // A named pipe is a system entry: never found, so never opened (which would wait forever).
+  ASSERT_EQ(mkfifo((c / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(main_of(cmd("copy pipe b:\\") + cmd("copy *.* b:\\ /q")),
+            (Lines{"C:\\>copy pipe b:\\", "File not found.", "C:\\>copy *.* b:\\ /q",
+                   "    2 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(b.list(), (Lines{"a.txt", "b.txt"}));
+}
+
 TEST_F(FilesCopy, SizesAndBinaryContent) {
   struct Case {
     const char* name;
@@ -242,6 +251,15 @@ TEST_F(FilesCopy, MaskWhoseFilesIncludeTheDestination) {
                    "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("a.txt"), "beta\n");
   EXPECT_EQ(c.read("b.txt"), "beta\n");
+}
+
+TEST_F(FilesCopy, FilesTheWalkMakesAreNotWalked) {
+  // Z.TXT is made during the walk and matches the mask; the walk goes over what it found
+  // at its start, so it is not copied onto itself afterwards.
+  EXPECT_EQ(main_of(cmd("copy *.txt z*.txt")),
+            (Lines{"C:\\>copy *.txt z*.txt", "A.TXT => z.txt", "B.TXT => z.txt",
+                   "    2 File(s) copyed.", "C:\\>"}));
+  EXPECT_EQ(c.read("z.txt"), "beta\n");
 }
 
 TEST_F(FilesCopy, FullDiskLeavesThePartialCopyAndStops) {

@@ -142,6 +142,15 @@ TEST_F(FilesDel, LongDirectoryNameIsCutAsDosCutsIt) {
   EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat", "verylong"}));
 }
 
+TEST_F(FilesDel, SystemEntriesStay) {
+  // A named pipe is neither file nor directory: a system entry, which no search of del finds.
+  ASSERT_EQ(mkfifo((c / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(main_of(cmd("del pipe") + cmd("del *.* /y /q")),
+            (Lines{"C:\\>del pipe", "File not found.", "C:\\>del *.* /y /q",
+                   "    3 File(s) erased.", "C:\\>"}));
+  EXPECT_EQ(c.list(), (Lines{"pipe"}));
+}
+
 TEST_F(FilesDel, OnlyTheFirstWordIsErased) {
   EXPECT_EQ(main_of(cmd("del a.txt b.txt")),
             (Lines{"C:\\>del a.txt b.txt", "Erasing A.TXT", "    1 File(s) erased.", "C:\\>"}));
