@@ -2,6 +2,7 @@
 // input, the next timer and the next screen flush), synthesised WM_PAINT and WM_TIMER, key
 // translation, dispatch and the default window procedure.
 #include <poll.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -86,7 +87,13 @@ static void wait_for_something() {
   if (fd >= 0) fds[n++] = pollfd{fd, POLLIN, 0};
   int sfd = signal_fd();
   if (sfd >= 0) fds[n++] = pollfd{sfd, POLLIN, 0};
-  if (n == 0 && timeout < 0) timeout = 100;  // nothing could ever wake us: do not hang
+  if (n == 0 && timeout < 0) {
+    // Nothing could ever wake this wait: a fault of the caller, said at once instead of a hang.
+    static const char msg[] = "tarnbeck: the program waits for a message that nothing will send\n";
+    ssize_t w = write(2, msg, sizeof msg - 1);
+    (void)w;
+    _exit(3);
+  }
   int r = poll(fds, static_cast<nfds_t>(n), timeout);
   if (r < 0 && errno != EINTR) return;
   handle_pending_signals();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_fixture.h"
 #include "platform/dos/internal.h"
 
 namespace {
@@ -18,10 +19,10 @@ namespace {
 using dos::detail::Entry;
 using dos::detail::Listing;
 
-// `count` host names "co<i> x" that share one alias basis.
-std::vector<std::string> same_basis(size_t count, std::string* basis) {
+}  // namespace
+
+std::vector<std::string> dostest::same_alias_basis(size_t count, std::string* basis) {
   std::vector<std::string> out;
-  std::string first_ext;
   for (int i = 0; out.size() < count && i < 20000000; ++i) {
     std::string h = "co" + std::to_string(i) + " x";
     std::string b, e;
@@ -31,6 +32,8 @@ std::vector<std::string> same_basis(size_t count, std::string* basis) {
   }
   return out;
 }
+
+namespace {
 
 std::vector<Entry> fresh(const std::set<std::string>& hosts, const std::vector<unsigned char>& types,
                          const std::vector<std::string>& pool) {
@@ -62,7 +65,7 @@ class ListingInPlace : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::string basis;
-    static const std::vector<std::string> group = same_basis(12, &basis);  // past ~9
+    static const std::vector<std::string> group = dostest::same_alias_basis(12, &basis);  // past ~9
     ASSERT_EQ(group.size(), 12u);
     pool_ = {"readme.txt", "README.TXT", "Readme.Txt", "a.txt",   "b",          "x.html",
              "a long name.txt", ".bashrc", "trailing.", "tar.gz.bak", "FOO~1.TXT", "zz"};

@@ -19,7 +19,12 @@ class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override { start(64u << 20); }
 
-  void TearDown() override { winio::winio_closeall(); }
+  // Every window goes, clip windows included: one left open would keep the console library's
+  // final wait, at the test program's exit, waiting for ever.
+  void TearDown() override {
+    winio::winio_closeall();
+    while (win::HWND h = win::GetWindow(0, win::GW_HWNDFIRST)) win::DestroyWindow(h);
+  }
 
   void start(uint32_t heap_bytes) {
     platform::desktop_start_headless(platform::Metrics{}, heap_bytes);
