@@ -16,14 +16,18 @@ const char* pwd() {
 // keyboard goes back to the window the shell reads from, so the next command can be typed at
 // once, while what the command showed stays in front. Commands whose purpose is to bring a
 // window forward leave the keyboard with it.
+static void give_keyboard_back() {
+  HWND reader = winio::winio_current();
+  if (win::IsWindow(reader) && win::GetFocus() != reader) win::SetFocus(reader);
+}
+
 static void keyboard_to_shell() {
   const LineParts parts = line_parts(orig);
   char word[LINE_SIZE];
   std::snprintf(word, sizeof word, "%.*s", parts.word_len, parts.word);
   const BUILTIN ran = find_builtin(word);
   if (ran == do_switch || ran == do_activate) return;
-  HWND reader = winio::winio_current();
-  if (win::IsWindow(reader) && win::GetFocus() != reader) win::SetFocus(reader);
+  give_keyboard_back();
 }
 
 int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
@@ -51,7 +55,12 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
       printf("Line too long.\n");
       continue;
     }
-    if (buf[0] == '\0' || buf[0] == '\n') continue;
+    // An empty line is also what a double-click that started a program or entered a
+    // directory pushes: the new prompt is here, and so is the keyboard.
+    if (buf[0] == '\0' || buf[0] == '\n') {
+      give_keyboard_back();
+      continue;
+    }
     std::snprintf(orig, sizeof orig, "%s", buf);
     if (break_down(buf) != SPLIT_OK) {
       printf("%s", split_error());

@@ -144,6 +144,18 @@ TEST_F(ShellClick, AClickInAClipWindowPromptsInTheMainWindow) {
   EXPECT_EQ(stable(r.window(clip)), stable(before.window(clip)));
 }
 
+TEST_F(ShellClick, AfterAClickInAClipWindowTypingGoesToTheNewPrompt) {
+  make_dir("sub");
+  const std::string script = type_lines({"dir />1"});
+  const std::string clip = clip_title(1, "dir");
+  const Result before = run(script);
+  ASSERT_EQ(before.status, 0) << before.err;
+  // The click makes the clip window active; the prompt it leads to takes the keyboard back.
+  const Result r = run(script + dblclick(clip, row_of(before.window(clip), "sub ")) + type_lines({"cd .."}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>dir />1", "C:\\>", "C:\\SUB>cd ..", "C:\\>"}));
+}
+
 TEST_F(ShellClick, ThePushedLineEndCompletesALineTheUserHadBegun) {
   make_dir("sub");
   const std::string script = type_lines({"dir"});
