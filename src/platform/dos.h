@@ -103,7 +103,8 @@ void set_start_directory(const std::string& host_dir);
 // The host directory of the current DOS directory of the current drive ("" when none).
 std::string host_cwd();
 // The host path that a DOS path names (for starting programs); "" when it names nothing that
-// can exist (bad drive, bad name, a part that does not resolve).
+// can exist (bad drive, bad name, a part that does not resolve, a name not listed whose host
+// entry shows under an alias).
 std::string host_path(const char* dos_path);
 
 // ---- search --------------------------------------------------------------------------------

@@ -114,6 +114,61 @@ TEST_F(DosDir, PathResolutionTable) {
   }
 }
 
+// A directory part longer than 8.3 is cut as DOS cuts a typed name (name to 8, extension to 3),
+// as the last part of a search pattern is, in every call that takes a path; the last part of a
+// file or directory call is still refused (callers cut it with fnsplit).
+TEST_F(DosDir, LongDirectoryPartsAreCutInEveryCall) {
+  make_dir("verylong");
+  make_dir("verylong/x.dir");
+  make_file("verylong/x.txt", "x");
+  make_file("verylong/x.dir/deep.txt", "d");
+  const ResolveCase cases[] = {
+      {"", "verylongname\\x.txt", "verylong/x.txt"},
+      {"", "C:\\VeryLongName\\x.directory\\deep.txt", "verylong/x.dir/deep.txt"},
+      {"", "verylongname.\\x.txt", "verylong/x.txt"},
+      {"", "verylongname\\new.txt", "verylong/new.txt"},
+      {"verylongname\\x.directory", "..\\..\\verylongxyz\\x.txt", "verylong/x.txt"},
+      {"", "verylongname\\toolongname.txt", nullptr},  // the last part: refused
+      {"", "verylongn+me\\x.txt", nullptr},           // a forbidden character past the cut
+      {"", "very longname\\x.txt", nullptr},
+      {"", "verylong.d.x\\x.txt", nullptr},
+      {"", ".verylong\\x.txt", nullptr},
+      {"", "verylonx\\x.txt", nullptr},               // cut or not, a name that is not there
+  };
+  for (const ResolveCase& c : cases) {
+    ASSERT_EQ(dos::chdir("\\"), 0);
+    if (*c.start) {
+      ASSERT_EQ(dos::chdir(c.start), 0) << c.start;
+    }
+    std::string got = dos::host_path(c.path);
+    EXPECT_EQ(got, c.host ? host(c.host) : "") << c.path << " from " << c.start;
+  }
+  ASSERT_EQ(dos::chdir("\\"), 0);
+  EXPECT_EQ(names("verylongname\\*.txt"), "X.TXT");
+  EXPECT_EQ(names("verylongname\\x.directory\\deep.txt"), "DEEP.TXT");
+  EXPECT_EQ(names("verylongname\\x.txt"), names("verylong\\x.txt"));
+  int h = dos::open("verylongname\\x.txt", dostest::kRdOnly);
+  ASSERT_GE(h, 5);
+  dos::close(h);
+  h = dos::creat("verylongname\\made.txt", dostest::kIWrite);
+  ASSERT_GE(h, 5);
+  dos::close(h);
+  EXPECT_EQ(dos::rename("verylongname\\made.txt", "verylongname\\moved.txt"), 0);
+  EXPECT_EQ(dos::unlink("verylongname\\moved.txt"), 0);
+  EXPECT_EQ(dos::mkdir("verylongname\\sub"), 0);
+  EXPECT_TRUE(exists("verylong/sub"));
+  EXPECT_EQ(dos::rmdir("verylongname\\sub"), 0);
+  EXPECT_FALSE(exists("verylong/sub"));
+  EXPECT_EQ(dos::chdir("verylongname\\x.directory"), 0);
+  EXPECT_EQ(cwd(), "C:\\VERYLONG\\X.DIR");
+  EXPECT_EQ(dos::chdir("\\verylongname.texts"), -1);  // VERYLONG.TEX is not there
+  EXPECT_EQ(cwd(), "C:\\VERYLONG\\X.DIR");
+  ASSERT_EQ(dos::chdir("\\"), 0);
+  EXPECT_EQ(dos::mkdir("verylongname"), -1);  // the last part: refused, not cut
+  EXPECT_EQ(dos::rmdir("verylongname\\x.directory"), -1);
+  EXPECT_TRUE(exists("verylong/x.dir"));
+}
+
 TEST_F(DosDir, DotDotNeverClimbsAboveTheRoot) {
   make_dir("a");
   EXPECT_EQ(dos::chdir("\\..\\..\\.."), 0);

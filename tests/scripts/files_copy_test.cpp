@@ -129,7 +129,8 @@ std::string dos_name_from_dir(const Lines& dir_out, size_t row) {
 
 TEST_F(FilesCopy, ReplaceAsksAlsoForFilesTheSearchDoesNotShow) {
   // A hidden file, reached through its alias; and a host file a.txt that its twin A.TXT
-  // leaves under an alias, but which the name a.txt still reaches.
+  // leaves under an alias: the name a.txt reaches neither twin, and no third file can be made
+  // under it, so that copy fails and changes nothing.
   c.write(".hidden", "secret");
   Lines listing = main_of(cmd("dir /ah"));
   ASSERT_GE(listing.size(), 3u);
@@ -142,12 +143,12 @@ TEST_F(FilesCopy, ReplaceAsksAlsoForFilesTheSearchDoesNotShow) {
   o.drives = {"C:=" + c.path().string(), "B:=" + twin.path().string()};
   o.cwd = c.path().string();
   RunResult r = run_script(cmd("copy b.txt " + hidden + ". /R") + keys("n") +
-                               cmd("copy b.txt b:\\a.txt /R") + keys("n"),
+                               cmd("copy b.txt b:\\a.txt /R"),
                            o);
   EXPECT_EQ(r.window(kMain),
             (Lines{"C:\\>copy b.txt " + hidden + ". /R", hidden + ". exists. Overwrite (y/n)?n",
                    "    0 File(s) copyed.", "C:\\>copy b.txt b:\\a.txt /R",
-                   "b:\\a.txt exists. Overwrite (y/n)?n", "    0 File(s) copyed.", "C:\\>"}));
+                   "Error opening destination file b:\\a.txt", "C:\\>"}));
   EXPECT_EQ(c.read(".hidden"), "secret");
   EXPECT_EQ(twin.read("a.txt"), "lower");
   EXPECT_EQ(twin.read("A.TXT"), "upper");

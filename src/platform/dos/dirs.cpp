@@ -78,7 +78,7 @@ int chdir(const char* path) {
 
 int mkdir(const char* path) {
   Target t;
-  if (!resolve_target(path, &t) || t.exists || t.is_dir_ref) return -1;
+  if (!resolve_target(path, &t) || t.exists || t.is_dir_ref || t.blocked) return -1;
   if (mapped(t.dir.drive)->read_only) return -1;
   if (::mkdir(t.host.c_str(), 0777) != 0) {
     forget_dir(t.dir.host);

@@ -82,17 +82,24 @@ bool drive_ro(const Target& t) { return mapped(t.dir.drive)->read_only; }
 
 unsigned long long reads_made = 0;
 
-ssize_t read_fd(int fd, char* out, size_t n) {
+// Reads until n bytes, the end of the file or an error; the count read either way. *failed
+// tells an error from the end: the bytes before an error are good, but fewer than asked must
+// not pass for the end of the file.
+size_t read_fd(int fd, char* out, size_t n, bool* failed) {
   size_t done = 0;
+  *failed = false;
   while (done < n) {
     ++reads_made;
     ssize_t r = ::read(fd, out + done, n - done);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return done ? static_cast<ssize_t>(done) : -1;
+    if (r < 0) {
+      *failed = true;
+      break;
+    }
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
-  return static_cast<ssize_t>(done);
+  return done;
 }
 
 // Gives back the unread read-ahead, so the file position is where the caller thinks it is.
@@ -139,7 +146,7 @@ int open(const char* path, int access) {
 
 int creat(const char* path, int mode) {
   Target t;
-  if (!resolve_target(path, &t) || t.is_dir_ref || drive_ro(t)) return -1;
+  if (!resolve_target(path, &t) || t.is_dir_ref || t.blocked || drive_ro(t)) return -1;
   int fd;
   if (t.exists) {
     struct ::stat st;
@@ -174,17 +181,22 @@ int read(int handle_no, void* out_void, unsigned n) {
     done = take;
   }
   if (done == n) return static_cast<int>(done);
+  // From here on a host error that leaves the request short is -1: a short count would read
+  // as the end of the file.
   size_t rest = n - done;
+  bool failed;
   if (rest >= kReadAhead) {
-    ssize_t r = read_fd(h->fd, out + done, rest);
-    if (r < 0) return done ? static_cast<int>(done) : -1;
-    return static_cast<int>(done + static_cast<size_t>(r));
+    size_t r = read_fd(h->fd, out + done, rest, &failed);
+    if (failed) return -1;
+    return static_cast<int>(done + r);
   }
   if (h->buf.size() < kReadAhead) h->buf.resize(kReadAhead);
-  ssize_t r = read_fd(h->fd, h->buf.data(), kReadAhead);
-  if (r < 0) return done ? static_cast<int>(done) : -1;
   h->pos = 0;
-  h->len = static_cast<size_t>(r);
+  h->len = read_fd(h->fd, h->buf.data(), kReadAhead, &failed);
+  if (failed && h->len < rest) {
+    h->len = 0;
+    return -1;
+  }
   size_t take = std::min(rest, h->len);
   std::memcpy(out + done, h->buf.data(), take);
   h->pos = take;
@@ -244,7 +256,7 @@ int rename(const char* oldname, const char* newname) {
   if (!take_drive(oldname, &d1, &r1) || !take_drive(newname, &d2, &r2) || d1 != d2) return -1;
   Target from, to;
   if (!resolve_target(oldname, &from) || !from.exists || from.is_dir_ref || drive_ro(from)) return -1;
-  if (!resolve_target(newname, &to) || to.exists || to.is_dir_ref) return -1;
+  if (!resolve_target(newname, &to) || to.exists || to.is_dir_ref || to.blocked) return -1;
   struct ::stat st;
   if (::lstat(from.host.c_str(), &st) != 0) return -1;
   bool is_dir = false;

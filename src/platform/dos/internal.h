@@ -39,6 +39,10 @@ bool dos_char(unsigned char c);
 // The canonical upper-case form "NAME" or "NAME.EXT" of a typed DOS file name (not "." or
 // ".."); a trailing lone '.' means no extension. False when the name is not a valid 8.3 name.
 bool canon_dos_name(const std::string& in, std::string* out);
+// A typed name cut as DOS cuts it: the name part to 8 characters and the extension to 3, then
+// canonical; used for directory parts, as parse_pattern cuts the last part of a search. False
+// when a character DOS forbids is anywhere in it, or for no name part or a second dot.
+bool cut_dos_name(const std::string& in, std::string* out);
 // The alias basis of a host name: "PP" + 4 hex digits of its hash, and its extension "EXT".
 void alias_basis(const std::string& host, std::string* basis, std::string* ext);
 std::string upper(std::string s);
@@ -72,6 +76,8 @@ class Listing {
   explicit Listing(std::vector<Entry> hosts);  // host and dtype of each; names are assigned
   const Entry* find_dos(const std::string& canon) const;
   const Entry* find_host(const std::string& host) const;
+  // True when two or more host names have this canonical form: all show under aliases.
+  bool has_case_twins(const std::string& canon) const { return dup_canon_.count(canon) != 0; }
   size_t size() const { return by_dos_.size(); }
   // Every entry in DOS name order, as it is now; later changes do not reach a snapshot taken.
   Snapshot snapshot() const;
@@ -126,8 +132,8 @@ struct DirRef {
 // drive is not mapped.
 bool take_drive(const std::string& path, int* drive, std::string* rest);
 // Resolves a DOS directory path on a drive (relative to its current directory unless it begins
-// with '\' or '/'). ".." never climbs above the root. False when a part does not exist, is not
-// a directory or is not a valid name.
+// with '\' or '/'). ".." never climbs above the root. Each part is cut to 8.3 (cut_dos_name).
+// False when a part does not exist, is not a directory or has a character DOS forbids.
 bool resolve_dir(int drive, const std::string& rest, DirRef* out);
 
 struct Target {
@@ -137,9 +143,13 @@ struct Target {
   std::string host;     // full host path of the entry (or of the new entry, lower case)
   std::string host_name;  // its host name
   bool is_dir_ref = false;  // the path names a directory itself ("C:\", "X\..", "C:")
+  // The name is listed nowhere, yet no entry may be made under it: a host entry of the new
+  // lower-case name exists under an alias, or the new entry would show only as an alias too.
+  bool blocked = false;
 };
-// Resolves a path whose last part may not exist yet (a new name is made in lower case). False
-// for a bad drive, a bad name, or a directory part that does not resolve.
+// Resolves a path whose last part may not exist yet (a new name is made in lower case). Only an
+// entry listed under the DOS name exists: a host entry not shown under it is never reached.
+// False for a bad drive, a bad name, or a directory part that does not resolve.
 bool resolve_target(const char* path, Target* t);
 // Splits off the last part: everything up to the last '\' or '/' (after the drive) is the
 // directory. The last part is returned raw.

@@ -43,6 +43,15 @@ bool canon_dos_name(const std::string& in, std::string* out) {
   return true;
 }
 
+bool cut_dos_name(const std::string& in, std::string* out) {
+  size_t dot = in.find('.');
+  std::string name = in.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : in.substr(dot + 1);
+  for (unsigned char c : name + ext)
+    if (!dos_char(c)) return false;
+  return canon_dos_name(name.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3)), out);
+}
+
 namespace {
 
 uint64_t fnv1a(const std::string& s) {

@@ -58,7 +58,7 @@ bool resolve_dir(int drive, const std::string& rest, DirRef* out) {
       continue;
     }
     std::string canon;
-    if (!canon_dos_name(part, &canon)) return false;
+    if (!cut_dos_name(part, &canon)) return false;
     ListingPtr listing = list_dir(host);
     if (!listing) return false;
     const Entry* e = listing->find_dos(canon);
@@ -104,15 +104,24 @@ bool resolve_target(const char* path, Target* t) {
   if (!canon_dos_name(last, &t->canon)) return false;
   ListingPtr listing = list_dir(t->dir.host);
   if (!listing) return false;
-  if (const Entry* e = listing->find_dos(t->canon)) {
+  const Entry* e = listing->find_dos(t->canon);
+  std::string fresh = lower(t->canon);
+  struct ::stat st;
+  if (!e && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
+    // The new name is there on the host: read the directory again in case another program
+    // made it since the listing was read.
+    forget_dir(t->dir.host);
+    listing = list_dir(t->dir.host);
+    if (!listing) return false;
+    e = listing->find_dos(t->canon);
+    t->blocked = !e;  // there, but shown under an alias
+  }
+  if (e) {
     t->exists = true;
     t->host_name = e->host;
   } else {
-    // A new entry is made in lower case; a host entry of exactly that name (shown under an
-    // alias because another differs from it only in case) is the one meant.
-    t->host_name = lower(t->canon);
-    struct ::stat st;
-    t->exists = ::lstat(join(t->dir.host, t->host_name).c_str(), &st) == 0;
+    t->host_name = fresh;
+    t->blocked = t->blocked || listing->has_case_twins(t->canon);
   }
   t->host = join(t->dir.host, t->host_name);
   return true;
@@ -122,7 +131,7 @@ bool resolve_target(const char* path, Target* t) {
 
 std::string host_path(const char* dos_path) {
   detail::Target t;
-  if (!detail::resolve_target(dos_path, &t)) return "";
+  if (!detail::resolve_target(dos_path, &t) || t.blocked) return "";
   return t.host;
 }
 
