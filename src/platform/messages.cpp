@@ -210,6 +210,9 @@ void PostQuitMessage(int) { desk().quit = true; }
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
   Desktop& d = desk();
   if (hwnd && !wnd(hwnd)) return 0;
+  // A timer that is always due would starve every other message and the headless user.
+  constexpr UINT kMinIntervalMs = 10;
+  ms = std::max(ms, kMinIntervalMs);
   if (hwnd) {
     for (auto& t : d.timers)
       if (t.hwnd == hwnd && t.id == id) {

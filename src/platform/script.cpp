@@ -116,9 +116,10 @@ bool parse_key(const std::string& name, InputEvent* ev) {
       ev->ch = k.ch;
       return true;
     }
-  if (rest.size() >= 2 && rest[0] == 'F' && isdigit(static_cast<unsigned char>(rest[1]))) {
+  if (rest.size() >= 2 && rest[0] == 'F' && rest[1] != '0' &&
+      rest.find_first_not_of("0123456789", 1) == std::string::npos) {
     int n = std::atoi(rest.c_str() + 1);
-    if (n < 1 || n > 12 || rest.size() > 3) return false;
+    if (n < 1 || n > 12) return false;
     ev->vk = static_cast<uint16_t>(VK_F1 + n - 1);
     return true;
   }
@@ -236,7 +237,19 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
 HWND find_titled(const Action& a) {
   HWND h = FindWindow(nullptr, a.title.c_str());
   if (!h) runtime_error(a, "no window titled \"" + a.title + "\"");
+  // While a modal window is up a user reaches only it and the windows it owns.
+  HWND m = desk().modal_window;
+  if (m && h != m && !is_owned_by(h, m)) {
+    char caption[256];
+    GetWindowText(m, caption, sizeof caption);
+    runtime_error(a, "\"" + a.title + "\" is behind the open window \"" + caption + "\"");
+  }
   return h;
+}
+
+// The minimize and maximize boxes exist only on windows with those styles.
+void need_box(const Action& a, HWND h, DWORD style, const char* what) {
+  if (!(wnd(h)->style & style)) runtime_error(a, "the window has no " + std::string(what) + " box");
 }
 
 void click_row(const Action& a) {
@@ -258,11 +271,15 @@ void click_part(const Action& a) {
   Window* w = wnd(h);
   const std::string& p = a.text;
   if (desk().active != h && w->state != ShowState::Minimized) BringWindowToTop(h);
-  if (p == "close") PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-  else if (p == "minimize") PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  else if (p == "maximize")
+  if (p == "close") {
+    PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (p == "minimize") {
+    need_box(a, h, WS_MINIMIZEBOX, "minimize");
+    PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  } else if (p == "maximize") {
+    need_box(a, h, WS_MAXIMIZEBOX, "maximize");
     PostMessage(h, WM_SYSCOMMAND, w->state == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
-  else {
+  } else {
     bool vert = p.rfind("vscroll", 0) == 0;
     if (!(w->style & (vert ? WS_VSCROLL : WS_HSCROLL))) runtime_error(a, "the window has no such scroll bar");
     WPARAM code = (p == "vscroll-up" || p == "hscroll-left") ? SB_LINEUP : SB_LINEDOWN;
@@ -320,7 +337,9 @@ void run(const Action& a) {
   } else if (v == "close") {
     PostMessage(find_titled(a), WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (v == "minimize") {
-    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    HWND h = find_titled(a);
+    need_box(a, h, WS_MINIMIZEBOX, "minimize");
+    PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   } else if (v == "restore") {
     PostMessage(find_titled(a), WM_SYSCOMMAND, SC_RESTORE, 0);
   } else if (v == "resize") {

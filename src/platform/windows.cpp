@@ -268,8 +268,10 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   CREATESTRUCT cs{param, inst, menu, owner, height, width, y, x, style, title, className};
   SendMessage(h, WM_GETMINMAXINFO, 0, 0);
   if (!wnd(h)) return 0;
-  if (SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0 && wnd(h)) {
-    // The default answer to WM_NCCREATE is TRUE; a window that refuses is not created.
+  // The default answer to WM_NCCREATE is TRUE; a window that refuses is not created.
+  if (SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0) {
+    DestroyWindow(h);
+    return 0;
   }
   if (!wnd(h)) return 0;
   if (SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -422,8 +424,11 @@ BOOL ShowWindow(HWND h, int cmd) {
   } else if (!w->visible && (d.active == h || is_owned_by(d.active, h))) {
     HWND next = top_visible_window(h);
     activate(next);
-  } else if (w->state == ShowState::Minimized && d.focus == h) {
-    set_focus_internal(0);
+  } else if (w->state == ShowState::Minimized && (d.active == h || is_owned_by(d.active, h))) {
+    // Minimizing hands the keyboard on (its owned windows are hidden now); with no other
+    // window the icon stays active without the focus.
+    HWND next = top_visible_window(h);
+    activate(next ? next : h);
   }
   return was_visible;
 }

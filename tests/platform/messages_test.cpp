@@ -146,3 +146,25 @@ TEST_F(MessagesTest, DefaultProcedureClosesByDestroying) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, ATimerOfZeroIntervalStillLetsTheIdleUserAct) {
+  SetTimer(hwnd, 1, 0, nullptr);
+  int idle = 0;
+  platform::set_idle_hook([&] {
+    ++idle;
+    PostMessage(hwnd, WM_USER, 0, 0);
+    return true;
+  });
+  int timers = 0;
+  for (int i = 0; i < 200 && idle == 0; ++i) {
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+    if (m.message == WM_TIMER) ++timers;
+  }
+  EXPECT_GT(idle, 0) << timers << " timer messages and no turn for the user";
+  KillTimer(hwnd, 1);
+}
+
+}  // namespace

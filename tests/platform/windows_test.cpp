@@ -189,3 +189,42 @@ TEST_F(WindowsTest, OwnedWindowsHideWhileTheirOwnerIsAnIconAndComeBackWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, MinimizingAnOwnerGivesTheKeyboardToTheNextWindowNotToItsHiddenOwnedOne) {
+  HWND other = make("other");
+  HWND main = make("main");
+  HWND help = make("help", main);
+  ASSERT_EQ(GetFocus(), help);
+  ShowWindow(main, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(help));
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), other);
+}
+
+TEST_F(WindowsTest, MinimizingTheOnlyGroupLeavesNoFocusOnAHiddenWindow) {
+  HWND main = make("main");
+  HWND help = make("help", main);
+  ASSERT_EQ(GetFocus(), help);
+  ShowWindow(main, SW_MINIMIZE);
+  EXPECT_EQ(GetFocus(), 0);
+  EXPECT_NE(GetActiveWindow(), help);
+}
+
+LRESULT refusing_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) return FALSE;
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(WindowsTest, AWindowThatRefusesNcCreateIsNotCreated) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = refusing_proc;
+  wc.lpszClassName = "refusing";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  EXPECT_EQ(CreateWindow("refusing", "nope", WS_OVERLAPPEDWINDOW, 0, 0, 10, 5, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(FindWindow(nullptr, "nope"), 0);
+  EXPECT_EQ(GetWindow(0, GW_HWNDFIRST), 0);
+}
+
+}  // namespace

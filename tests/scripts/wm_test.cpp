@@ -112,6 +112,41 @@ TEST_F(WindowManagerScript, ResizeChangesTheWindowAndItsTextFollows) {
   EXPECT_LE(caption.size(), 40u) << s;
 }
 
+TEST_F(WindowManagerScript, AKeyNameWithTrailingTextIsMalformed) {
+  int n = 0;
+  for (const char* line : {"key F1x\n", "key F01\n", "key Ctrl+F13\n", "key Shift+\n"}) {
+    const std::string dir = "made" + std::to_string(n++);
+    Result r = run("type md " + dir + "\\n\n" + line);
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_TRUE(contains(r.err, "line 2")) << line << r.err;
+    EXPECT_FALSE(exists(dir)) << line;
+  }
+  Result ok = run("key F12\nkey Alt+Shift+F1\n");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+// While a message box is up a user reaches only the box: acting on another window is a fault
+// of the script, reported with its line, and the window behind is left as it was.
+TEST_F(WindowManagerScript, ActionsOnAWindowBehindAnOpenBoxStopTheRun) {
+  for (const char* line : {"activate \"Tarnbeck\"\n", "close \"Tarnbeck\"\n", "minimize \"Tarnbeck\"\n",
+                           "dblclick \"Tarnbeck\" 1\n", "menu \"Tarnbeck\" Exit\n",
+                           "click \"Tarnbeck\" vscroll-up\n", "resize \"Tarnbeck\" 30 10\n"}) {
+    Result r = run(std::string("menu \"Tarnbeck\" About...\n") + line + "answer ok\n");
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_TRUE(contains(r.err, "line 2")) << line << r.err;
+    EXPECT_TRUE(r.has_window("Tarnbeck")) << line << r.out;
+  }
+}
+
+TEST_F(WindowManagerScript, ABoxHasNoMinimizeOrMaximizeBoxToClick) {
+  for (const char* line : {"click \"tarnbeck\" minimize\n", "click \"tarnbeck\" maximize\n",
+                           "minimize \"tarnbeck\"\n"}) {
+    Result r = run(std::string("menu \"Tarnbeck\" About...\n") + line + "answer ok\n");
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_TRUE(contains(r.err, "line 2")) << line << r.err;
+  }
+}
+
 TEST(ProgramOptions, HelpListsTheOptionsAndBadOptionsExitTwo) {
   Result help = scripttest::run_program({TB_BINARY, "--help"}, "");
   EXPECT_EQ(help.status, 0);
