@@ -82,14 +82,12 @@ void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 bool idle_step() {
   if (g_idle_hook && g_idle_hook()) return true;
   if (g_end_when_idle) return false;
-  if (!g_idle_hook) {
-    static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
-    ssize_t r = write(2, msg, sizeof msg - 1);
-    (void)r;
-    if (Display* d = display()) d->restore();
-    _exit(3);
-  }
-  return false;
+  // No hook, or one that has nothing more to give: the wait can never end.
+  static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
+  ssize_t r = write(2, msg, sizeof msg - 1);
+  (void)r;
+  if (Display* d = display()) d->restore();
+  _exit(3);
 }
 
 bool has_idle_source() { return g_idle_hook != nullptr || g_end_when_idle; }

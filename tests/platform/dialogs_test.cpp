@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,89 @@ TEST_F(SaveDialogTest, AnExistingFileNeedsAYesToTheQuestion) {
   auto [ok, name] = save_as("OLD.LOG", {"\n", "\n"});
   EXPECT_TRUE(ok);
   EXPECT_EQ(name, "C:\\OLD.LOG");
+}
+
+// Message boxes driven as a user would: keys and clicks while the box waits.
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::desktop_start_headless(); }
+  void TearDown() override { platform::set_idle_hook(nullptr); }
+  // Where `label` shows on the composed screen, as a mouse press there.
+  static platform::InputEvent press_on(const std::string& label, platform::InputEvent::Kind kind) {
+    std::string screen = platform::screen_dump();
+    size_t at = screen.find(label);
+    EXPECT_NE(at, std::string::npos) << screen;
+    size_t row_start = screen.rfind('\n', at);
+    row_start = row_start == std::string::npos ? 0 : row_start + 1;
+    platform::InputEvent ev;
+    ev.kind = kind;
+    ev.button = 1;
+    ev.x = static_cast<int>(at - row_start) + 2;
+    ev.y = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+    return ev;
+  }
+};
+
+TEST_F(MessageBoxTest, EnterEscTabAndLettersChooseTheButtons) {
+  struct Case {
+    UINT type;
+    const char* keys;
+    int result;
+  } cases[] = {
+      {MB_OK, "\n", IDOK},          {MB_OK, "\x1b", IDOK},           {MB_OKCANCEL, "\n", IDOK},
+      {MB_OKCANCEL, "\x1b", IDCANCEL}, {MB_OKCANCEL, "\t\n", IDCANCEL}, {MB_OKCANCEL, "\t\t\n", IDOK},
+      {MB_OKCANCEL, "c", IDCANCEL}, {MB_YESNO, "\t\n", IDNO},        {MB_YESNO, "y", IDYES},
+  };
+  for (const Case& c : cases) {
+    int turns = 0;
+    platform::set_idle_hook([&] {
+      if (turns++ > 0) return false;
+      platform::inject_text(c.keys);
+      return true;
+    });
+    EXPECT_EQ(MessageBox(0, "first line\nsecond line", "Box", c.type), c.result) << c.keys;
+    EXPECT_EQ(FindWindow(nullptr, "Box"), 0);
+  }
+}
+
+TEST_F(MessageBoxTest, AClickOnAButtonTakesIt) {
+  int turns = 0;
+  platform::set_idle_hook([&] {
+    if (turns++ > 0) return false;
+    platform::inject_input(press_on("Cancel", platform::InputEvent::MouseDown));
+    platform::inject_input(press_on("Cancel", platform::InputEvent::MouseUp));
+    return true;
+  });
+  EXPECT_EQ(MessageBox(0, "text", "Box", MB_OKCANCEL), IDCANCEL);
+}
+
+int g_inner = 0;
+LRESULT opens_box(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER) g_inner = MessageBox(0, "inner", "Inner", MB_OKCANCEL);
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+TEST_F(MessageBoxTest, ABoxOpenedUnderAnotherIsAnsweredFirstAndTheKeyboardComesBack) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = opens_box;
+  wc.lpszClassName = "opener";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND w = CreateWindow("opener", "w", WS_OVERLAPPEDWINDOW, 0, 0, 40, 12, 0, 0, 0, nullptr);
+  ShowWindow(w, SW_SHOWNORMAL);
+  g_inner = 0;
+  int turns = 0;
+  platform::set_idle_hook([&] {
+    switch (turns++) {
+      case 0: PostMessage(w, WM_USER, 0, 0); return true;  // the program opens a second box
+      case 1: EXPECT_EQ(GetFocus(), FindWindow(nullptr, "Inner")); platform::inject_text("\x1b"); return true;
+      case 2: EXPECT_EQ(GetFocus(), FindWindow(nullptr, "Outer")); platform::inject_text("\n"); return true;
+      default: return false;
+    }
+  });
+  EXPECT_EQ(MessageBox(0, "outer", "Outer", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(g_inner, IDCANCEL);
+  EXPECT_EQ(GetActiveWindow(), w);
+  EXPECT_EQ(GetFocus(), w);
 }
 
 TEST(MenuMnemonics, AnAmpersandMarksTheLetterAndADoubleOneIsLiteral) {

@@ -168,3 +168,20 @@ TEST_F(MessagesTest, ATimerOfZeroIntervalStillLetsTheIdleUserAct) {
 }
 
 }  // namespace
+
+namespace {
+
+using MessagesDeathTest = MessagesTest;
+
+TEST_F(MessagesDeathTest, AWaitThatTheIdleHookCanNoLongerServeEndsWithStatusThree) {
+  EXPECT_EXIT(
+      {
+        platform::set_idle_hook([] { return false; });
+        MSG m;
+        GetMessage(&m, 0, 0, 0);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(3), "waits for input that nothing will give");
+}
+
+}  // namespace
