@@ -182,7 +182,9 @@ void key_event(const InputEvent& ev) {
     }
     return;
   }
-  HWND target = d.focus ? d.focus : 0;
+  // While a modal window is up the keyboard reaches only it, wherever the focus was left.
+  HWND target = d.focus;
+  if (d.modal_window && !input_allowed(target)) target = d.modal_window;
   if (!target) return;
   post_key(target, ev.vk, ev.ch, ev.mods);
 }

@@ -361,7 +361,9 @@ bool load_script(std::istream& in, std::string* why) {
     ++n;
     std::string t = line;
     while (!t.empty() && (t.back() == '\r')) t.pop_back();
-    if (t.find_first_not_of(' ') == std::string::npos || t[t.find_first_not_of(' ')] == '#') continue;
+    size_t start = t.find_first_not_of(' ');
+    if (start == std::string::npos || t[start] == '#') continue;
+    t.erase(0, start);  // indentation is layout, not part of the action
     Action a;
     std::string reason;
     if (!parse_line(t, n, &a, &reason)) {

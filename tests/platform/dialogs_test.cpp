@@ -177,3 +177,31 @@ TEST(MenuMnemonics, AnAmpersandMarksTheLetterAndADoubleOneIsLiteral) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT keys_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+
+TEST(ModalKeyboard, KeysReachTheOpenBoxEvenWhenTheFocusWasMovedBehindIt) {
+  platform::desktop_start_headless();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = keys_proc;
+  wc.lpszClassName = "behind";
+  RegisterClass(&wc);
+  HWND behind = CreateWindow("behind", "behind", WS_OVERLAPPEDWINDOW, 0, 0, 30, 10, 0, 0, 0, nullptr);
+  ShowWindow(behind, SW_SHOWNORMAL);
+  int turn = 0;
+  platform::set_idle_hook([&] {
+    if (++turn == 1) {
+      // A handler moves the focus away from the box; Esc must still answer the box.
+      SetFocus(behind);
+      platform::inject_text("\x1b");
+      return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(MessageBox(0, "Go on?", "Question", MB_OKCANCEL), IDCANCEL);
+  platform::set_idle_hook(nullptr);
+}
+
+}  // namespace

@@ -164,3 +164,17 @@ TEST(ProgramOptions, HelpListsTheOptionsAndBadOptionsExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowManagerScript, IndentedLinesAreActionsLikeAnyOther) {
+  Result r = run("  type ver\\n\n    # a comment\n\t\n");
+  // A tab is not indentation: a line of a tab is an unknown action.
+  EXPECT_EQ(r.status, 2);
+  Result ok = run("  type ver\\n\n    # a comment\n");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  ASSERT_GE(ok.window("Tarnbeck").size(), 1u);
+  EXPECT_EQ(ok.window("Tarnbeck").front(), "C:\\>ver");
+}
+
+}  // namespace
