@@ -2,11 +2,13 @@
 // then runs the program's WinMain inside the desktop.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/display/tty_display.h"
 #include "platform/dos.h"
@@ -80,7 +82,17 @@ int main(int argc, char** argv) {
     if (!tty_possible) fail_start("--display=tty needs a terminal on standard input and output");
     auto d = make_tty_display(&why);
     if (!d) fail_start(why);
+    int term_cols = d->cols(), term_rows = d->rows();
     desktop_start(std::move(d), heap);
+    if (o.screen_cols) {
+      // A desktop smaller than the terminal sits in its top-left corner; a larger one is cut
+      // to the terminal. A later terminal resize takes the terminal's size again.
+      InputEvent ev;
+      ev.kind = InputEvent::Resize;
+      ev.x = std::min(o.screen_cols, term_cols);
+      ev.y = std::min(o.screen_rows, term_rows);
+      inject_input(ev);
+    }
   } else {
     int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
