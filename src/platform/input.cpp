@@ -127,16 +127,35 @@ void keyboard_drag(const InputEvent& ev) {
                std::max(4L, static_cast<long>(r.bottom - r.top + dy)), TRUE);
 }
 
+// Alt+Tab and F6 go through every visible window in the order they were made, owned windows
+// included, so each is reached in turn; an icon chosen this way is restored.
 void next_window() {
   Desktop& d = desk();
-  // The bottom-most visible window comes to the top, so repeated presses cycle through all.
-  for (auto it = d.zorder.rbegin(); it != d.zorder.rend(); ++it) {
-    Window* w = wnd(*it);
-    if (w && w->visible && w->owner == 0 && *it != d.active) {
-      BringWindowToTop(*it);
-      return;
-    }
+  std::vector<HWND> order;
+  for (HWND h : d.zorder) {
+    Window* w = wnd(h);
+    if (w && w->visible && w->enabled && !w->destroying) order.push_back(h);
   }
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end());
+  auto after = std::upper_bound(order.begin(), order.end(), d.active);
+  HWND next = after == order.end() ? order.front() : *after;
+  if (next == d.active) return;
+  BringWindowToTop(next);
+  if (IsIconic(next)) ShowWindow(next, SW_RESTORE);
+}
+
+// Typing into a window whose caret another window covers brings it to the front, so the user
+// sees what is typed.
+void raise_if_caret_covered(HWND h) {
+  Desktop& d = desk();
+  Window* w = wnd(h);
+  if (!w || d.caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
+  Layout l = layout_of(*w);
+  int x = l.client.left + d.caret.x / std::max(1, d.m.cxFont);
+  int y = l.client.top + d.caret.y / std::max(1, d.m.cyFont);
+  if (!in_rect(l.client, x, y)) return;
+  if (window_at(x, y) != h) BringWindowToTop(h);
 }
 
 void key_event(const InputEvent& ev) {
@@ -145,11 +164,12 @@ void key_event(const InputEvent& ev) {
     keyboard_drag(ev);
     return;
   }
+  bool alt = ev.mods & MOD_ALT;
+  if (d.track.active && alt && ev.vk != VK_MENU) menu_close();  // Alt+key leaves the menu and acts
   if (d.track.active) {
     menu_track_key(ev);
     return;
   }
-  bool alt = ev.mods & MOD_ALT;
   HWND active = d.active;
   if (alt && ev.vk == VK_F4) {
     if (active) PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -185,6 +205,7 @@ void key_event(const InputEvent& ev) {
   // While a modal window is up the keyboard reaches only it, wherever the focus was left.
   HWND target = d.focus;
   if (d.modal_window && !input_allowed(target)) target = d.modal_window;
+  if (target && (ev.ch || ev.vk == VK_RETURN)) raise_if_caret_covered(target);
   if (!target) return;
   post_key(target, ev.vk, ev.ch, ev.mods);
 }
@@ -210,17 +231,19 @@ void mouse_down(const InputEvent& ev) {
     d.last_press_y = ev.y;
     d.last_press_hwnd = h;
   }
-  if (d.active != h && !(w->state == ShowState::Minimized)) BringWindowToTop(h);
+  // A click raises the window it lands on, also when that window is active already but
+  // covered by another.
+  if (w->state != ShowState::Minimized && (d.active != h || d.zorder.empty() || d.zorder.front() != h))
+    BringWindowToTop(h);
   int detail = 0;
   Hit hit = hit_test(*w, ev.x, ev.y, &detail);
   Layout l = layout_of(*w);
   switch (hit) {
     case Hit::Icon:
+      // A click makes the icon active (Alt+Space then opens its system menu); a double-click
+      // restores it.
       if (dbl) ShowWindow(h, SW_RESTORE);
-      else {
-        BringWindowToTop(h);
-        menu_open_system(h);
-      }
+      else BringWindowToTop(h);
       break;
     case Hit::Caption:
       if (dbl && (w->style & WS_MAXIMIZEBOX))

@@ -17,11 +17,11 @@ std::vector<Answerer>& answers() {
 }
 }  // namespace
 
-void run_modal(HWND hwnd, const bool* done,
+void run_modal(HWND hwnd, HWND opener, const bool* done,
                std::function<bool(const std::string&, const std::string&)> answer) {
   Desktop& d = desk();
   HWND prev_modal = d.modal_window;
-  HWND prev_active = d.active;
+  HWND prev_active = opener;
   d.modal_window = hwnd;
   ++d.modal_depth;
   answers().push_back(Answerer{hwnd, std::move(answer)});
@@ -38,7 +38,8 @@ void run_modal(HWND hwnd, const bool* done,
   --d.modal_depth;
   d.modal_window = prev_modal;
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
-  if (prev_active && IsWindow(prev_active)) BringWindowToTop(prev_active);
+  // The opener gets the keyboard back where it stands: the stacking stays as it was.
+  if (prev_active && IsWindow(prev_active)) SetFocus(prev_active);
 }
 
 bool modal_answer(const std::string& verb, const std::string& value) {

@@ -11,7 +11,9 @@ namespace platform {
 
 // Runs a nested message loop with `hwnd` modal until *done is set or the window is gone.
 // `answer` takes a headless answer (verb, value) and returns whether it fitted.
-void run_modal(win::HWND hwnd, const bool* done,
+// `opener` is the window that was active before the modal window was made; it is active again
+// afterwards (when it still exists).
+void run_modal(win::HWND hwnd, win::HWND opener, const bool* done,
                std::function<bool(const std::string&, const std::string&)> answer);
 bool modal_answer(const std::string& verb, const std::string& value);
 

@@ -168,6 +168,7 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     if (static_cast<int>(l.size()) > width - 6) l.resize(static_cast<size_t>(std::max(0, width - 6)));
   int height = std::min(m.cyScreen, static_cast<int>(b.lines.size()) + 4 + m.cyCaption + 2 * m.cyBorder);
   int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
+  HWND opener = desk().active;
   HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,
                         x, y, width, height, 0, 0, 0, nullptr);
   if (!h) return 0;
@@ -181,7 +182,7 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     finish(b, id);
     return true;
   };
-  run_modal(h, &b.done, answer);
+  run_modal(h, opener, &b.done, answer);
   boxes().erase(h);
   if (IsWindow(h)) DestroyWindow(h);
   return b.done ? b.result : cancel_button(b);

@@ -177,6 +177,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   const Metrics& m = desk().m;
   int width = std::min(m.cxScreen, kFieldWidth + 6), height = std::min(m.cyScreen, 9);
   g_dialog = &d;
+  HWND opener = desk().active;
   HWND h = CreateWindow("#SaveAs", ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, std::max(0, (m.cxScreen - width) / 2),
                         std::max(0, (m.cyScreen - height) / 2), width, height, 0, 0, 0, nullptr);
@@ -198,7 +199,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
     try_accept(d);
     return true;
   };
-  run_modal(h, &d.done, answer);
+  run_modal(h, opener, &d.done, answer);
   if (IsWindow(h)) DestroyWindow(h);
   g_dialog = nullptr;
   g_dialog_hwnd = 0;

@@ -118,14 +118,17 @@ bool is_owned_by(HWND w, HWND owner) {
   return false;
 }
 
+// The window to activate when the active one goes: the topmost open window, an icon only when
+// no window is open.
 HWND top_visible_window(HWND except) {
+  HWND icon = 0;
   for (HWND h : desk().zorder) {
     Window* w = wnd(h);
-    if (h != except && w && w->visible && !w->destroying && w->enabled &&
-        !is_owned_by(h, except))
-      return h;
+    if (h == except || !w || !w->visible || w->destroying || !w->enabled || is_owned_by(h, except)) continue;
+    if (w->state != ShowState::Minimized) return h;
+    if (!icon) icon = h;
   }
-  return 0;
+  return icon;
 }
 
 void arrange_icons() {

@@ -19,6 +19,23 @@ constexpr const char* DETAIL_TITLE = "Tarnbeck 2.0 - Help Detail";
 constexpr const char* TOPICS_FAILED = "\n Cannot create help topic window\n";
 constexpr const char* DETAIL_FAILED = "\n Cannot create help window\n";
 
+// A help window shows whole page lines: where half the screen is narrower than a page it is
+// made as wide as a page (or the screen), its height chosen as for any other window.
+HWND make_help_window(const char* title) {
+  winio::WINIOINFO info{};
+  winio::winio_getinfo(winio::winio_current(), &info);
+  const int cx = info.dimChar.x > 0 ? info.dimChar.x : 1;
+  const int screen_cols = win::GetSystemMetrics(win::SM_CXSCREEN) / cx;
+  // Frame, scroll bar and the one column the library keeps free take 3 columns beside the text.
+  const int want = HELP_LINE_SIZE + 3;
+  if (screen_cols / 2 >= want + 1) return winio::winio_window(title, 0, winio::WINIO_FLAG_OWNED);
+  const int cols = want < screen_cols - 2 ? want : screen_cols - 2;
+  const win::DWORD before = winio::winio_defwindowsize(static_cast<win::DWORD>(cols));
+  HWND made = winio::winio_window(title, 0, winio::WINIO_FLAG_OWNED);
+  winio::winio_defwindowsize(before);
+  return made;
+}
+
 // Raises and restores the window in `slot` when it exists, else creates it and keeps the handle
 // there; then makes it current, painting off, cleared. On failure prints `failure` to the
 // current window and returns false with nothing else changed. `saved` receives the window that
@@ -29,7 +46,7 @@ bool bring_up(HWND& slot, const char* title, const char* failure, HWND& saved) {
     win::BringWindowToTop(slot);
     if (win::IsIconic(slot)) win::ShowWindow(slot, win::SW_RESTORE);
   } else {
-    slot = winio::winio_window(title, 0, winio::WINIO_FLAG_OWNED);
+    slot = make_help_window(title);
     if (slot == 0) {
       printf("%s", failure);
       return false;

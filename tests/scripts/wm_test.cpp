@@ -178,3 +178,23 @@ TEST_F(WindowManagerScript, IndentedLinesAreActionsLikeAnyOther) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowManagerScript, AHelpPageShowsWholeLinesOnAnEightyColumnScreen) {
+  Result r = run("type dir /?\\n\nscreen\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string s = r.screen(0);
+  // The page's syntax line is 55 characters; all of it is on the screen, not cut at the frame.
+  EXPECT_NE(s.find("Syntax: dir [path] [/n] [/W] [/C] [/T] [/Arashd-]"), std::string::npos) << s;
+}
+
+TEST_F(WindowManagerScript, TypingTheNextCommandBringsTheShellWindowAboveAClipWindow) {
+  Result r = run("type dir />1\\n\ntype ver\\n\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The dump lists the bottom of the stacking order first: the shell's window is now on top.
+  ASSERT_FALSE(r.windows.empty());
+  EXPECT_EQ(r.windows.back().title, "Tarnbeck");
+}
+
+}  // namespace
