@@ -120,13 +120,27 @@ void draw_scrollbar(const RECT& r, const ScrollBar& s, bool vertical) {
   else put(r.left + 1 + off, r.top, kThumb, CodePage::Oem, Role::ScrollThumb);
 }
 
+}  // namespace
+
+// An icon's label: the title, or when it is too long its start and its end joined by '~', so
+// windows whose titles differ only at the end (numbered clip windows) stay apart.
+std::string icon_label(const std::string& title, int width) {
+  if (width <= 0) return "";
+  if (static_cast<int>(title.size()) <= width) return title;
+  if (width < 5) return title.substr(0, static_cast<size_t>(width));
+  size_t head = static_cast<size_t>(width - 1) / 2, tail = static_cast<size_t>(width - 1) - head;
+  return title.substr(0, head) + "~" + title.substr(title.size() - tail);
+}
+
+namespace {
+
 void draw_window(const Window& w) {
   bool active = desk().active == w.hwnd;
   if (w.state == ShowState::Minimized) {
     Role role = active ? Role::IconActive : Role::Icon;
     fill(w.rect, ' ', CodePage::Ansi, role);
     int width = w.rect.right - w.rect.left;
-    std::string t = w.title.substr(0, static_cast<size_t>(std::max(0, width - 2)));
+    std::string t = icon_label(w.title, std::max(0, width - 2));
     text(w.rect.left + (width - static_cast<int>(t.size())) / 2, w.rect.top, t, role, width);
     return;
   }

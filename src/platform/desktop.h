@@ -24,7 +24,7 @@ struct Metrics {
   int cyFrame = 1;
   int cxBorder = 1;
   int cyBorder = 1;
-  int cxIcon = 12;
+  int cxIcon = 16;
   int cyIcon = 1;
   int cxFont = 1;  // average character width of every stock font
   int cyFont = 1;  // character height; external leading is 0

@@ -180,6 +180,7 @@ bool find_paint_window(HWND* out);
 void compose();                   // draws the desktop into desk().screen
 void present_if_due(bool force);  // hands changed rows to the display
 std::string screen_text();        // the composed screen, one text line per row
+std::string icon_label(const std::string& title, int width);
 
 // menus.cpp
 Menu* menu_of(HMENU h);

@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
+#include "platform/wm.h"
 
 using namespace win;
 
@@ -125,3 +126,12 @@ TEST_F(ActivationTest, AClosedBoxGivesTheKeyboardBackToItsOpenerWithoutRaisingIt
 }
 
 }  // namespace
+
+TEST(IconLabel, LongTitlesKeepTheirStartAndTheirEnd) {
+  EXPECT_EQ(platform::icon_label("Tarnbeck", 14), "Tarnbeck");
+  EXPECT_EQ(platform::icon_label("Tarnbeck Clipboard 1 (dir)", 14), "Tarnbe~1 (dir)");
+  EXPECT_NE(platform::icon_label("Tarnbeck Clipboard 1 (dir)", 14),
+            platform::icon_label("Tarnbeck Clipboard 2 (dir)", 14));
+  EXPECT_EQ(platform::icon_label("abcdefgh", 4), "abcd");
+  EXPECT_EQ(platform::icon_label("abc", 0), "");
+}
