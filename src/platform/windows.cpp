@@ -317,13 +317,21 @@ BOOL DestroyWindow(HWND h) {
                 d.queue.end());
   d.zorder.erase(std::remove(d.zorder.begin(), d.zorder.end(), h), d.zorder.end());
   bool was_minimized = w->state == ShowState::Minimized;
+  HWND owner = w->owner;
   if (w->menu) DestroyMenu(w->menu);
   d.windows[h].reset();
   if (d.focus == h) d.focus = 0;
   if (d.active == h) {
     d.active = 0;
-    HWND next = top_visible_window();
-    if (next && d.modal_window == 0) activate(next);
+    // An owned window gives the activation back to its owner, where it stands; any other
+    // window to the topmost open one.
+    Window* ow = wnd(owner);
+    if (ow && ow->visible && ow->state != ShowState::Minimized && d.modal_window == 0) {
+      SetFocus(owner);
+    } else {
+      HWND next = top_visible_window();
+      if (next && d.modal_window == 0) activate(next);
+    }
   }
   if (was_minimized) arrange_icons();
   if (was_visible) d.screen_dirty = true;

@@ -135,3 +135,18 @@ TEST(IconLabel, LongTitlesKeepTheirStartAndTheirEnd) {
   EXPECT_EQ(platform::icon_label("abcdefgh", 4), "abcd");
   EXPECT_EQ(platform::icon_label("abc", 0), "");
 }
+
+namespace {
+
+TEST_F(ActivationTest, ClosingAnOwnedWindowGivesTheKeyboardToItsOwnerWhereItStands) {
+  HWND main = make("main", 0, 0);
+  HWND clip = make("clip", 4, 2);
+  HWND help = make("help", 8, 4, main);
+  ASSERT_EQ(GetActiveWindow(), help);
+  DestroyWindow(help);
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), main);
+  EXPECT_EQ(GetWindow(0, GW_HWNDFIRST), clip);  // not raised: typing will uncover it
+}
+
+}  // namespace
