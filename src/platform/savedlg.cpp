@@ -15,6 +15,7 @@ namespace {
 
 struct SaveDialog {
   std::string field;
+  size_t cursor = 0;     // insertion point in field
   bool proposal = true;  // the field still holds the proposed name: typing replaces it
   int focus = 0;         // 0 field, 1 OK, 2 Cancel
   bool done = false;
@@ -87,16 +88,17 @@ void paint(HWND hwnd, SaveDialog& d) {
   EndPaint(hwnd, &ps);
   surface_clear(hwnd, static_cast<int>(Role::Dialog));
   surface_text(hwnd, 2, 1, "File Name:", static_cast<int>(Role::Dialog));
-  std::string shown = d.field.size() > static_cast<size_t>(kFieldWidth - 1)
-                          ? d.field.substr(d.field.size() - static_cast<size_t>(kFieldWidth - 1))
-                          : d.field;
+  // The field shows a window of the name that keeps the insertion point in view.
+  size_t width = static_cast<size_t>(kFieldWidth - 1);
+  size_t first = d.cursor > width ? d.cursor - width : 0;
+  std::string shown = d.field.substr(first, static_cast<size_t>(kFieldWidth));
   shown.resize(static_cast<size_t>(kFieldWidth), ' ');
   surface_text(hwnd, 2, 2, shown, static_cast<int>(d.proposal ? Role::MenuSelected : Role::Field));
   surface_text(hwnd, 8, 4, "<   OK   >", static_cast<int>(d.focus == 1 ? Role::ButtonFocused : Role::Button));
   surface_text(hwnd, 22, 4, "< Cancel >", static_cast<int>(d.focus == 2 ? Role::ButtonFocused : Role::Button));
   if (d.focus == 0) {
     CreateCaret(hwnd, 0, 1, 1);
-    SetCaretPos(2 + std::min<int>(static_cast<int>(d.field.size()), kFieldWidth - 1), 2);
+    SetCaretPos(2 + static_cast<int>(d.cursor - first), 2);
     ShowCaret(hwnd);
   } else {
     DestroyCaret();
@@ -118,21 +120,29 @@ LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         d.done = true;
       } else if (wParam == VK_TAB) {
         d.focus = (d.focus + 1) % 3;
-      } else if (wParam == VK_END || wParam == VK_RIGHT || wParam == VK_LEFT || wParam == VK_HOME) {
+      } else if (d.focus == 0 && (wParam == VK_END || wParam == VK_RIGHT || wParam == VK_LEFT ||
+                                  wParam == VK_HOME || wParam == VK_DELETE)) {
         d.proposal = false;  // the user means to edit the proposed name, not replace it
+        if (wParam == VK_HOME) d.cursor = 0;
+        if (wParam == VK_END) d.cursor = d.field.size();
+        if (wParam == VK_LEFT && d.cursor > 0) --d.cursor;
+        if (wParam == VK_RIGHT && d.cursor < d.field.size()) ++d.cursor;
+        if (wParam == VK_DELETE && d.cursor < d.field.size()) d.field.erase(d.cursor, 1);
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_CHAR:
       if (d.focus == 0) {
+        if (d.proposal && (wParam == 8 || (wParam >= 32 && wParam != 127))) {
+          d.field.clear();
+          d.cursor = 0;
+        }
         if (wParam == 8) {
-          if (d.proposal) d.field.clear();
-          else if (!d.field.empty()) d.field.pop_back();
+          if (d.cursor > 0) d.field.erase(--d.cursor, 1);
           d.proposal = false;
         } else if (wParam >= 32 && wParam != 127 && d.field.size() < 200) {
-          if (d.proposal) d.field.clear();
           d.proposal = false;
-          d.field += static_cast<char>(wParam);
+          d.field.insert(d.cursor++, 1, static_cast<char>(wParam));
         }
         InvalidateRect(hwnd, nullptr, FALSE);
       }
@@ -174,6 +184,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   SaveDialog d;
   d.flags = ofn->Flags;
   d.field.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+  d.cursor = d.field.size();
   const Metrics& m = desk().m;
   int width = std::min(m.cxScreen, kFieldWidth + 6), height = std::min(m.cyScreen, 9);
   g_dialog = &d;
@@ -194,6 +205,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
       return true;
     }
     d.field = value;
+    d.cursor = d.field.size();
     d.proposal = false;
     d.focus = 0;
     try_accept(d);

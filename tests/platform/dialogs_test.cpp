@@ -205,3 +205,35 @@ TEST(ModalKeyboard, KeysReachTheOpenBoxEvenWhenTheFocusWasMovedBehindIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveDialogTest, TheProposedNameCanBeEditedWithTheCursorKeys) {
+  // End keeps the proposal; Left twice, Backspace and a letter change "TARNBECK.LOG" to
+  // "TARNBECK.XOG"; Home and Delete drop the first letter.
+  int turn = 0;
+  platform::set_idle_hook([&] {
+    auto key = [](uint16_t vk) {
+      platform::InputEvent ev;
+      ev.kind = platform::InputEvent::Key;
+      ev.vk = vk;
+      platform::inject_input(ev);
+    };
+    switch (turn++) {
+      case 0: key(VK_END); key(VK_LEFT); key(VK_LEFT); return true;
+      case 1: platform::inject_text("\bX"); return true;
+      case 2: key(VK_HOME); key(VK_DELETE); return true;
+      case 3: platform::inject_text("\n"); return true;
+      default: return false;
+    }
+  });
+  char name[80] = "TARNBECK.LOG";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = name;
+  ofn.nMaxFile = sizeof name;
+  ASSERT_TRUE(GetSaveFileName(&ofn));
+  EXPECT_STREQ(name, "C:\\ARNBECK.XOG");
+}
+
+}  // namespace
