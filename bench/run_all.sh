@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 cmake --build "$build" -j "$(nproc)" >/dev/null || exit 2
 status=0
-for step in "type_bench.sh $build" "dir_bench.sh $build" "dos_search.sh $build" \
+for step in "type_bench.sh $build" "dir_bench.sh $build" "dir_bench.sh $build 10000 long" "dos_search.sh $build" \
             "copy_bench.sh $build/tarnbeck" "del_bench.sh $build/tarnbeck" \
             "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"; do
   echo "=== $step"

@@ -21,9 +21,6 @@ namespace dostest {
 constexpr int kIRead = 0x0100, kIWrite = 0x0080;
 constexpr int kRdOnly = 0x0001, kWrOnly = 0x0002, kRdWr = 0x0004, kBinary = 0x8000;
 
-// `count` host names "co<i> x" that share one alias basis (`basis`), found by trying.
-std::vector<std::string> same_alias_basis(size_t count, std::string* basis);
-
 class DosDir : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "dos/dos_fixture.h"
@@ -37,19 +38,12 @@ std::string numbered(const char* prefix, int i) {
 }
 
 TEST_F(DosDir, ChangesThroughTheLayerEqualAFreshReadWithoutRereading) {
-  std::string basis;
-  std::vector<std::string> twins = same_alias_basis(2, &basis);
-  ASSERT_EQ(twins.size(), 2u);
-  make_file(twins[0]);
-  make_file(twins[1]);
+  make_file("report-1814.html");
+  make_file("report-2648.html");
   make_file("a long file name.txt");
   make_file("keep.txt");
   make_dir("sub");
-  std::string start = names("*.*");
-  std::string twin_alias = basis + "~2";  // the larger host name
-  ASSERT_NE(start.find(twin_alias), std::string::npos) << start;
-  std::string long_alias = start.substr(0, start.find(' '));
-  ASSERT_NE(long_alias.find('~'), std::string::npos) << start;
+  EXPECT_EQ(names("*.*"), "ALONGF~1.TXT KEEP.TXT REPORT~1.HTM REPORT~2.HTM SUB");
   unsigned long long reads = dos::detail::dir_reads();
 
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(make(numbered("N", i)));
@@ -61,23 +55,110 @@ TEST_F(DosDir, ChangesThroughTheLayerEqualAFreshReadWithoutRereading) {
   ASSERT_EQ(dos::mkdir("D2"), 0);
   ASSERT_EQ(dos::rmdir("D1"), 0);
   ASSERT_EQ(dos::rename("D2", "SUB\\D3"), 0);
-  ASSERT_EQ(dos::unlink((basis + "~1").c_str()), 0);  // the other twin is renumbered
-  ASSERT_FALSE(exists(twins[0]));
+  ASSERT_EQ(dos::unlink("REPORT~1.HTM"), 0);  // the other one keeps its number
+  ASSERT_FALSE(exists("report-1814.html"));
 
   // Hundreds of changes, yet the root and SUB were read at most a few times.
   EXPECT_LE(dos::detail::dir_reads() - reads, 10u);
   std::string root_now = entries("*.*"), sub_now = entries("SUB\\*.*");
-  EXPECT_NE(root_now.find(basis + "~1/"), std::string::npos) << root_now;
-  EXPECT_EQ(root_now.find(twin_alias + "/"), std::string::npos) << root_now;
-  EXPECT_NE(root_now.find(long_alias + "/"), std::string::npos) << root_now;
+  EXPECT_EQ(root_now.find("REPORT~1.HTM/"), std::string::npos) << root_now;
+  EXPECT_NE(root_now.find("REPORT~2.HTM/"), std::string::npos) << root_now;
+  EXPECT_NE(root_now.find("ALONGF~1.TXT/"), std::string::npos) << root_now;
   EXPECT_NE(root_now.find("R001.TXT/"), std::string::npos);
   EXPECT_EQ(root_now.find("N001.TXT/"), std::string::npos);
   EXPECT_EQ(root_now.find("N000.TXT/"), std::string::npos);
   EXPECT_NE(sub_now.find("M003.TXT/"), std::string::npos);
   EXPECT_NE(sub_now.find("D3/16"), std::string::npos) << sub_now;
-  dos::detail::forget_all_dirs();
+  dos::detail::forget_all_dirs();  // read again from the disk: nothing renumbers
   EXPECT_EQ(entries("*.*"), root_now);
   EXPECT_EQ(entries("SUB\\*.*"), sub_now);
+}
+
+// The fault that made this rule: deleting by the names a listing showed erased other files.
+TEST_F(DosDir, DeletingByTheListedAliasesErasesExactlyThoseFiles) {
+  for (const char* how : {"alias", "host name"}) {
+    SCOPED_TRACE(how);
+    for (const char* h : {"report-1814.html", "report-2648.html", "report-3526.html"}) make_file(h, h);
+    ASSERT_EQ(names("*.*"), "REPORT~1.HTM REPORT~2.HTM REPORT~3.HTM");
+    if (std::string(how) == "alias") {
+      ASSERT_EQ(dos::unlink("reb6fc~1.htm"), -1);  // no name of the old hash form reaches a file
+      ASSERT_EQ(dos::unlink("report~1.htm"), 0);
+      ASSERT_EQ(dos::unlink("report~2.htm"), 0);
+    } else {
+      ASSERT_EQ(::unlink(host("report-1814.html").c_str()), 0);  // another program
+      ASSERT_EQ(::unlink(host("report-2648.html").c_str()), 0);
+    }
+    EXPECT_FALSE(exists("report-1814.html"));
+    EXPECT_FALSE(exists("report-2648.html"));
+    EXPECT_EQ(content("report-3526.html"), "report-3526.html");
+    EXPECT_EQ(dos::unlink("REPORT~1.HTM"), -1);  // retired: names nothing
+    EXPECT_EQ(dos::unlink("REPORT~2.HTM"), -1);
+    EXPECT_EQ(names("*.*"), "REPORT~3.HTM");
+    ASSERT_EQ(::unlink(host("report-3526.html").c_str()), 0);
+    dos::unmap_all();  // the next round is a new run
+    std::string why;
+    ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
+    dos::set_start_directory(root_);
+  }
+}
+
+TEST_F(DosDir, ANameMadeOnTheHostBetweenTwoCommandsTakesANewNumber) {
+  make_file("report-1814.html", "a");
+  make_file("report-2648.html", "b");
+  ASSERT_EQ(names("*.*"), "REPORT~1.HTM REPORT~2.HTM");
+  ASSERT_EQ(::unlink(host("report-1814.html").c_str()), 0);
+  make_file("report-0001.html", "new");  // sorts first, arrives later
+  struct timespec past[2] = {{978307200, 0}, {978307200, 0}};  // coarse time stamps: make it show
+  ASSERT_EQ(::utimensat(AT_FDCWD, root_.c_str(), past, 0), 0);
+  EXPECT_EQ(names("*.*"), "REPORT~2.HTM REPORT~3.HTM");
+  EXPECT_EQ(dos::unlink("REPORT~1.HTM"), -1);
+  EXPECT_TRUE(exists("report-0001.html"));
+  // Nor may a file be made under the retired name: it would not show under it.
+  EXPECT_EQ(dos::creat("REPORT~1.HTM", kIWrite), -1);
+  int h = dos::open("REPORT~3.HTM", kRdOnly);
+  ASSERT_GE(h, 0);
+  char buf[8];
+  EXPECT_EQ(dos::read(h, buf, sizeof buf), 3);
+  dos::close(h);
+}
+
+TEST_F(DosDir, ADirectoryPushedOutOfTheCacheKeepsItsAliases) {
+  make_file("report-1814.html");
+  make_file("report-2648.html");
+  ASSERT_EQ(names("*.*"), "REPORT~1.HTM REPORT~2.HTM");
+  ASSERT_EQ(::unlink(host("report-1814.html").c_str()), 0);
+  make_file("report-0001.html");
+  // Fill the cache with other directories so the first one is read again from scratch.
+  for (int i = 0; i < 20; ++i) {
+    std::string d = "d" + std::to_string(i);
+    make_dir(d);
+    names((d + "\\*.*").c_str());
+  }
+  EXPECT_EQ(names("*.*").substr(0, 25), "D0 D1 D10 D11 D12 D13 D14");
+  std::string all = names("REPORT*.*");
+  EXPECT_EQ(all, "REPORT~2.HTM REPORT~3.HTM");
+}
+
+TEST_F(DosDir, TenThousandLongNamesAreUniqueAndStable) {
+  for (int i = 0; i < 10000; ++i) make_file("quarterly report " + std::to_string(i) + ".html");
+  std::string first = names("*.*");
+  std::set<std::string> seen;
+  size_t at = 0;
+  while (at < first.size()) {
+    size_t sp = first.find(' ', at);
+    std::string n = first.substr(at, sp == std::string::npos ? std::string::npos : sp - at);
+    EXPECT_TRUE(seen.insert(n).second) << n;
+    at = sp == std::string::npos ? first.size() : sp + 1;
+  }
+  EXPECT_EQ(seen.size(), 10000u);
+  EXPECT_TRUE(seen.count("QUARTE~1.HTM") && seen.count("QUART~10.HTM") && seen.count("QUA~1000.HTM"));
+  dos::detail::forget_all_dirs();
+  EXPECT_EQ(names("*.*"), first);
+  dos::unmap_all();  // another run over the same directory lists the same names
+  std::string why;
+  ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
+  dos::set_start_directory(root_);
+  EXPECT_EQ(names("*.*"), first);
 }
 
 TEST_F(DosDir, AHostChangeAfterChangesOfOurOwnIsSeen) {

@@ -1,88 +1,95 @@
-// A directory listing changed in place, one entry at a time, must give exactly the names a
-// fresh read of the same host names gives: plain names, case twins, alias groups with their
-// numbering, plain names spelt like aliases, and groups numbered past 9.
+// A directory listing changed in place, one entry at a time, against the rule that matters
+// most: a DOS name once shown for a host name never names another host name in the same run.
+// Plain names, case twins, plain names spelt like aliases, one stem numbered past 9, and a
+// listing read again (evicted from the cache) with the same alias table.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "dos/dos_fixture.h"
 #include "platform/dos/internal.h"
 
 namespace {
 
+using dos::detail::AliasTable;
 using dos::detail::Entry;
 using dos::detail::Listing;
 
-}  // namespace
-
-std::vector<std::string> dostest::same_alias_basis(size_t count, std::string* basis) {
-  std::vector<std::string> out;
-  for (int i = 0; out.size() < count && i < 20000000; ++i) {
-    std::string h = "co" + std::to_string(i) + " x";
-    std::string b, e;
-    dos::detail::alias_basis(h, &b, &e);
-    if (out.empty()) *basis = b;
-    if (b == *basis) out.push_back(h);
-  }
-  return out;
-}
-
-namespace {
-
-std::vector<Entry> fresh(const std::set<std::string>& hosts, const std::vector<unsigned char>& types,
-                         const std::vector<std::string>& pool) {
-  std::vector<Entry> e;
-  for (size_t i = 0; i < pool.size(); ++i)
-    if (hosts.count(pool[i])) e.push_back(Entry{"", pool[i], types[i]});
-  dos::detail::assign_dos_names(&e);
-  return e;
-}
-
-void expect_same(const Listing& l, const std::vector<Entry>& want, const std::string& step) {
-  auto got = l.snapshot();
-  ASSERT_EQ(got->size(), want.size()) << step;
-  ASSERT_EQ(l.size(), want.size()) << step;
-  for (size_t i = 0; i < want.size(); ++i) {
-    const Entry& g = (*got)[i];
-    ASSERT_EQ(g.dos, want[i].dos) << step << " at " << want[i].host;
-    ASSERT_EQ(g.host, want[i].host) << step;
-    ASSERT_EQ(g.dtype, want[i].dtype) << step;
-    ASSERT_EQ(g.aliased, want[i].aliased) << step;
-    const Entry* by_host = l.find_host(g.host);
-    ASSERT_TRUE(by_host && by_host->dos == g.dos) << step << " host " << g.host;
-    const Entry* by_dos = l.find_dos(g.dos);
-    ASSERT_TRUE(by_dos && by_dos->host == g.host) << step << " dos " << g.dos;
-  }
-}
+bool tilde(const std::string& dos) { return dos.find('~') != std::string::npos; }
 
 class ListingInPlace : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::string basis;
-    static const std::vector<std::string> group = dostest::same_alias_basis(12, &basis);  // past ~9
-    ASSERT_EQ(group.size(), 12u);
-    pool_ = {"readme.txt", "README.TXT", "Readme.Txt", "a.txt",   "b",          "x.html",
-             "a long name.txt", ".bashrc", "trailing.", "tar.gz.bak", "FOO~1.TXT", "zz"};
-    pool_.insert(pool_.end(), group.begin(), group.end());
-    // Plain names spelt like aliases of that group: numbered ones, one of them twice (case),
-    // and some of the cut form that only numbers of 10 and above make.
-    std::string lower_basis = basis;
-    for (char& c : lower_basis) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const std::string& p : {basis + "~1", basis + "~3", lower_basis + "~3", basis + "~9",
-                                 basis.substr(0, 5) + "~10", basis.substr(0, 5) + "~12"})
-      pool_.push_back(p);
+    pool_ = {"readme.txt", "README.TXT", "Readme.Txt", "a.txt",      "A.txt",  "b",
+             "x.html",     "X.HTML",     ".bashrc",    "trailing.",  "tar.gz.bak", "zz",
+             "report~1.htm", "REPORT~3.HTM", "repor~10.htm", "Long File Name.txt", "longfi~2.txt"};
+    for (int i = 0; i < 14; ++i) pool_.push_back("report-" + std::to_string(1000 + i * 7) + ".html");
     std::mt19937 rng(20240611);
     for (size_t i = 0; i < pool_.size(); ++i) types_.push_back(rng() % 3 == 0 ? DT_DIR : DT_REG);
   }
 
-  // Toggles pool_[i] in both the listing and the reference set, then compares them.
-  void toggle(Listing* l, size_t i, const std::string& why) {
+  std::vector<Entry> present_entries() const {
+    std::vector<Entry> e;
+    for (size_t i = 0; i < pool_.size(); ++i)
+      if (present_.count(pool_[i])) e.push_back(Entry{"", pool_[i], types_[i]});
+    return e;
+  }
+
+  // Every rule that must hold after each step of a run.
+  void check(const Listing& l, const std::shared_ptr<AliasTable>& table, const std::string& step) {
+    auto snap = l.snapshot();
+    ASSERT_EQ(snap->size(), present_.size()) << step;  // every host name is listed
+    for (size_t i = 0; i < snap->size(); ++i) {
+      const Entry& e = (*snap)[i];
+      if (i) ASSERT_LT((*snap)[i - 1].dos, e.dos) << step;
+      ASSERT_TRUE(present_.count(e.host)) << step;
+      const Entry* by_host = l.find_host(e.host);
+      ASSERT_TRUE(by_host && by_host->dos == e.dos) << step << " host " << e.host;
+      const Entry* by_dos = l.find_dos(e.dos);
+      ASSERT_TRUE(by_dos && by_dos->host == e.host) << step << " dos " << e.dos;
+      // A name of the alias form shown once is shown for no other host name later. (A plain
+      // name is the host name itself, case aside.)
+      if (tilde(e.dos)) {
+        auto [seen, fresh] = shown_.emplace(e.dos, e.host);
+        ASSERT_EQ(seen->second, e.host) << step << ": " << e.dos << " named " << seen->second;
+      } else {
+        ASSERT_EQ(dos::detail::upper(e.host), e.dos) << step;
+      }
+      if (e.aliased) {
+        auto [had, first] = alias_of_.emplace(e.host, e.dos);
+        ASSERT_EQ(had->second, e.dos) << step << ": " << e.host << " was " << had->second;
+      }
+      // A plain name that no other host name shares (case aside) and that the run gave to
+      // no one else shows as itself.
+      std::string canon;
+      if (dos::detail::plain_name(e.host, &canon)) {
+        int same = 0;
+        for (const std::string& h : present_) {
+          std::string c;
+          same += dos::detail::plain_name(h, &c) && c == canon;
+        }
+        bool given_away = tilde(canon) && shown_.count(canon) && shown_[canon] != e.host;
+        ASSERT_EQ(!e.aliased, same == 1 && !given_away) << step << " " << e.host << " as " << e.dos;
+      }
+    }
+    // Every name shown before still finds its own host name, or nothing.
+    for (const auto& [dos, host] : shown_) {
+      const Entry* e = l.find_dos(dos);
+      ASSERT_TRUE(!e || e->host == host) << step << ": " << dos << " finds " << e->host << ", not " << host;
+      ASSERT_EQ(e != nullptr, present_.count(host) == 1) << step << " " << dos;
+    }
+    // Read again (the cache let it go): the same names.
+    Listing again(present_entries(), table);
+    ASSERT_EQ(*again.snapshot(), *snap) << step;
+  }
+
+  void toggle(Listing* l, const std::shared_ptr<AliasTable>& table, size_t i, const std::string& why) {
     const std::string& h = pool_[i];
     if (present_.count(h)) {
       ASSERT_TRUE(l->remove(h)) << h;
@@ -91,61 +98,95 @@ class ListingInPlace : public ::testing::Test {
       ASSERT_TRUE(l->add(h, types_[i])) << h;
       present_.insert(h);
     }
-    expect_same(*l, fresh(present_, types_, pool_), why + " " + h);
+    check(*l, table, why + " " + h);
   }
 
   std::vector<std::string> pool_;
   std::vector<unsigned char> types_;
   std::set<std::string> present_;
+  std::map<std::string, std::string> shown_;     // DOS name -> host name it was shown for
+  std::map<std::string, std::string> alias_of_;  // host name -> its alias
 };
 
-TEST_F(ListingInPlace, EveryMixOfAddsAndRemovesEqualsAFreshRead) {
+TEST_F(ListingInPlace, NoNameEverComesToNameAnotherHostName) {
   std::mt19937 rng(7);
   for (int round = 0; round < 20; ++round) {
-    Listing l({});
+    auto table = std::make_shared<AliasTable>();
     present_.clear();
+    shown_.clear();
+    alias_of_.clear();
     std::vector<size_t> order(pool_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
-    for (size_t i : order) toggle(&l, i, "filling");  // passes through the group going past ~9
-    for (int k = 0; k < 200; ++k) toggle(&l, rng() % pool_.size(), "mixed");
-    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<Entry> start;
+    for (size_t k = 0; k < order.size() / 2; ++k) {
+      start.push_back(Entry{"", pool_[order[k]], types_[order[k]]});
+      present_.insert(pool_[order[k]]);
+    }
+    Listing l(start, table);
+    check(l, table, "read");
+    for (int k = 0; k < 300; ++k) toggle(&l, table, rng() % pool_.size(), "mixed");
     for (size_t i : order)
-      if (present_.count(pool_[i])) toggle(&l, i, "emptying");
+      if (present_.count(pool_[i])) toggle(&l, table, i, "emptying");
     EXPECT_EQ(l.size(), 0u);
+    for (size_t i : order) toggle(&l, table, i, "refilling");
   }
 }
 
-TEST_F(ListingInPlace, StartsFromAReadAndRefusesDoublesAndMissingNames) {
+TEST_F(ListingInPlace, RefusesDoublesAndMissingNamesAndKeepsSnapshots) {
+  auto table = std::make_shared<AliasTable>();
   std::vector<Entry> start;
   for (size_t i = 0; i < pool_.size(); i += 2) {
     start.push_back(Entry{"", pool_[i], types_[i]});
     present_.insert(pool_[i]);
   }
-  Listing l(start);
-  expect_same(l, fresh(present_, types_, pool_), "read");
+  Listing l(start, table);
+  check(l, table, "read");
   auto before = l.snapshot();
   EXPECT_FALSE(l.add(pool_[0], DT_REG));  // already there
   EXPECT_FALSE(l.remove(pool_[1]));       // not there
   EXPECT_FALSE(l.add("", DT_REG));
   EXPECT_EQ(l.snapshot(), before);        // nothing changed, not even the snapshot
-  for (size_t i = 1; i < pool_.size(); i += 2) toggle(&l, i, "after read");
-  // A snapshot taken earlier is not reached by later changes.
-  EXPECT_EQ(before->size(), start.size());
+  for (size_t i = 1; i < pool_.size(); i += 2) toggle(&l, table, i, "after read");
+  EXPECT_EQ(before->size(), start.size());  // a snapshot taken earlier is not reached
 }
 
-TEST(ListingAliases, AnAliasStaysWhileUnrelatedEntriesComeAndGo) {
-  Listing l({Entry{"", "first long name.txt", DT_REG}, Entry{"", "Mixed.Case.Name", DT_REG}});
-  std::string a = l.find_host("first long name.txt")->dos, b = l.find_host("Mixed.Case.Name")->dos;
-  for (int i = 0; i < 500; ++i) {
-    ASSERT_TRUE(l.add("f" + std::to_string(i) + ".txt", DT_REG));
-    ASSERT_TRUE(l.add("another long file " + std::to_string(i) + ".txt", DT_REG));
-  }
-  for (int i = 0; i < 500; i += 2) ASSERT_TRUE(l.remove("another long file " + std::to_string(i) + ".txt"));
-  EXPECT_EQ(l.find_host("first long name.txt")->dos, a);
-  EXPECT_EQ(l.find_host("Mixed.Case.Name")->dos, b);
-  EXPECT_EQ(l.find_dos(a)->host, "first long name.txt");
-  EXPECT_EQ(l.find_dos("F499.TXT")->host, "f499.txt");
+TEST(ListingAliases, TheReportedCaseKeepsEveryNumber) {
+  auto table = std::make_shared<AliasTable>();
+  Listing l({Entry{"", "report-1814.html", DT_REG}, Entry{"", "report-2648.html", DT_REG},
+             Entry{"", "report-3526.html", DT_REG}},
+            table);
+  EXPECT_EQ(l.find_dos("REPORT~1.HTM")->host, "report-1814.html");
+  EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
+  EXPECT_EQ(l.find_dos("REPORT~3.HTM")->host, "report-3526.html");
+  ASSERT_TRUE(l.remove("report-1814.html"));
+  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);  // retired
+  EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
+  // A newcomer, even one that sorts first, takes a number never used.
+  ASSERT_TRUE(l.add("report-0001.html", DT_REG));
+  EXPECT_EQ(l.find_host("report-0001.html")->dos, "REPORT~4.HTM");
+  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);
+  // The same host name back again is the same entry to the user: it takes its own alias back.
+  ASSERT_TRUE(l.add("report-1814.html", DT_REG));
+  EXPECT_EQ(l.find_host("report-1814.html")->dos, "REPORT~1.HTM");
+}
+
+TEST(ListingAliases, ATwinThatShowsAsItselfAgainIsStillReachedByItsAlias) {
+  auto table = std::make_shared<AliasTable>();
+  Listing l({Entry{"", "a.txt", DT_REG}, Entry{"", "A.TXT", DT_REG}}, table);
+  EXPECT_EQ(l.find_host("A.TXT")->dos, "A~1.TXT");
+  EXPECT_EQ(l.find_host("a.txt")->dos, "A~2.TXT");
+  EXPECT_EQ(l.find_dos("A.TXT"), nullptr);
+  EXPECT_TRUE(l.name_blocked("A.TXT"));
+  ASSERT_TRUE(l.remove("A.TXT"));
+  EXPECT_EQ(l.find_host("a.txt")->dos, "A.TXT");
+  EXPECT_EQ(l.find_dos("A~2.TXT")->host, "a.txt");
+  EXPECT_EQ(l.find_dos("A~1.TXT"), nullptr);
+  EXPECT_FALSE(l.name_blocked("B.TXT"));
+  // A retired alias may not come back as a new plain file of another host name.
+  EXPECT_TRUE(l.name_blocked("A~1.TXT"));
+  ASSERT_TRUE(l.add("a~1.txt", DT_REG));
+  EXPECT_NE(l.find_host("a~1.txt")->dos, "A~1.TXT");
 }
 
 }  // namespace

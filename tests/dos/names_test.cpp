@@ -2,6 +2,7 @@
 // wildcard matching (DESIGN.md 2.5), as tables of cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -195,72 +196,83 @@ bool alias_form(const std::string& dos) {
 }
 
 TEST(Aliases, PlainNamesShowAsThemselvesOthersGetAliases) {
-  auto e = named({"readme.txt", "Makefile", "a long name.txt", "verylongname.c", "x.html", "\xc3\xa9t\xc3\xa9.doc",
-                  ".bashrc", "tar.gz.bak", "CAPS.TXT", "semi;colon", "trailing.", "a+b"});
-  EXPECT_EQ(dos_of(e, "readme.txt"), "README.TXT");
-  EXPECT_EQ(dos_of(e, "Makefile"), "MAKEFILE");
-  EXPECT_EQ(dos_of(e, "CAPS.TXT"), "CAPS.TXT");
-  for (const char* h : {"a long name.txt", "verylongname.c", "x.html", "\xc3\xa9t\xc3\xa9.doc", ".bashrc",
-                        "tar.gz.bak", "semi;colon", "trailing.", "a+b"}) {
-    std::string a = dos_of(e, h);
-    EXPECT_TRUE(alias_form(a)) << h << " -> " << a;
-  }
-  EXPECT_EQ(dos_of(e, "a long name.txt").substr(0, 2), "AL");
-  EXPECT_EQ(dos_of(e, "a long name.txt").substr(8), ".TXT");
-  EXPECT_EQ(dos_of(e, "x.html").substr(dos_of(e, "x.html").size() - 4), ".HTM");
-  EXPECT_EQ(dos_of(e, ".bashrc").substr(0, 2), "BA");
-  // Sorted by DOS name.
-  for (size_t i = 1; i < e.size(); ++i) EXPECT_LT(e[i - 1].dos, e[i].dos);
+  struct Case {
+    const char* host;
+    const char* dos;
+  };
+  // One directory: the first name of each stem takes ~1.
+  const Case cases[] = {
+      {"readme.txt", "README.TXT"},          {"Makefile", "MAKEFILE"},
+      {"CAPS.TXT", "CAPS.TXT"},              {"Long File Name.txt", "LONGFI~1.TXT"},
+      {".secret", "SECRET~1"},               {"verylongname.c", "VERYLO~1.C"},
+      {"x.html", "X~1.HTM"},                 {"tar.gz.bak", "TARGZ~1.BAK"},
+      {"semi;colon", "SEMI_C~1"},            {"trailing.", "TRAILI~1"},
+      {"a+b", "A_B~1"},                      {"\xc3\xa9t\xc3\xa9.doc", "__T__~1.DOC"},
+      {"...", "_~1"},                        {"name.with.many.dots.jpeg", "NAMEWI~1.JPE"},
+      {"ext.a b", "EXT~1.AB"},
+  };
+  std::vector<std::string> hosts;
+  for (const Case& c : cases) hosts.push_back(c.host);
+  auto e = named(hosts);
+  for (const Case& c : cases) EXPECT_EQ(dos_of(e, c.host), c.dos) << c.host;
+  for (size_t i = 1; i < e.size(); ++i) EXPECT_LT(e[i - 1].dos, e[i].dos);  // sorted by DOS name
+}
+
+TEST(Aliases, TheStemShortensWhenTheNumberNeedsMoreDigits) {
+  const struct {
+    unsigned n;
+    const char* alias;
+  } cases[] = {{1, "REPORT~1.HTM"},    {9, "REPORT~9.HTM"},     {10, "REPOR~10.HTM"},
+               {99, "REPOR~99.HTM"},   {100, "REPO~100.HTM"},   {10000, "RE~10000.HTM"},
+               {9999999, "~9999999.HTM"}, {10000000, ""},       {0, ""}};
+  for (const auto& c : cases) EXPECT_EQ(detail::alias_name("REPORT", "HTM", c.n), c.alias) << c.n;
+  EXPECT_EQ(detail::alias_name("AB", "", 12), "AB~12");  // a short stem is not cut
+}
+
+TEST(Aliases, NumberedInHostNameOrderWhateverOrderTheyComeIn) {
+  std::vector<std::string> hosts = {"report-3526.html", "report-1814.html", "report-2648.html",
+                                    "Report-0001.html", "report-99.htm"};
+  auto e = named(hosts);
+  EXPECT_EQ(dos_of(e, "Report-0001.html"), "REPORT~1.HTM");  // 'R' sorts before 'r'
+  EXPECT_EQ(dos_of(e, "report-1814.html"), "REPORT~2.HTM");
+  EXPECT_EQ(dos_of(e, "report-2648.html"), "REPORT~3.HTM");
+  EXPECT_EQ(dos_of(e, "report-3526.html"), "REPORT~4.HTM");
+  EXPECT_EQ(dos_of(e, "report-99.htm"), "REPORT~5.HTM");
+  std::reverse(hosts.begin(), hosts.end());
+  auto again = named(hosts);
+  for (const auto& x : e) EXPECT_EQ(dos_of(again, x.host), x.dos) << x.host;
 }
 
 TEST(Aliases, NamesDifferingOnlyInCaseBothGetAliases) {
   auto e = named({"a.txt", "A.TXT", "b.txt"});
   EXPECT_EQ(dos_of(e, "b.txt"), "B.TXT");
-  EXPECT_TRUE(alias_form(dos_of(e, "a.txt")));
-  EXPECT_TRUE(alias_form(dos_of(e, "A.TXT")));
-  EXPECT_NE(dos_of(e, "a.txt"), dos_of(e, "A.TXT"));
+  EXPECT_EQ(dos_of(e, "A.TXT"), "A~1.TXT");
+  EXPECT_EQ(dos_of(e, "a.txt"), "A~2.TXT");
 }
 
-TEST(Aliases, StableWhenOtherEntriesComeAndGo) {
-  std::vector<std::string> base = {"first long name.txt", "second long name.txt", "Mixed.Case.Name", "x.html"};
-  auto before = named(base);
-  auto more = base;
-  for (int i = 0; i < 300; ++i) more.push_back("another long file " + std::to_string(i) + ".txt");
-  more.push_back("short.txt");
-  auto after = named(more);
-  std::vector<std::string> fewer = {"x.html"};
-  auto less = named(fewer);
-  for (const auto& h : base) EXPECT_EQ(dos_of(before, h), dos_of(after, h)) << h;
-  EXPECT_EQ(dos_of(before, "x.html"), dos_of(less, "x.html"));
+TEST(Aliases, APlainNameSpeltLikeAnAliasKeepsItsName) {
+  auto e = named({"Long File Name.txt", "longfi~1.txt", "Long File Name 2.txt"});
+  EXPECT_EQ(dos_of(e, "longfi~1.txt"), "LONGFI~1.TXT");
+  EXPECT_EQ(dos_of(e, "Long File Name 2.txt"), "LONGFI~2.TXT");
+  EXPECT_EQ(dos_of(e, "Long File Name.txt"), "LONGFI~3.TXT");
 }
 
 TEST(Aliases, UniqueInADirectoryOfManyAndDeterministic) {
   std::vector<std::string> hosts;
   for (int i = 0; i < 20000; ++i) hosts.push_back("long file name number " + std::to_string(i) + ".text");
   hosts.push_back("lo0000~1.tex");  // a plain name that looks like an alias
+  hosts.push_back("longfi~7.tex");
   auto e = named(hosts);
+  ASSERT_EQ(e.size(), hosts.size());
   std::set<std::string> seen;
-  for (const auto& x : e) EXPECT_TRUE(seen.insert(x.dos).second) << x.dos;
+  for (const auto& x : e) {
+    EXPECT_TRUE(seen.insert(x.dos).second) << x.dos;
+    std::string canon;
+    EXPECT_TRUE(detail::canon_dos_name(x.dos, &canon) && canon == x.dos) << x.dos;
+  }
+  EXPECT_EQ(dos_of(e, "longfi~7.tex"), "LONGFI~7.TEX");
   auto again = named(hosts);
   for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].dos, again[i].dos);
-}
-
-TEST(Aliases, CollisionsSettledByHostNameOrder) {
-  // Find two host names with the same basis, then check ~1 goes to the smaller host name.
-  std::string b1, e1;
-  std::vector<std::string> same;
-  detail::alias_basis("collide seed", &b1, &e1);
-  for (int i = 0; same.size() < 2 && i < 2000000; ++i) {
-    std::string h = "co" + std::to_string(i) + " x";
-    std::string b, e;
-    detail::alias_basis(h, &b, &e);
-    if (b == b1) same.push_back(h);
-  }
-  ASSERT_EQ(same.size(), 2u);
-  auto e = named({same[1], same[0]});
-  std::string lo = std::min(same[0], same[1]), hi = std::max(same[0], same[1]);
-  EXPECT_EQ(dos_of(e, lo), b1 + "~1");
-  EXPECT_EQ(dos_of(e, hi), b1 + "~2");
 }
 
 struct WildCase {

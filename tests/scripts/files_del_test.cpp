@@ -184,4 +184,23 @@ TEST_F(FilesDel, SwitchesAndHelp) {
   EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat"}));
 }
 
+// Erasing by the names dir showed erases exactly the files they were shown for, and a name
+// whose file is gone names nothing, not a file that came later.
+TEST_F(FilesDel, TheNamesDirShowedEraseTheirOwnFiles) {
+  for (const char* n : {"1814", "2648", "3526"}) c.write(std::string("report-") + n + ".html", n);
+  Lines out = main_of(cmd("dir report*.*") + cmd("del report~1.htm") + cmd("del REPORT~2.HTM") +
+                      cmd("del report~1.htm") + cmd("dir report*.*"));
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[2].substr(0, 12), "report~1.htm");
+  EXPECT_EQ(out[3].substr(0, 12), "report~2.htm");
+  EXPECT_EQ(out[4].substr(0, 12), "report~3.htm");
+  auto at = std::find(out.begin(), out.end(), "C:\\>del report~1.htm");
+  ASSERT_NE(at, out.end());
+  EXPECT_EQ((Lines(at, at + 9)),
+            (Lines{"C:\\>del report~1.htm", "Erasing REPORT~1.HTM", "    1 File(s) erased.",
+                   "C:\\>del REPORT~2.HTM", "Erasing REPORT~2.HTM", "    1 File(s) erased.",
+                   "C:\\>del report~1.htm", "File not found.", "C:\\>dir report*.*"}));
+  EXPECT_EQ(c.list(), (Lines{"a.txt", "b.txt", "c.dat", "report-3526.html"}));
+}
+
 }  // namespace

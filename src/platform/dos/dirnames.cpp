@@ -1,91 +1,103 @@
-// One directory's DOS names, kept up to date one entry at a time. The names must stay exactly
-// those that assign_dos_names gives the whole set, so each change redoes only what it can
-// reach:
-// - a plain name (a valid 8.3 host name, unique case aside) is itself; adding a second host
-//   name of the same canonical form turns both into aliases, removing one of two turns the
-//   other back;
-// - an alias belongs to the group of its basis and extension and is numbered inside it by host
-//   name, skipping names already taken. Aliases numbered 1 to 9 have the form BASIS6~D.EXT,
-//   which no other group can make, so a group of them is renumbered on its own; only a plain
-//   name of that very form can be in its way, and that group is renumbered when such a name
-//   comes or goes. Numbers of 10 and above cut the basis, so groups may compete: a change that
-//   touches one of those renames the whole directory (the batch rule is the reference).
+// One directory's DOS names, kept up to date one entry at a time. Aliases come from the
+// directory's AliasTable, which never takes one back, so an entry coming or going changes no
+// other entry's alias; only the host names of one canonical form (case twins, or a plain name
+// whose spelling the run gave to another host name) decide together whether they show as
+// themselves.
 #include <algorithm>
 
 #include "platform/dos/internal.h"
 
 namespace dos::detail {
-namespace {
 
-// The number of an alias: the digits after its last '~'.
-int alias_number(const std::string& alias) {
-  size_t tilde = alias.rfind('~');
-  int n = 0;
-  for (size_t i = tilde + 1; i < alias.size() && alias[i] >= '0' && alias[i] <= '9'; ++i)
-    n = n * 10 + (alias[i] - '0');
-  return n;
-}
-
-}  // namespace
-
-Listing::Listing(std::vector<Entry> hosts) {
-  assign_dos_names(&hosts);
-  build(std::move(hosts));
-}
-
-void Listing::build(std::vector<Entry> sorted) {
-  by_dos_.clear();
-  dup_canon_.clear();
-  groups_.clear();
-  wide_groups_ = 0;
-  must_rebuild_ = false;
-  for (const Entry& e : sorted) {
-    if (!e.aliased) continue;
-    std::string canon;
-    if (plain_name(e.host, &canon)) dup_canon_[canon].push_back(e.host);
-    groups_[alias_group(e.host)].members.push_back(Member{e.host, e.dos, e.dtype});
+Listing::Listing(std::vector<Entry> hosts, std::shared_ptr<AliasTable> aliases)
+    : aliases_(std::move(aliases)) {
+  // Plain names first, so that their spellings are held before any alias is given.
+  std::unordered_map<std::string, std::vector<Member>> by_canon;
+  std::vector<Member> later;
+  std::string canon;
+  for (Entry& e : hosts) {
+    if (plain_name(e.host, &canon))
+      by_canon[canon].push_back(Member{std::move(e.host), e.dtype});
+    else
+      later.push_back(Member{std::move(e.host), e.dtype});
   }
-  for (auto& [key, g] : groups_) {
-    std::sort(g.members.begin(), g.members.end(),
-              [](const Member& a, const Member& b) { return a.host < b.host; });
-    for (const Member& m : g.members) g.wide = g.wide || alias_number(m.alias) >= 10;
-    wide_groups_ += g.wide;
-  }
-  for (const Entry& e : sorted) by_dos_.emplace_hint(by_dos_.end(), e.dos, e);
-  snapshot_ = std::make_shared<const std::vector<Entry>>(std::move(sorted));
+  for (const auto& [c, members] : by_canon) settle(c, members, &later);
+  std::sort(later.begin(), later.end(), [](const Member& a, const Member& b) { return a.host < b.host; });
+  for (const Member& m : later) list_alias(m);
 }
 
-void Listing::rebuild() {
-  std::vector<Entry> hosts;
-  hosts.reserve(by_dos_.size());
-  // Every host name is either a plain name or a member of a group (whose alias may just have
-  // given way to a plain name).
-  for (const auto& [dos, e] : by_dos_)
-    if (!e.aliased) hosts.push_back(Entry{"", e.host, e.dtype});
-  for (const auto& [key, g] : groups_)
-    for (const Member& m : g.members) hosts.push_back(Entry{"", m.host, m.dtype});
-  assign_dos_names(&hosts);
-  build(std::move(hosts));
+void assign_dos_names(std::vector<Entry>* entries) {
+  Listing l(*entries, std::make_shared<AliasTable>());
+  *entries = *l.snapshot();
+}
+
+void Listing::list_alias(const Member& m) {
+  const std::string* alias = aliases_->give(m.host);
+  // No alias left (ten million of one stem), or a name held already: the entry stays unlisted
+  // rather than take a name that the run gave to another.
+  if (!alias || by_dos_.count(*alias)) return;
+  by_dos_.emplace(*alias, Entry{*alias, m.host, m.dtype, true});
+}
+
+void Listing::settle(const std::string& canon, const std::vector<Member>& members,
+                     std::vector<Member>* later) {
+  for (const Member& m : members)
+    if (const Entry* e = find_host(m.host)) {
+      std::string listed = e->dos;
+      by_dos_.erase(listed);
+    }
+  hidden_.erase(canon);
+  if (members.empty()) return;
+  const std::string* held = aliases_->holder(canon);
+  if (members.size() == 1 && (!held || *held == members[0].host)) {
+    if (canon.find('~') != std::string::npos) aliases_->hold(canon, members[0].host);
+    by_dos_.emplace(canon, Entry{canon, members[0].host, members[0].dtype, false});
+    return;
+  }
+  auto& hidden = hidden_[canon];
+  for (const Member& m : members) {
+    hidden.push_back(m.host);
+    if (later)
+      later->push_back(m);
+    else
+      list_alias(m);
+  }
+}
+
+std::vector<Listing::Member> Listing::members_of(const std::string& canon) const {
+  std::vector<Member> out;
+  if (auto it = by_dos_.find(canon); it != by_dos_.end() && !it->second.aliased)
+    out.push_back(Member{it->second.host, it->second.dtype});
+  if (auto h = hidden_.find(canon); h != hidden_.end())
+    for (const std::string& host : h->second)
+      if (const Entry* e = find_host(host)) out.push_back(Member{host, e->dtype});
+  return out;
+}
+
+const Entry* Listing::find_host(const std::string& host) const {
+  std::string canon;
+  if (plain_name(host, &canon)) {
+    auto it = by_dos_.find(canon);
+    if (it != by_dos_.end() && it->second.host == host) return &it->second;
+  }
+  if (const std::string* alias = aliases_->alias_of(host)) {
+    auto it = by_dos_.find(*alias);
+    if (it != by_dos_.end() && it->second.host == host) return &it->second;
+  }
+  return nullptr;
 }
 
 const Entry* Listing::find_dos(const std::string& canon) const {
   auto it = by_dos_.find(canon);
-  return it == by_dos_.end() ? nullptr : &it->second;
+  if (it != by_dos_.end()) return &it->second;
+  const std::string* held = aliases_->holder(canon);
+  return held ? find_host(*held) : nullptr;
 }
 
-const Entry* Listing::find_host(const std::string& host) const {
-  std::string name;
-  if (!plain_name(host, &name) || dup_canon_.count(name)) {
-    auto g = groups_.find(alias_group(host));
-    if (g == groups_.end()) return nullptr;
-    const auto& ms = g->second.members;
-    auto m = std::lower_bound(ms.begin(), ms.end(), host,
-                              [](const Member& a, const std::string& h) { return a.host < h; });
-    if (m == ms.end() || m->host != host) return nullptr;
-    name = m->alias;
-  }
-  auto it = by_dos_.find(name);
-  return it == by_dos_.end() || it->second.host != host ? nullptr : &it->second;
+bool Listing::name_blocked(const std::string& canon) const {
+  if (hidden_.count(canon)) return true;
+  const std::string* held = aliases_->holder(canon);
+  return held && *held != lower(canon);
 }
 
 Listing::Snapshot Listing::snapshot() const {
@@ -102,23 +114,13 @@ bool Listing::add(const std::string& host, unsigned char dtype) {
   if (host.empty() || find_host(host)) return false;
   snapshot_.reset();
   std::string canon;
-  if (!plain_name(host, &canon)) {
-    join_group(host, dtype);
-  } else if (auto d = dup_canon_.find(canon); d != dup_canon_.end()) {
-    d->second.push_back(host);
-    join_group(host, dtype);
-  } else if (auto it = by_dos_.find(canon); it != by_dos_.end() && !it->second.aliased) {
-    // The one host name of this form so far: both become aliases.
-    Entry holder = it->second;
-    by_dos_.erase(it);
-    dup_canon_[canon] = {holder.host, host};
-    join_group(holder.host, holder.dtype);
-    join_group(host, dtype);
-    plain_string_changed(canon);
+  if (plain_name(host, &canon)) {
+    std::vector<Member> members = members_of(canon);
+    members.push_back(Member{host, dtype});
+    settle(canon, members, nullptr);
   } else {
-    place_plain(canon, host, dtype);
+    list_alias(Member{host, dtype});
   }
-  if (must_rebuild_) rebuild();
   return true;
 }
 
@@ -126,94 +128,17 @@ bool Listing::remove(const std::string& host) {
   const Entry* e = find_host(host);
   if (!e) return false;
   snapshot_.reset();
-  if (!e->aliased) {
-    std::string name = e->dos;
-    by_dos_.erase(name);
-    plain_string_changed(name);
-  } else {
-    leave_group(host);
-    std::string canon;
-    if (plain_name(host, &canon)) {
-      auto d = dup_canon_.find(canon);
-      auto& hosts = d->second;
-      hosts.erase(std::find(hosts.begin(), hosts.end(), host));
-      if (hosts.size() == 1) {  // the other one shows as itself again
-        std::string other = hosts.front();
-        dup_canon_.erase(d);
-        unsigned char dtype = leave_group(other);
-        place_plain(canon, other, dtype);
-      }
+  std::string listed = e->dos;
+  by_dos_.erase(listed);
+  std::string canon;
+  if (plain_name(host, &canon)) {
+    if (auto h = hidden_.find(canon); h != hidden_.end()) {
+      auto& hosts = h->second;
+      hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
     }
+    settle(canon, members_of(canon), nullptr);
   }
-  if (must_rebuild_) rebuild();
   return true;
-}
-
-void Listing::join_group(const std::string& host, unsigned char dtype) {
-  std::string key = alias_group(host);
-  auto& ms = groups_[key].members;
-  auto at = std::lower_bound(ms.begin(), ms.end(), host,
-                             [](const Member& a, const std::string& h) { return a.host < h; });
-  ms.insert(at, Member{host, "", dtype});
-  renumber(key);
-}
-
-unsigned char Listing::leave_group(const std::string& host) {
-  std::string key = alias_group(host);
-  auto found = groups_.find(key);
-  if (found == groups_.end()) return 0;
-  auto& ms = found->second.members;
-  auto at = std::lower_bound(ms.begin(), ms.end(), host,
-                             [](const Member& a, const std::string& h) { return a.host < h; });
-  if (at == ms.end() || at->host != host) return 0;
-  unsigned char dtype = at->dtype;
-  auto it = by_dos_.find(at->alias);
-  if (it != by_dos_.end() && it->second.aliased && it->second.host == host) by_dos_.erase(it);
-  ms.erase(at);
-  renumber(key);
-  return dtype;
-}
-
-void Listing::renumber(const std::string& key) {
-  auto found = groups_.find(key);
-  if (found == groups_.end()) return;
-  Group& g = found->second;
-  for (const Member& m : g.members) {
-    auto it = by_dos_.find(m.alias);
-    if (it != by_dos_.end() && it->second.aliased && it->second.host == m.host) by_dos_.erase(it);
-  }
-  bool wide = false;
-  int n = 1;
-  for (Member& m : g.members) {
-    for (;; ++n) {
-      m.alias = alias_candidate(key, n);
-      if (!by_dos_.count(m.alias)) break;
-    }
-    by_dos_.emplace(m.alias, Entry{m.alias, m.host, m.dtype, true});
-    wide = wide || n >= 10;
-    ++n;
-  }
-  if (g.wide || wide) must_rebuild_ = true;
-  wide_groups_ += static_cast<int>(wide) - static_cast<int>(g.wide);
-  g.wide = wide;
-  if (g.members.empty()) groups_.erase(found);
-}
-
-void Listing::place_plain(const std::string& canon, const std::string& host, unsigned char dtype) {
-  // An alias of the same spelling gives way: its group is renumbered below.
-  by_dos_.insert_or_assign(canon, Entry{canon, host, dtype, false});
-  plain_string_changed(canon);
-}
-
-void Listing::plain_string_changed(const std::string& name) {
-  if (name.find('~') == std::string::npos) return;  // no alias can be spelt so
-  size_t dot = name.find('.');
-  std::string part = name.substr(0, dot);
-  if (part.size() == 8 && part[6] == '~' && part[7] >= '1' && part[7] <= '9') {
-    renumber(part.substr(0, 6) + "." + (dot == std::string::npos ? "" : name.substr(dot + 1)));
-    return;
-  }
-  if (wide_groups_ > 0) must_rebuild_ = true;
 }
 
 }  // namespace dos::detail

@@ -136,6 +136,7 @@ void unmap_all() {
   for (Drive& d : drives()) d = Drive{};
   current_drive() = 2;
   forget_all_dirs();
+  forget_alias_tables();
 }
 
 void set_start_directory(const std::string& host_dir) {

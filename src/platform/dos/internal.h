@@ -43,8 +43,6 @@ bool canon_dos_name(const std::string& in, std::string* out);
 // canonical; used for directory parts, as parse_pattern cuts the last part of a search. False
 // when a character DOS forbids is anywhere in it, or for no name part or a second dot.
 bool cut_dos_name(const std::string& in, std::string* out);
-// The alias basis of a host name: "PP" + 4 hex digits of its hash, and its extension "EXT".
-void alias_basis(const std::string& host, std::string* basis, std::string* ext);
 std::string upper(std::string s);
 std::string lower(std::string s);
 
@@ -53,31 +51,67 @@ struct Entry {
   std::string host;  // the host name
   unsigned char dtype = 0;  // d_type from readdir
   bool aliased = false;     // dos is an alias, not the host name itself
+  bool operator==(const Entry&) const = default;
 };
 
-// Builds the DOS names of a set of distinct host names (aliases included) and sorts them by
-// DOS name: the pure part of a listing, and the reference that Listing's updates must equal.
-void assign_dos_names(std::vector<Entry>* entries);
-// The group key of a host name's alias ("BASIS.EXT"), and a host name that shows as itself
-// (a valid 8.3 name as it stands; no trailing dot) with its canonical form.
-std::string alias_group(const std::string& host);
+// A host name that shows as itself (a valid 8.3 name as it stands; no trailing dot) and its
+// canonical form.
 bool plain_name(const std::string& host, std::string* canon);
-// The n-th candidate alias of a group key: BASIS~N.EXT, the basis cut so that it fits 8.
-std::string alias_candidate(const std::string& group, int n);
+
+// ---- aliases (aliases.cpp) -----------------------------------------------------------------
+// What an alias of a host name is made of: up to six characters of the stem (before the last
+// dot; leading dots, blanks and inner dots dropped, characters DOS forbids as '_') and three of
+// the last extension, upper case.
+void alias_parts(const std::string& host, std::string* stem, std::string* ext);
+// STEM~N.EXT, the stem cut so that the name part stays 8 characters; "" when N is 0 or has
+// more than 7 digits.
+std::string alias_name(const std::string& stem, const std::string& ext, unsigned n);
+
+// The aliases of one host directory in this run. Invariant: a DOS name once held by a host
+// name (an alias given to it, or a plain name spelt like an alias that it showed as) stays
+// held by that host name for the rest of the run; a host name keeps the alias it was given.
+class AliasTable {
+ public:
+  const std::string* alias_of(const std::string& host) const;  // null: none given yet
+  const std::string* holder(const std::string& dos) const;     // null: never held
+  // The host name's alias: the one given before, else STEM~N.EXT with the lowest N of its
+  // stem that no host name has held. Null when every number of the stem is spent.
+  const std::string* give(const std::string& host);
+  // A plain host name spelt like an alias holds that name, so no alias is ever made of it.
+  void hold(const std::string& dos, const std::string& host);
+
+ private:
+  std::unordered_map<std::string, std::string> alias_of_;  // host name -> its alias
+  std::unordered_map<std::string, std::string> holder_;    // DOS name -> the host name holding it
+  std::unordered_map<std::string, unsigned> next_;          // "STEM.EXT" -> lowest N not yet tried
+};
+// The table of a host directory, made when the directory is first seen and kept for the run.
+std::shared_ptr<AliasTable> alias_table(const std::string& host_dir);
+void forget_alias_tables();  // a new run begins (unmap_all)
+
+// Builds the DOS names a directory first seen with these host names shows (aliases numbered in
+// host-name order) and sorts them by DOS name.
+void assign_dos_names(std::vector<Entry>* entries);
 
 // One directory's entries with their DOS names ("." and ".." are not in it), changed in place
-// one entry at a time by the changes this layer makes. After any series of add and remove the
-// names are exactly those assign_dos_names gives the same host names, so no alias depends on
-// the order in which entries came. Lookups and changes cost O(log n); a change that touches
-// the rare aliases numbered 10 and above renames the whole directory again.
+// one entry at a time by the changes this layer makes. A host name shows as itself when it is a
+// plain name, no other host name here has its canonical form (case aside), and the run gave
+// that name to no other host name; every other host name shows under its alias from the
+// directory's AliasTable, given in host-name order when the listing is made. A change touches
+// only the entry itself and the host names of its canonical form: lookups and changes cost
+// O(log n), and nothing is ever renumbered.
 class Listing {
  public:
   using Snapshot = std::shared_ptr<const std::vector<Entry>>;
-  explicit Listing(std::vector<Entry> hosts);  // host and dtype of each; names are assigned
+  Listing(std::vector<Entry> hosts, std::shared_ptr<AliasTable> aliases);
+  // The entry listed under this name, else the entry still here that the run gave it to (an
+  // alias of a host name that shows as itself again). A retired name finds nothing.
   const Entry* find_dos(const std::string& canon) const;
   const Entry* find_host(const std::string& host) const;
-  // True when two or more host names have this canonical form: all show under aliases.
-  bool has_case_twins(const std::string& canon) const { return dup_canon_.count(canon) != 0; }
+  // True when a new entry made under this canonical name (in lower case on the host) would not
+  // show under it: host names of that form are here under aliases, or the run gave the name to
+  // another host name.
+  bool name_blocked(const std::string& canon) const;
   size_t size() const { return by_dos_.size(); }
   // Every entry in DOS name order, as it is now; later changes do not reach a snapshot taken.
   Snapshot snapshot() const;
@@ -87,26 +121,20 @@ class Listing {
 
  private:
   struct Member {
-    std::string host, alias;
+    std::string host;
     unsigned char dtype;
   };
-  struct Group {
-    std::vector<Member> members;  // by host name
-    bool wide = false;            // some alias is numbered 10 or above
-  };
-  void build(std::vector<Entry> sorted);
-  void join_group(const std::string& host, unsigned char dtype);
-  unsigned char leave_group(const std::string& host);  // its d_type
-  void renumber(const std::string& key);
-  void place_plain(const std::string& canon, const std::string& host, unsigned char dtype);
-  void plain_string_changed(const std::string& name);
-  void rebuild();
+  // The host names of a canonical form, listed as they are now.
+  std::vector<Member> members_of(const std::string& canon) const;
+  // Lists the members of a canonical form anew: as itself for a lone member that may show so,
+  // else under aliases (given now, or collected into `later` to be given in host-name order).
+  void settle(const std::string& canon, const std::vector<Member>& members, std::vector<Member>* later);
+  void list_alias(const Member& m);
 
   std::map<std::string, Entry> by_dos_;
-  std::unordered_map<std::string, std::vector<std::string>> dup_canon_;  // 2+ hosts, one canon
-  std::unordered_map<std::string, Group> groups_;
-  int wide_groups_ = 0;
-  bool must_rebuild_ = false;
+  // Plain host names that show under aliases, by canonical form.
+  std::unordered_map<std::string, std::vector<std::string>> hidden_;
+  std::shared_ptr<AliasTable> aliases_;
   mutable Snapshot snapshot_;
 };
 using ListingPtr = std::shared_ptr<const Listing>;

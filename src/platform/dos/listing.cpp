@@ -107,7 +107,7 @@ ListingPtr list_dir(const std::string& host_dir) {
     entries.push_back(Entry{"", e->d_name, e->d_type});
   }
   ::closedir(d);
-  auto listing = std::make_shared<Listing>(std::move(entries));
+  auto listing = std::make_shared<Listing>(std::move(entries), alias_table(host_dir));
   c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, listing});
   record(&c.front(), st, still_since(st, now));
   if (c.size() > kCacheSize) c.pop_back();

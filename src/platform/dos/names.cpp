@@ -1,10 +1,6 @@
-// DOS names: valid 8.3 names, the stable BASIS~N.EXT aliases of host names that are not plain
-// 8.3 names, strupr/strlwr, fnsplit/fnmerge.
+// DOS names: valid 8.3 names, strupr/strlwr, fnsplit/fnmerge.
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/dos.h"
 #include "platform/dos/internal.h"
@@ -52,106 +48,9 @@ bool cut_dos_name(const std::string& in, std::string* out) {
   return canon_dos_name(name.substr(0, 8) + (ext.empty() ? "" : "." + ext.substr(0, 3)), out);
 }
 
-namespace {
-
-uint64_t fnv1a(const std::string& s) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-// Upper case, with every character DOS does not take as '_'; blanks and dots dropped.
-std::string alias_chars(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == ' ' || c == '.') continue;
-    out += dos_char(c) ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) : '_';
-  }
-  return out;
-}
-
-}  // namespace
-
 bool plain_name(const std::string& host, std::string* canon) {
   if (host.empty() || host.back() == '.') return false;
   return canon_dos_name(host, canon);
-}
-
-void alias_basis(const std::string& host, std::string* basis, std::string* ext) {
-  std::string stem = host;
-  size_t first = stem.find_first_not_of('.');
-  stem = first == std::string::npos ? "" : stem.substr(first);
-  size_t dot = stem.rfind('.');
-  std::string e = dot == std::string::npos ? "" : stem.substr(dot + 1);
-  std::string n = dot == std::string::npos ? stem : stem.substr(0, dot);
-  n = alias_chars(n).substr(0, 2);
-  e = alias_chars(e).substr(0, 3);
-  static const char hex[] = "0123456789ABCDEF";
-  uint64_t h = fnv1a(host);
-  std::string digits;
-  for (int i = 0; i < 6 - static_cast<int>(n.size()); ++i) digits += hex[(h >> (4 * i)) & 15];
-  *basis = n + digits;
-  *ext = e;
-}
-
-// The basis is always 6 characters and has no dot, so keys sort as (basis, extension) pairs.
-std::string alias_group(const std::string& host) {
-  std::string basis, ext;
-  alias_basis(host, &basis, &ext);
-  return basis + "." + ext;
-}
-
-std::string alias_candidate(const std::string& group, int n) {
-  size_t dot = group.find('.');
-  std::string digits = std::to_string(n);
-  std::string out(group, 0, std::min(dot, 7 - digits.size()));
-  out += '~';
-  out += digits;
-  if (dot + 1 < group.size()) out.append(group, dot, std::string::npos);
-  return out;
-}
-
-void assign_dos_names(std::vector<Entry>* entries) {
-  // Plain names that are unique case aside show as themselves.
-  std::unordered_map<std::string, int> count;
-  std::vector<std::string> canon(entries->size());
-  for (size_t i = 0; i < entries->size(); ++i)
-    if (plain_name((*entries)[i].host, &canon[i])) ++count[canon[i]];
-  std::unordered_set<std::string> taken;
-  // Aliases: groups in key order; inside a group by host name, ~1, ~2, ... skipping names
-  // already taken.
-  std::map<std::string, std::vector<size_t>> groups;
-  for (size_t i = 0; i < entries->size(); ++i) {
-    Entry& e = (*entries)[i];
-    if (!canon[i].empty() && count[canon[i]] == 1) {
-      e.dos = canon[i];
-      e.aliased = false;
-      taken.insert(e.dos);
-    } else {
-      groups[alias_group(e.host)].push_back(i);
-    }
-  }
-  for (auto& [key, members] : groups) {
-    std::sort(members.begin(), members.end(),
-              [&](size_t a, size_t b) { return (*entries)[a].host < (*entries)[b].host; });
-    int n = 1;
-    for (size_t i : members) {
-      std::string name;
-      for (;; ++n) {
-        name = alias_candidate(key, n);
-        if (!taken.count(name)) break;
-      }
-      taken.insert(name);
-      (*entries)[i].dos = name;
-      (*entries)[i].aliased = true;
-      ++n;
-    }
-  }
-  std::sort(entries->begin(), entries->end(),
-            [](const Entry& a, const Entry& b) { return a.dos < b.dos; });
 }
 
 }  // namespace detail

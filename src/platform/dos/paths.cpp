@@ -121,7 +121,7 @@ bool resolve_target(const char* path, Target* t) {
     t->host_name = e->host;
   } else {
     t->host_name = fresh;
-    t->blocked = t->blocked || listing->has_case_twins(t->canon);
+    t->blocked = t->blocked || listing->name_blocked(t->canon);
   }
   t->host = join(t->dir.host, t->host_name);
   return true;
