@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   sh::dt_date d{};
   if (sh::check_date(input.data(), &d) == sh::dt_check::ok) {
-    if (d.month < 1 || d.month > 12 || d.year < 1980 || d.year > 2020 || d.day < 1 ||
+    if (d.month < 1 || d.month > 12 || d.year < sh::DT_FIRST_YEAR || d.year > sh::DT_LAST_YEAR || d.day < 1 ||
         d.day > sh::days_in_month(d.year, d.month)) {
       std::abort();
     }

@@ -19,6 +19,7 @@
 
 namespace winio {
 int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
+win::DWORD winio_start_heap();
 }
 
 namespace {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
   using namespace platform;
   Options o;
   std::string why;
-  switch (parse_options(argc, argv, &o, &why)) {
+  // Measured on the heap before the desktop takes it over with its own budget.
+  const uint32_t least_heap = winio::winio_start_heap();
+  switch (parse_options(argc, argv, least_heap, &o, &why)) {
     case ParseResult::Help:
       std::fputs(usage_text().c_str(), stdout);
       return 0;

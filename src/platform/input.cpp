@@ -324,7 +324,9 @@ void resize_screen(int cols, int rows) {
   Desktop& d = desk();
   d.m.cxScreen = std::max(1, cols);
   d.m.cyScreen = std::max(1, rows);
-  for (HWND h : d.zorder) {
+  // A copy: WM_SIZE handlers run while the windows are walked.
+  const std::vector<HWND> windows = d.zorder;
+  for (HWND h : windows) {
     Window* w = wnd(h);
     if (!w) continue;
     if (w->state == ShowState::Maximized) {
@@ -332,6 +334,7 @@ void resize_screen(int cols, int rows) {
       layout_changed(*w);
       send_size(*w);
     }
+    if (wnd(h)) fit_to_screen(*w);
   }
   arrange_icons();
   d.screen.resize(d.m.cxScreen, d.m.cyScreen);

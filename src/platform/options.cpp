@@ -50,7 +50,8 @@ std::string usage_text() {
          "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n";
 }
 
-ParseResult parse_options(int argc, const char* const* argv, Options* o, std::string* why) {
+ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,
+                          std::string* why) {
   *o = Options{};
   int i = 1;
   for (; i < argc; ++i) {
@@ -107,8 +108,14 @@ ParseResult parse_options(int argc, const char* const* argv, Options* o, std::st
       o->script = v;
     } else if (starts(a, "--heap=", &v)) {
       unsigned long long n = 0;
-      if (!parse_number(v, 0x7FFFFFFFull, &n) || n < 4096) {
-        *why = std::string("bad heap size '") + v + "' (bytes, 4096 to 2147483647)";
+      if (!parse_number(v, 0x7FFFFFFFull, &n)) {
+        *why = std::string("bad heap size '") + v + "' (bytes, " + std::to_string(least_heap) +
+               " to 2147483647)";
+        return ParseResult::Error;
+      }
+      if (n < least_heap) {
+        *why = std::string("heap size '") + v + "' is too small: the smallest heap that starts is " +
+               std::to_string(least_heap) + " bytes";
         return ParseResult::Error;
       }
       o->heap = static_cast<uint32_t>(n);

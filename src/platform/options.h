@@ -21,8 +21,10 @@ struct Options {
 
 enum class ParseResult { Run, Help, Version, Error };
 
-// Reads argv (argv[0] is the program). On Error, *why holds the one-line reason.
-ParseResult parse_options(int argc, const char* const* argv, Options* out, std::string* why);
+// Reads argv (argv[0] is the program). least_heap is the smallest heap the program starts
+// with; a --heap below it is an Error that names it. On Error, *why holds the one-line reason.
+ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* out,
+                          std::string* why);
 std::string usage_text();
 
 }  // namespace platform

@@ -150,6 +150,33 @@ void arrange_icons() {
   desk().screen_dirty = true;
 }
 
+// r cut to a screen of cx by cy units where it is larger, then moved to lie wholly on it.
+static RECT fitted(const RECT& r, int cx, int cy) {
+  const int w = std::clamp(static_cast<int>(r.right - r.left), 0, cx);
+  const int h = std::clamp(static_cast<int>(r.bottom - r.top), 0, cy);
+  const int left = std::clamp(static_cast<int>(r.left), 0, cx - w);
+  const int top = std::clamp(static_cast<int>(r.top), 0, cy - h);
+  return RECT{left, top, left + w, top + h};
+}
+
+void fit_to_screen(Window& w) {
+  const Metrics& m = desk().m;
+  if (w.state != ShowState::Normal) {
+    w.normal_rect = fitted(w.normal_rect, m.cxScreen, m.cyScreen);
+    return;
+  }
+  const RECT before = w.rect;
+  const RECT r = fitted(before, m.cxScreen, m.cyScreen);
+  if (r.left == before.left && r.top == before.top && r.right == before.right &&
+      r.bottom == before.bottom)
+    return;
+  w.rect = r;
+  w.normal_rect = r;
+  layout_changed(w);
+  if (r.right - r.left != before.right - before.left || r.bottom - r.top != before.bottom - before.top)
+    send_size(w);
+}
+
 static std::shared_ptr<WndClass> find_class(const char* name) {
   for (auto& c : desk().classes)
     if (strcasecmp(c->name.c_str(), name) == 0) return c;

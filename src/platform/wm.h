@@ -171,6 +171,11 @@ HWND top_visible_window(HWND except = 0);
 bool is_owned_by(HWND w, HWND owner);
 void send_size(Window& w);
 void arrange_icons();
+// Keeps a window reachable after the screen changed size: one larger than the screen is cut to
+// it, then it is moved to lie wholly on the screen, so its caption, boxes and frame can be seen
+// and reached (WM_SIZE when its size changed). Icons and maximized windows keep their place;
+// the rectangle they restore to is fitted the same way.
+void fit_to_screen(Window& w);
 
 // painting.cpp
 void invalidate_client(Window& w, const RECT* r, bool erase);

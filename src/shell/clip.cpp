@@ -14,11 +14,6 @@ void upper_in_place(char* s) {
     if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
 }
 
-void raise(HWND hwnd) {
-  win::BringWindowToTop(hwnd);
-  if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
-}
-
 // Whether the digits of s, read as atoi reads them, stand for a value beyond the 16-bit
 // range, whose low bits alone could name a slot the user did not ask for.
 bool beyond_int16(const char* s) {
@@ -72,7 +67,7 @@ int do_switch() {
   }
   int n;
   if (!slot_number(HELP_SWITCH, &n)) return 0;
-  if (clip_open(n)) raise(clip[n].clip_hwnd);
+  if (clip_open(n)) bring_forward(clip[n].clip_hwnd);
   return 0;
 }
 

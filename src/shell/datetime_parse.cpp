@@ -62,7 +62,8 @@ dt_check check_date(const char* input, dt_date* out) {
   long day = field_number(f.broken[1]);
   long year = field_number(f.broken[2]);
   if (std::strlen(f.broken[2]) == 2) year += 1900;  // "19" put in front of two characters
-  if (month < 1 || month > 12 || year < 1980 || year > 2020 || day < 1 || day > 31) {
+  if (month < 1 || month > 12 || year < DT_FIRST_YEAR || year > DT_LAST_YEAR || day < 1 ||
+      day > 31) {
     return dt_check::invalid;
   }
   if (day > days_in_month(year, month)) return dt_check::invalid;

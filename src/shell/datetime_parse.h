@@ -8,6 +8,10 @@ namespace sh {
 constexpr int DT_INPUT_SIZE = 50;  // 49 characters and a NUL
 constexpr int DT_FIELD_SIZE = 10;  // 9 characters and a NUL
 constexpr int DT_MAX_FIELDS = 10;
+// The years the DOS date service keeps; a two-character year gets "19" in front, so only 80 to
+// 99 of those name one.
+constexpr int DT_FIRST_YEAR = 1980;
+constexpr int DT_LAST_YEAR = 2099;
 
 struct dt_fields {
   char broken[DT_MAX_FIELDS][DT_FIELD_SIZE];
@@ -48,8 +52,8 @@ struct dt_time {
 };
 
 // Date answer: fields at "-" and "/", month-day-year; a two-character year gets "19" in front;
-// valid for months 1 to 12, years 1980 to 2020 and a day that exists in that month. Fields
-// after the third are ignored. *out is set only for ok.
+// valid for months 1 to 12, years DT_FIRST_YEAR to DT_LAST_YEAR and a day that exists in that
+// month. Fields after the third are ignored. *out is set only for ok.
 dt_check check_date(const char* input, dt_date* out);
 
 // Time answer: fields at ":" only, hour:minute:second; valid for 0-23, 0-59, 0-59. Fields after

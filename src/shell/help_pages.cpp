@@ -199,6 +199,8 @@ constexpr const char* date_page[] = {
     "             program to change to. If you don't enter\n",
     "             the date with the command, the program\n",
     "             asks you for it.\n",
+    "             [yy] is 80 to 99 (1980 to 1999), or\n",
+    "             a year of four digits, 1980 to 2099.\n",
     "    Example: date\n",
     "             date 4-23-93    > Both notations\n",
     "             date 12/2/1992  > are correct.\n",

@@ -12,22 +12,26 @@ const char* pwd() {
   return dir;
 }
 
+namespace {
+
+// Set by bring_forward while a command runs; the loop clears it before each command.
+bool g_brought_forward = false;
+
 // A command may have shown or raised another window (a clip window, a help window): the
 // keyboard goes back to the window the shell reads from, so the next command can be typed at
-// once, while what the command showed stays in front. Commands whose purpose is to bring a
-// window forward leave the keyboard with it.
-static void give_keyboard_back() {
+// once, while what the command showed stays in front. Only a window brought forward on the
+// user's request (bring_forward) keeps the keyboard.
+void give_keyboard_back() {
   HWND reader = winio::winio_current();
   if (win::IsWindow(reader) && win::GetFocus() != reader) win::SetFocus(reader);
 }
 
-static void keyboard_to_shell() {
-  const LineParts parts = line_parts(orig);
-  char word[LINE_SIZE];
-  std::snprintf(word, sizeof word, "%.*s", parts.word_len, parts.word);
-  const BUILTIN ran = find_builtin(word);
-  if (ran == do_switch || ran == do_activate) return;
-  give_keyboard_back();
+}  // namespace
+
+void bring_forward(HWND hwnd) {
+  win::BringWindowToTop(hwnd);
+  if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
+  g_brought_forward = true;
 }
 
 int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
@@ -66,8 +70,9 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
       printf("%s", split_error());
       continue;
     }
+    g_brought_forward = false;
     do_command();
-    keyboard_to_shell();
+    if (!g_brought_forward) give_keyboard_back();
   }
 }
 

@@ -46,9 +46,11 @@ bool same_host_file(const char* a, const char* b);
 // leaves under an alias while its own name still reaches it.
 bool reaches_file(const char* name);
 
-// Reads keys with fgetchar until one of `keys` (lower-case letters; either case is accepted)
-// comes, and returns it in lower case. Every other key, Enter included, is ignored. Should the
-// console give no more keys, the answer is 's' when it is allowed, else 'n'.
+// The one step behind every "(y/n)?" and "(y/n/s)?" question of copy, del and ren: reads keys
+// with fgetchar until one of `keys` (lower-case letters; either case is accepted) comes, and
+// returns it in lower case. Every other key, Enter and end of input (Ctrl+Z) included, is
+// passed over. Only when the console has no window left to give keys is the answer 's' when it
+// is allowed, else 'n'.
 int answer_key(const char* keys);
 
 }  // namespace sh

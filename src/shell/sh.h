@@ -114,6 +114,11 @@ void clipfunc9(HWND hwnd, const char* line, int lineno);
 extern const winio::LINEHANDLER clipfunc[10];
 int taskwalk();
 
+// Raises hwnd, restores it from an icon, and leaves it the keyboard when the running command
+// ends: for windows the user asked for (switch, ACTIVATE, a double-clicked title). Every other
+// window a command shows (help, a clip window it writes to) gives the keyboard back.
+void bring_forward(HWND hwnd);
+
 // ---- built-in commands ---------------------------------------------------------------------
 int do_activate();
 int do_chdrive();

@@ -16,11 +16,6 @@ constexpr int kMaxWalk = 65536;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-void raise(HWND hwnd) {
-  win::BringWindowToTop(hwnd);
-  if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
-}
-
 void walk(int rel) {
   char name[201];
   HWND hwnd1 = winio::winio_current();
@@ -50,7 +45,7 @@ void line_action(const char* line) {
   if (name[0] != '\0') {
     const HWND hwnd = win::FindWindow(nullptr, name);
     if (hwnd != 0) {
-      raise(hwnd);
+      bring_forward(hwnd);
       return;
     }
   }
@@ -110,7 +105,7 @@ int do_activate() {
     printf("Invalid Window.\n");
     return 0;
   }
-  raise(hwnd);
+  bring_forward(hwnd);
   return 0;
 }
 

@@ -12,6 +12,15 @@ extern char** environ;
 
 namespace winio {
 
+namespace {
+
+constexpr win::WORD MAIN_BUFFER = 32760;
+constexpr win::WORD MAIN_FLAGS = WINIO_FLAG_MENU | WINIO_FLAG_EXIT;
+
+}  // namespace
+
+win::DWORD winio_start_heap() { return window_heap(MAIN_BUFFER, MAIN_FLAGS); }
+
 int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow) {
   __hInst = hInstance;
   __hPrevInst = hPrevInstance;
@@ -23,7 +32,7 @@ int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* 
     winio_warn(0, __szModule.data(), "Could not initialize");
     return 1;
   }
-  __hMainWnd = winio_window(nullptr, 32760, WINIO_FLAG_MENU | WINIO_FLAG_EXIT);
+  __hMainWnd = winio_window(nullptr, MAIN_BUFFER, MAIN_FLAGS);
   if (__hMainWnd == 0) {
     winio_warn(0, __szModule.data(), "Could not create main window");
     return -1;

@@ -67,6 +67,10 @@ void set_font(HWND hwnd, WINIO_HWND wd);
 void fit_view(WINIO_HWND wd);
 // Placement of the next window into grectCurr.
 void new_rect();
+// The global heap that winio_window(title, wBufSize, wFlags) draws on, in bytes: measured by
+// drawing the same blocks and giving them back, so it follows every change of what a window
+// holds. 0 when the heap cannot give them now.
+win::DWORD window_heap(win::WORD wBufSize, win::WORD wFlags);
 // The output step of every output call, on the current window.
 void addchars(const char* pch, uint32_t cch);
 // Clears the library state between test desktops.

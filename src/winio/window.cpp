@@ -105,7 +105,49 @@ void free_record(WINIO_HWND wd) {
   win::GlobalFree(h);
 }
 
+// Draws the global-heap blocks of one console window: its record, its message table, its text
+// buffer and, unless WINIO_FLAG_NOKEYBOARD, its keyboard queue. All or nothing.
+bool alloc_blocks(win::WORD wBufSize, win::WORD wFlags, WINIO_HWND* out_wd, WMTAB* out_tab) {
+  win::HGLOBAL h = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, sizeof(WINIO_WNDDATA));
+  void* mem = h != 0 ? win::GlobalLock(h) : nullptr;
+  if (mem == nullptr) {
+    if (h != 0) win::GlobalFree(h);
+    return false;
+  }
+  auto* wd = new (mem) WINIO_WNDDATA;
+  wd->hSelf = h;
+  WMTAB tab = new_wmtab();
+  if (tab == nullptr) {
+    free_record(wd);
+    return false;
+  }
+  if (!initialize_buffers(wd, wBufSize, wFlags)) {
+    win::GlobalFree(win::GlobalHandle(tab));
+    free_record(wd);
+    return false;
+  }
+  *out_wd = wd;
+  *out_tab = tab;
+  return true;
+}
+
+void free_blocks(WINIO_HWND wd, WMTAB tab) {
+  win::GlobalFree(win::GlobalHandle(tab));
+  free_buffers(wd);
+  free_record(wd);
+}
+
 }  // namespace
+
+win::DWORD window_heap(win::WORD wBufSize, win::WORD wFlags) {
+  const win::DWORD before = win::GetFreeSpace(0);
+  WINIO_HWND wd = nullptr;
+  WMTAB tab = nullptr;
+  if (!alloc_blocks(wBufSize, wFlags, &wd, &tab)) return 0;
+  const win::DWORD after = win::GetFreeSpace(0);
+  free_blocks(wd, tab);
+  return before - after;
+}
 
 int winio_init() {
   if (__hPrevInst == 0 && initialize_class() == 0) {
@@ -160,33 +202,16 @@ void set_font(HWND hwnd, WINIO_HWND wd) {
 
 HWND winio_window(const char* strTitle, win::WORD wBufSize, win::WORD wFlags) {
   new_rect();
-  win::HGLOBAL h = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT, sizeof(WINIO_WNDDATA));
-  void* mem = h != 0 ? win::GlobalLock(h) : nullptr;
-  if (mem == nullptr) {
-    if (h != 0) win::GlobalFree(h);
-    return 0;
-  }
-  auto* wd = new (mem) WINIO_WNDDATA;
-  wd->hSelf = h;
+  WINIO_HWND wd = nullptr;
+  WMTAB tab = nullptr;
+  if (!alloc_blocks(wBufSize, wFlags, &wd, &tab)) return 0;
   wd->cScrollLR = gcScrollLR;
   wd->cScrollUD = gcScrollUD;
   std::snprintf(wd->strSaveFile.data(), wd->strSaveFile.size(), "%s.LOG", __szModule.data());
-  WMTAB tab = new_wmtab();
-  if (tab == nullptr) {
-    free_record(wd);
-    return 0;
-  }
-  if (!initialize_buffers(wd, wBufSize, wFlags)) {
-    win::GlobalFree(win::GlobalHandle(tab));
-    free_record(wd);
-    return 0;
-  }
   CREATEPARAMS cp{tab, wd};
   HWND hwnd = new_window(&cp, strTitle != nullptr ? strTitle : winio_deftitle.data(), wFlags);
   if (hwnd == 0) {
-    win::GlobalFree(win::GlobalHandle(tab));
-    free_buffers(wd);
-    free_record(wd);
+    free_blocks(wd, tab);
     return 0;
   }
   ++cWindows;

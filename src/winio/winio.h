@@ -98,5 +98,9 @@ const char* winio_module();
 // The program's entry, called by the platform: starts the library, creates the main window
 // and runs the shell. 1: the library could not start; -1: no main window.
 int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
+// The global heap, in bytes, that the start needs before the program's first prompt: the main
+// window's blocks, the only ones the start draws. The process entry asks before it starts the
+// desktop, and refuses a smaller --heap.
+win::DWORD winio_start_heap();
 
 }  // namespace winio

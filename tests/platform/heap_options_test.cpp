@@ -50,6 +50,9 @@ struct OptionCase {
   const char* why_contains;
 };
 
+// The smallest heap the program starts with, as the entry would pass it.
+constexpr uint32_t kLeastHeap = 50000;
+
 class OptionsTest : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(OptionsTest, Parses) {
@@ -58,7 +61,7 @@ TEST_P(OptionsTest, Parses) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   platform::Options o;
   std::string why;
-  EXPECT_EQ(platform::parse_options(static_cast<int>(argv.size()), argv.data(), &o, &why), c.result);
+  EXPECT_EQ(platform::parse_options(static_cast<int>(argv.size()), argv.data(), kLeastHeap, &o, &why), c.result);
   if (c.why_contains) {
     EXPECT_NE(why.find(c.why_contains), std::string::npos) << why;
   }
@@ -74,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--screen=80x"}, platform::ParseResult::Error, "screen"},
                       OptionCase{{"--screen=100x40"}, platform::ParseResult::Run, nullptr},
                       OptionCase{{"--show=huge"}, platform::ParseResult::Error, "show"},
-                      OptionCase{{"--heap=12"}, platform::ParseResult::Error, "heap"},
+                      OptionCase{{"--heap=12"}, platform::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
+                      OptionCase{{"--heap=0"}, platform::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
+                      OptionCase{{"--heap=49999"}, platform::ParseResult::Error, "'49999' is too small"},
+                      OptionCase{{"--heap=50000"}, platform::ParseResult::Run, nullptr},
+                      OptionCase{{"--heap=12k"}, platform::ParseResult::Error, "(bytes, 50000 to 2147483647)"},
                       OptionCase{{"--heap=3000000000"}, platform::ParseResult::Error, "heap"},
                       OptionCase{{"--drive"}, platform::ParseResult::Error, "--drive"},
                       OptionCase{{"--script="}, platform::ParseResult::Error, "script"},
@@ -87,7 +94,7 @@ TEST(Options, EverythingAfterTheOptionsIsTheCommandLine) {
   const char* argv[] = {"tarnbeck", "--drive", "C:=/tmp", "--show=maximized", "--", "--dump", "two"};
   platform::Options o;
   std::string why;
-  ASSERT_EQ(platform::parse_options(7, argv, &o, &why), platform::ParseResult::Run);
+  ASSERT_EQ(platform::parse_options(7, argv, kLeastHeap, &o, &why), platform::ParseResult::Run);
   EXPECT_EQ(o.drives, (std::vector<std::string>{"C:=/tmp"}));
   EXPECT_EQ(o.show, 3);
   EXPECT_FALSE(o.dump);

@@ -55,8 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Invalid date - 4", kPromptDate, kEnterDate}, 1990, 1, 1},
         DateRun{"date 4-23-00", "\n",
                 {"Invalid date - 4-23-00", kPromptDate, kEnterDate}, 1990, 1, 1},
-        DateRun{"date 4-23-2021", "\n",
-                {"Invalid date - 4-23-2021", kPromptDate, kEnterDate}, 1990, 1, 1},
+        // The DOS clock takes every year the command takes, up to 2099.
+        DateRun{"date 4-23-2021", "", {"Date set to 04/23/2021"}, 2021, 4, 23},
+        DateRun{"date 12/31/2099", "", {"Date set to 12/31/2099"}, 2099, 12, 31},
+        DateRun{"date 1-1-2100", "\n",
+                {"Invalid date - 1-1-2100", kPromptDate, kEnterDate}, 1990, 1, 1},
         DateRun{"date 13-1-93", "\n",
                 {"Invalid date - 13-1-93", kPromptDate, kEnterDate}, 1990, 1, 1},
         DateRun{"date 257-1-93", "\n",

@@ -42,13 +42,21 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"4", dt_check::invalid, 0, 0, 0},
         DateCase{"4 23 93", dt_check::invalid, 0, 0, 0},  // one field: blanks do not split
         DateCase{"4-23", dt_check::invalid, 0, 0, 0},
-        DateCase{"4-23-00", dt_check::invalid, 0, 0, 0},  // 1900
-        DateCase{"4-23-2021", dt_check::invalid, 0, 0, 0},
-        DateCase{"12-31-2020", dt_check::ok, 12, 31, 2020},
-        DateCase{"1-1-1980", dt_check::ok, 1, 1, 1980},
+        // The years of the DOS date service, 1980 to 2099; two digits reach 1980 to 1999 only.
         DateCase{"12-31-1979", dt_check::invalid, 0, 0, 0},
+        DateCase{"1-1-1980", dt_check::ok, 1, 1, 1980},
+        DateCase{"12-31-2020", dt_check::ok, 12, 31, 2020},
+        DateCase{"1-1-2021", dt_check::ok, 1, 1, 2021},
+        DateCase{"4-23-2021", dt_check::ok, 4, 23, 2021},
+        DateCase{"12-31-2099", dt_check::ok, 12, 31, 2099},
+        DateCase{"1-1-2100", dt_check::invalid, 0, 0, 0},
+        DateCase{"2-29-2096", dt_check::ok, 2, 29, 2096},
+        DateCase{"12-31-79", dt_check::invalid, 0, 0, 0},  // 1979
         DateCase{"1-1-80", dt_check::ok, 1, 1, 1980},
         DateCase{"12-31-99", dt_check::ok, 12, 31, 1999},
+        DateCase{"4-23-00", dt_check::invalid, 0, 0, 0},  // 1900
+        DateCase{"4-23-20", dt_check::invalid, 0, 0, 0},  // 1920
+        DateCase{"4-23-021", dt_check::invalid, 0, 0, 0},  // three characters: year 21
         DateCase{"13-1-93", dt_check::invalid, 0, 0, 0},
         DateCase{"0-1-93", dt_check::invalid, 0, 0, 0},
         DateCase{"257-1-93", dt_check::invalid, 0, 0, 0},  // not wrapped to an 8-bit 1

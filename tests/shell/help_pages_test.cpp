@@ -149,12 +149,14 @@ TEST(HelpPages, DatePageAsQuoted) {
       "             program to change to. If you don't enter\n",
       "             the date with the command, the program\n",
       "             asks you for it.\n",
+      "             [yy] is 80 to 99 (1980 to 1999), or\n",
+      "             a year of four digits, 1980 to 2099.\n",
       "    Example: date\n",
       "             date 4-23-93    > Both notations\n",
       "             date 12/2/1992  > are correct.\n",
   };
-  ASSERT_EQ(help_page_length(HELP_DATE - 1), 10);
-  for (int l = 0; l < 10; ++l) EXPECT_EQ(line_text(HELP_DATE - 1, l), quoted[l]);
+  ASSERT_EQ(help_page_length(HELP_DATE - 1), 12);
+  for (int l = 0; l < 12; ++l) EXPECT_EQ(line_text(HELP_DATE - 1, l), quoted[l]);
 }
 
 TEST(HelpPages, VerPageShowsTheVersionBoxInTwoPiecesPerLine) {
