@@ -1,12 +1,17 @@
 // Signals that end the desktop (SIGTERM, SIGHUP, SIGINT from outside) arrive through a
-// self-pipe, so the message loop ends the desktop on its single end path; crash signals
-// restore the terminal and then take their default action.
+// self-pipe, so the message loop ends the desktop on its single end path. Every other signal
+// whose default action ends the process restores the terminal in its handler and then takes
+// that default action, so the process ends as the signal says. SIGTSTP gives the terminal back
+// and stops; at SIGCONT the message loop takes the terminal again and repaints it.
+// Signals the process was started with ignored stay ignored.
 #pragma once
 
 namespace platform {
 
 void install_signal_handlers();
 int signal_fd();               // read end of the self-pipe, -1 before installation
-void handle_pending_signals();  // ends the desktop when an ending signal has arrived
+// Ends the desktop when an ending signal has arrived, makes a stop that had to wait, and
+// resumes the display after a stop.
+void handle_pending_signals();
 
 }  // namespace platform

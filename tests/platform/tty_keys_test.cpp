@@ -5,6 +5,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/display/tty_keys.h"
 
 namespace platform::tty {
@@ -185,6 +188,69 @@ TEST(TtyKeys, TerminalModifierNumbers) {
   EXPECT_EQ(modifier_bits(5), MOD_CTRL);
   EXPECT_EQ(modifier_bits(8), MOD_SHIFT | MOD_ALT | MOD_CTRL);
   EXPECT_EQ(modifier_bits(0), 0);
+}
+
+// Bytes typed in one go, then the end of what the terminal has sent for now.
+std::u32string assemble(std::string_view bytes) {
+  Utf8Input in;
+  std::u32string out;
+  char32_t c = 0;
+  for (char b : bytes) {
+    in.push(static_cast<uint8_t>(b));
+    while (in.next(&c)) out.push_back(c);
+  }
+  in.cut();
+  while (in.next(&c)) out.push_back(c);
+  return out;
+}
+
+TEST(TtyKeys, TypedUtf8) {
+  struct Case {
+    std::string_view bytes;
+    std::u32string chars;
+  };
+  const Case cases[] = {
+      {"dir\r", U"dir\r"},
+      {"\xC3\xA9", U"\u00E9"},
+      {"\xE2\x82\xAC", U"\u20AC"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"\xEF\xBF\xBD", U"\uFFFD"},
+      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+      // Each byte outside a well-formed sequence is one '?'; what follows is kept.
+      {"ab\xE9" "cd\x9B" "ef\r", U"ab?cd?ef\r"},
+      {"\xE9", U"?"},
+      {"\x9B\x9B", U"??"},
+      {"\xE2\x82" "a", U"??a"},           // a sequence broken off
+      {"\xC3\xC3\xA9", U"?\u00E9"},     // a lead byte breaks off the sequence before it
+      {"\xE9\x1B[A", U"?\x1B[A"},        // and so does an escape sequence
+      {"\xC0\x80\xC1\xBF", U"????"},    // overlong forms
+      {"\xE0\x9F\xBF", U"???"},
+      {"\xF0\x8F\xBF\xBF", U"????"},
+      {"\xED\xA0\x80", U"???"},          // a surrogate
+      {"\xF4\x90\x80\x80", U"????"},    // above U+10FFFF
+      {"\xF5\xFF\xFE" "x", U"???x"},     // bytes that never occur
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bytes \"" << c.bytes << "\"");
+    EXPECT_EQ(assemble(c.bytes), c.chars);
+  }
+}
+
+TEST(TtyKeys, TypedUtf8HeldUntilComplete) {
+  Utf8Input in;
+  char32_t c = 0;
+  for (uint8_t b : {0xE2, 0x82}) {
+    in.push(b);
+    EXPECT_FALSE(in.next(&c));
+    EXPECT_TRUE(in.partial());
+  }
+  in.push(0xAC);
+  EXPECT_FALSE(in.partial());
+  ASSERT_TRUE(in.next(&c));
+  EXPECT_EQ(c, U'\u20AC');
+  EXPECT_FALSE(in.next(&c));
+  in.cut();  // nothing held: nothing comes out
+  EXPECT_FALSE(in.next(&c));
 }
 
 }  // namespace

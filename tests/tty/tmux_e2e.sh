@@ -8,9 +8,16 @@
 #    proposing the first name and asking before it replaces the file;
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
+#  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Alt+F4 (both ways terminals send it) and `exit` ending the program, the shell prompt back
-#    and the terminal in its normal mode; the same after SIGTERM, SIGHUP, SIGINT and a crash
-#    signal from outside.
+#    and the terminal in its normal mode; the same after SIGTERM, SIGHUP and SIGINT (the desktop
+#    ends, status 0) and after every other signal whose default action ends a process, sent from
+#    outside (the process ends as that signal ends it: status 128 + its number);
+#  - SIGTSTP giving the terminal back and stopping, `fg` taking the screen back, repainted, with
+#    keys read again;
+#  - TERM=dumb and an unknown terminal type refused with one line and status 2;
+#  - a terminal that is not UTF-8 (LC_ALL=C) given only ASCII bytes: frames drawn from its
+#    line-drawing set, or with + - | where its description has none.
 #
 # Usage: tests/tty/tmux_e2e.sh [PATH-TO-tarnbeck]     (default: build/tarnbeck)
 # Exit status 0 when every check passes, 1 with the reason on standard error otherwise.
@@ -142,7 +149,8 @@ program_pid() {
   ps -o pid= --ppid "$(pane_var pane_pid)" 2>/dev/null | head -n 1 | tr -d ' '
 }
 
-# Checks that the program has ended and the terminal is back in its normal mode.
+# Checks that the program has ended with exit status $2 (default 0) as the shell reports it, and
+# that the terminal is back in its normal mode.
 check_restored() {
   local how=$1 i
   for ((i = 0; i < 100; i++)); do
@@ -151,6 +159,13 @@ check_restored() {
   done
   [ -z "$(program_pid)" ] && [ "$(pane_var pane_current_command)" = bash ] ||
     fail "$how: the program is still running 10 s later ($(pane_var pane_current_command))"
+  check_terminal_sane "$how" "${2:-0}"
+}
+
+# Checks that the shell has the terminal back, in its normal mode, and that the status of the
+# last command (the program, ended or stopped) is $2.
+check_terminal_sane() {
+  local how=$1 want=$2
   [ "$(pane_var alternate_on)" = 0 ] || fail "$how: the terminal is still on the alternate screen"
   for f in mouse_any_flag mouse_button_flag mouse_standard_flag mouse_sgr_flag; do
     [ "$(pane_var "$f")" = 0 ] || fail "$how: mouse reporting is still on ($f)"
@@ -160,8 +175,11 @@ check_restored() {
   # Read the modes from a command of the shell: while the shell edits its line it has modes
   # of its own, and it gives each command the modes the last program left.
   rm -f "$fixture/stty.txt"
-  keys "stty -a >'$fixture/stty.txt'; echo back-\$((40+2))" Enter
+  keys "echo status-\$?-; stty -a >'$fixture/stty.txt'; echo back-\$((40+2))" Enter
   wait_for 'back-42' 5 || fail "$how: the shell does not answer after the program ended"
+  local status
+  status=$(pane | sed -n 's/^status-\(.*\)-$/\1/p' | tail -n 1)
+  [ "$status" = "$want" ] || fail "$how: the program's status is '$status', not $want"
   [ -s "$fixture/stty.txt" ] || fail "$how: cannot read the pane's terminal modes"
   for m in icanon echo isig icrnl opost onlcr; do
     grep -qE "(^| )$m( |;|$)" "$fixture/stty.txt" || fail "$how: terminal mode '$m' is off after the end"
@@ -170,8 +188,9 @@ check_restored() {
     fail "$how: the last line of the pane is not the shell prompt"
 }
 
+# Starts the program in the pane, with the environment assignments $2 if given.
 start_program() {
-  keys "clear; cd '$fixture' && '$bin' --drive C:='$fixture'" Enter
+  keys "clear; cd '$fixture' && ${2:-} '$bin' --drive C:='$fixture'" Enter
   wait_for Tarnbeck 10 || fail "$1: the main window title 'Tarnbeck' did not appear within 10 s"
   wait_for 'C:\>' 5 || fail "$1: the prompt C:\\> did not appear in the main window"
   sleep 0.3
@@ -188,8 +207,9 @@ mkdir "$fixture/SUBDIR"
 # Sixty numbered DOS text lines: `type` shows each carriage return as a blank.
 for i in $(seq -w 1 60); do printf 'ROW-%s of the fixture\r\n' "$i"; done >"$fixture/LINES.TXT"
 
+# No core files from the signals that dump core.
 LANG=C.UTF-8 t -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-  "env PS1='$prompt' TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" ||
+  "ulimit -c 0; exec env PS1='$prompt' TERM=tmux-256color LANG=C.UTF-8 bash --norc --noprofile -i" ||
   fail "tmux cannot start a session"
 t set-option -t e2e status off >/dev/null
 wait_for "$prompt_seen" 5 || fail "the shell prompt did not appear in the tmux pane"
@@ -221,6 +241,15 @@ fi
 # Whatever the double-click put into the input line is discarded with Esc.
 keys Escape
 sleep 0.3
+
+# 2b. Typed bytes that are not UTF-8: a lone 0xE9 and a stray 0x9B show as "?" each, and what
+# follows them (ASCII, and an e acute in UTF-8) is kept.
+step="bytes not UTF-8"
+t send-keys -t e2e -H 61 62 e9 63 64 9b 65 66 c3 a9 ||
+  fail "tmux cannot send bytes"
+wait_for 'ab?cd?efé' 3 || fail "the typed bytes 'ab' E9 'cd' 9B 'ef' C3 A9 do not show as 'ab?cd?efé'"
+keys Escape
+wait_gone 'ab?cd?ef' 3 || fail "Esc does not discard the typed line"
 
 # 3. Scrolling back. `type` leaves the view with the prompt near the middle of the window.
 step="scroll"
@@ -408,14 +437,103 @@ typed exit
 keys Enter
 check_restored "exit"
 
-# 10. Ends from outside restore the terminal too.
-for sig in TERM HUP INT SEGV; do
+# 10. Ends from outside restore the terminal too. SIGTERM, SIGHUP and SIGINT end the desktop;
+# every other signal whose default action ends a process ends it as that signal does.
+for sig in TERM HUP INT QUIT TRAP SYS USR1 USR2 ALRM VTALRM PROF XCPU XFSZ STKFLT PWR IO SEGV \
+  RTMIN RTMAX; do
   step="SIG$sig"
+  case $sig in
+    TERM | HUP | INT) want=0 ;;
+    *) want=$((128 + $(kill -l "$sig"))) ;;
+  esac
   start_program "SIG$sig"
   pid=$(program_pid)
   [ -n "$pid" ] || fail "SIG$sig: cannot find the program's process"
   kill -s "$sig" "$pid"
-  check_restored "SIG$sig"
+  check_restored "SIG$sig" "$want"
+done
+
+# A write past the file size limit raises SIGXFSZ in the program itself: the write fails, the
+# command says so, and the program goes on.
+step="file size limit"
+keys "clear; cd '$fixture' && (ulimit -f 1; exec '$bin' --drive C:='$fixture')" Enter
+wait_for 'C:\>' 10 || fail "the program did not start under a file size limit"
+typed 'copy LINES.TXT LIMITED.TXT'
+keys Enter
+wait_for 'LIMITED.TXT' 3 || fail "the copy command does not show"
+prompts() { pane | grep -cF 'C:\>'; }
+wait_until '[ "$(prompts)" -ge 2 ]' 5 ||
+  fail "the program does not come back to its prompt after a write past the file size limit"
+[ -n "$(program_pid)" ] || fail "a write past the file size limit ended the program"
+typed exit
+keys Enter
+check_restored "exit after a write past the file size limit"
+
+# 11. SIGTSTP gives the terminal back and stops the program; `fg` continues it, and it takes
+# the screen back, shows again what it showed, and reads keys.
+step="SIGTSTP"
+start_program "SIGTSTP"
+typed 'type LINES.TXT'
+keys Enter
+wait_for 'ROW-60 of the fixture' 5 || fail "'type LINES.TXT' did not show its last line"
+pid=$(program_pid)
+[ -n "$pid" ] || fail "cannot find the program's process"
+kill -s TSTP "$pid"
+wait_for 'Stopped' 5 || fail "the shell does not report the program stopped after SIGTSTP"
+[ "$(program_pid)" = "$pid" ] || fail "the program ended instead of stopping"
+check_terminal_sane "SIGTSTP" $((128 + $(kill -l TSTP)))
+step="SIGCONT"
+keys fg Enter
+wait_until '[ "$(pane_var alternate_on)" = 1 ]' 5 || fail "after fg the program does not take the alternate screen again"
+[ "$(pane_var mouse_sgr_flag)" = 1 ] || fail "after fg SGR mouse reports are off"
+wait_for 'ROW-60 of the fixture' 5 || fail "after fg the screen is not repainted: the output shown before the stop is missing"
+wait_for 'Tarnbeck' 1 || fail "after fg the main window's title is missing"
+typed 'type NOTES.TXT'
+keys Enter
+wait_until 'pane | grep -qF "│notes"' 5 || fail "after fg typed keys do not reach the program ('type NOTES.TXT' shows nothing)"
+typed exit
+keys Enter
+check_restored "exit after SIGTSTP and fg"
+
+# 12. A terminal the desktop cannot use is refused with one line on standard error and
+# status 2, and the terminal is left as it was.
+for term in dumb no-such-terminal; do
+  step="TERM=$term"
+  keys "clear; TERM=$term '$bin' --drive C:='$fixture' 2>'$fixture/refusal.txt'" Enter
+  check_restored "TERM=$term" 2
+  [ "$(wc -l <"$fixture/refusal.txt")" = 1 ] && grep -qF "\"$term\"" "$fixture/refusal.txt" ||
+    fail "the refusal is not one line naming the type: $(cat "$fixture/refusal.txt")"
+done
+
+# 13. A terminal that is not UTF-8 gets only ASCII bytes: frames drawn from its line-drawing set
+# (tmux shows the set between SO and SI), or with + - | by a description that lacks the set.
+mkdir "$fixture/terminfo"
+infocmp -1 -x tmux-256color | sed '1,2s/^tmux-256color|.*,$/tmux-noacs|tmux without a line-drawing set,/' |
+  grep -vE '^\s*(acsc|smacs|rmacs|enacs)=' >"$fixture/noacs.src" &&
+  tic -x -o "$fixture/terminfo" "$fixture/noacs.src" 2>/dev/null ||
+  fail "cannot build the terminal description without a line-drawing set"
+so=$'\016'
+for term in tmux-256color tmux-noacs; do
+  step="LC_ALL=C TERM=$term"
+  rm -f "$fixture/output.log"
+  t pipe-pane -o -t e2e "cat >>'$fixture/output.log'"
+  start_program "$step" "TERMINFO_DIRS='$fixture/terminfo': LC_ALL=C TERM=$term"
+  top=$(t capture-pane -e -p -t e2e | grep -F 'Tarnbeck' | head -n 1)
+  frame=$(pane | grep -E '^ *[l+][q-]{20}' | head -n 1)
+  if [ "$term" = tmux-noacs ]; then
+    [[ $frame == *+----*+ ]] || fail "the top of the frame is not drawn with + and -: '$frame'"
+    pane | grep -qF '|[-]' || fail "the left side of the frame is not drawn with |"
+    [[ $top != *"$so"* ]] || fail "the line-drawing set is used by a terminal that has none"
+  else
+    [[ $frame == *lqqqq*k ]] || fail "the top of the frame is not drawn from the line-drawing set: '$frame'"
+    [[ $top == *"${so}x"* ]] || fail "the left side of the frame is not drawn from the line-drawing set"
+  fi
+  typed exit
+  keys Enter
+  check_restored "$step"
+  t pipe-pane -t e2e
+  LC_ALL=C grep -q $'[\x80-\xff]' "$fixture/output.log" &&
+    fail "bytes above 127 were written: $(LC_ALL=C grep -o $'[\x80-\xff]\\+' "$fixture/output.log" | head -n 3 | od -An -tx1 | head -n 2)"
 done
 
 echo "tmux_e2e: PASS"

@@ -108,6 +108,13 @@ class Display {
   // Gives the terminal back in its normal mode; safe to call more than once and from a
   // signal handler's end path.
   virtual void restore() = 0;
+  // The process is about to stop (SIGTSTP): gives the terminal back as restore() does, from the
+  // signal handler. False when it cannot now (the handler interrupted the display's own work);
+  // the stop is then to be made again later.
+  virtual bool suspend() { return true; }
+  // The process goes on after a stop: takes the terminal again and shows the whole screen anew.
+  // Called from the message loop; nothing after restore().
+  virtual void resume() {}
   virtual DisplayCounters counters() const { return {}; }
 };
 

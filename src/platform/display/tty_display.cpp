@@ -8,18 +8,23 @@
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "platform/display/codepages.h"
 #include "platform/display/tty_colors.h"
+#include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
 #include "platform/display/tty_pacer.h"
+#include "platform/display/tty_terminfo.h"
 #include "platform/display/write_meter.h"
 
 namespace platform {
@@ -68,11 +73,36 @@ void append_cap(std::string* out, const char* name) {
   }
 }
 
-void use_utf8_locale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* cs = nl_langinfo(CODESET);
-  if (cs && std::strcmp(cs, "UTF-8") == 0) return;
-  std::setlocale(LC_CTYPE, "C.UTF-8");
+bool names_utf8(const char* name) {
+  std::string n;
+  for (const char* p = name; *p; ++p)
+    if (*p != '-') n.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+  return n.find("utf8") != std::string::npos;
+}
+
+// Sets the character type of the environment's locale and tells whether the terminal takes
+// UTF-8. A UTF-8 locale that is not installed still names a UTF-8 terminal; C.UTF-8 stands in.
+bool use_terminal_locale() {
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* cs = nl_langinfo(CODESET);
+    return cs && std::strcmp(cs, "UTF-8") == 0;
+  }
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(var);
+    if (name && *name) break;
+  }
+  if (name && *name && names_utf8(name) && std::setlocale(LC_CTYPE, "C.UTF-8")) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
+
+// The terminal's own character set has u, one cell wide.
+bool locale_has(char32_t u) {
+  char buf[MB_LEN_MAX];
+  mbstate_t st{};
+  const wchar_t w = static_cast<wchar_t>(u);
+  return wcrtomb(buf, w, &st) != static_cast<size_t>(-1) && wcwidth(w) == 1;
 }
 
 class TtyDisplay final : public Display {
@@ -93,10 +123,13 @@ class TtyDisplay final : public Display {
   void flush() override;
   int flush_deadline_ms() const override { return active_ ? pacer_.deadline_ms(now_ms()) : -1; }
   void set_cursor(bool visible, int x, int y) override;
-  int input_fd() const override { return in_fd_; }
+  // None while the terminal is given back: input there is not the desktop's.
+  int input_fd() const override { return active_ ? in_fd_ : -1; }
   bool read_input(InputEvent* ev) override;
   void bell() override;
   void restore() override;
+  bool suspend() override;
+  void resume() override;
   DisplayCounters counters() const override { return counters_; }
 
  private:
@@ -118,8 +151,17 @@ class TtyDisplay final : public Display {
     if (write_all(out_fd_, s, n)) counters_.bytes_written += n;
   }
   void setup_looks();
+  void setup_glyphs();
   void draw_row(const Screen& screen, int y, int ncols);
   void write_now(int64_t now);
+  void give_back_by_hand();
+  // What the terminal sent next: a character (typed UTF-8 assembled, or a byte of the locale's
+  // own character set) or an ncurses key code.
+  struct Unit {
+    enum Kind : uint8_t { None, Char, Key } kind = None;
+    uint32_t value = 0;
+  };
+  Unit next_unit();
   enum class Read { Event, Ignored, Nothing };
   Read decode_next(InputEvent* ev);
   bool read_sgr_tail(InputEvent* ev);
@@ -130,17 +172,26 @@ class TtyDisplay final : public Display {
   FILE* in_ = nullptr;
   int out_fd_ = STDOUT_FILENO;
   int in_fd_ = STDIN_FILENO;
-  volatile sig_atomic_t active_ = 0;
+  bool utf8_ = true;            // the terminal takes UTF-8
+  volatile sig_atomic_t active_ = 0;     // the terminal is in the desktop's modes
+  volatile sig_atomic_t suspended_ = 0;  // given back for a stop: drawn in memory only
+  volatile sig_atomic_t ended_ = 0;      // restored for good
   volatile sig_atomic_t in_curses_ = 0;
 
-  // What restore() writes and sets when it may not call into ncurses.
+  // What restore() and suspend() write and set when they may not call into ncurses, and what
+  // resume() writes to take the terminal again.
   std::string reset_seq_;
+  std::string resume_seq_;
   termios saved_tio_{};
   bool have_tio_ = false;
 
   std::array<attr_t, tty::kRoleCount> role_attr_{};
   std::array<short, tty::kRoleCount> role_pair_{};
-  std::array<std::array<wchar_t, 256>, 2> glyph_{};
+  struct CellGlyph {
+    wchar_t ch = L' ';
+    attr_t attrs = A_NORMAL;  // A_ALTCHARSET for a symbol of the line-drawing set
+  };
+  std::array<std::array<CellGlyph, 256>, 2> glyph_{};
   std::vector<std::vector<Cell>> shown_;  // each row as last handed to ncurses
   std::vector<cchar_t> row_buf_;
 
@@ -149,9 +200,10 @@ class TtyDisplay final : public Display {
   int cursor_y_ = 0;
   int cursor_state_ = -1;  // the last curs_set() value
 
-  bool pushed_ = false;  // one read result put back
-  int pushed_r_ = ERR;
-  wint_t pushed_wc_ = 0;
+  tty::Utf8Input utf8_in_;
+  bool pushed_ = false;  // one unit put back: it comes before anything else
+  Unit pushed_unit_;
+  int key_after_ = 0;  // a key that broke off a character, to come after its '?'s
   bool hangup_sent_ = false;
 
   tty::FlushPacer pacer_;
@@ -169,10 +221,14 @@ bool TtyDisplay::start(std::string* why) {
     return false;
   }
   have_tio_ = tcgetattr(out_fd_, &saved_tio_) == 0;
-  use_utf8_locale();
+  utf8_ = use_terminal_locale();
   const char* term = getenv("TERM");
   if (term == nullptr || *term == '\0') {
     *why = "the terminal type is not set (TERM is empty)";
+    return false;
+  }
+  if (tty::lacks_cursor_addressing(term, out_fd_)) {
+    *why = std::string("terminal type \"") + term + "\" cannot place the cursor";
     return false;
   }
   out_ = fdopen(dup(out_fd_), "w");
@@ -205,12 +261,11 @@ bool TtyDisplay::start(std::string* why) {
   append_cap(&reset_seq_, "cnorm");
   append_cap(&reset_seq_, "rmkx");
   append_cap(&reset_seq_, "rmcup");
+  append_cap(&resume_seq_, "smcup");
+  append_cap(&resume_seq_, "smkx");
 
   setup_looks();
-  for (int cp = 0; cp < 2; ++cp)
-    for (int b = 0; b < 256; ++b)
-      glyph_[cp][b] = static_cast<wchar_t>(
-          cp_display_char(cp == 0 ? CodePage::Ansi : CodePage::Oem, static_cast<uint8_t>(b)));
+  setup_glyphs();
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   counted([] { curs_set(0); });
   cursor_state_ = 0;
@@ -235,20 +290,48 @@ void TtyDisplay::setup_looks() {
   }
 }
 
+void TtyDisplay::setup_glyphs() {
+  for (int cp = 0; cp < 2; ++cp) {
+    for (int b = 0; b < 256; ++b) {
+      const char32_t u =
+          cp_display_char(cp == 0 ? CodePage::Ansi : CodePage::Oem, static_cast<uint8_t>(b));
+      const tty::Glyph g = tty::terminal_glyph(u, utf8_, locale_has);
+      CellGlyph& out = glyph_[cp][b];
+      out.ch = static_cast<wchar_t>(g.ch);
+      out.attrs = A_NORMAL;
+      if (!g.line_drawing) continue;
+      // The symbol as ncurses draws it on this terminal: from the line-drawing set where the
+      // terminal has it, else its ASCII form.
+      wchar_t w[CCHARW_MAX + 1] = {};
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      if (getcchar(NCURSES_WACS(static_cast<unsigned char>(g.ch)), w, &attrs, &pair, nullptr) ==
+              OK &&
+          w[0] != L'\0') {
+        out.ch = w[0];
+        out.attrs = attrs & A_ALTCHARSET;
+      }
+    }
+  }
+}
+
 void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
   row_buf_.resize(static_cast<size_t>(ncols));
   const Cell* row = &screen.at(0, y);
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
-    wchar_t w[2] = {glyph_[c.cp == CodePage::Oem ? 1 : 0][c.ch], L'\0'};
-    setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r], role_pair_[r], nullptr);
+    const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][c.ch];
+    wchar_t w[2] = {g.ch, L'\0'};
+    setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r] | g.attrs, role_pair_[r],
+             nullptr);
   }
   mvwadd_wchnstr(stdscr, y, 0, row_buf_.data(), ncols);
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
-  if (!active_) return;
+  // While given back, rows are kept in ncurses' screen for resume() to show.
+  if (!active_ && !suspended_) return;
   InCurses guard(this);
   const int nrows = std::min(screen.rows, LINES);
   const int ncols = std::min(screen.cols, COLS);
@@ -264,7 +347,7 @@ void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
     draw_row(screen, y, ncols);
     changed = true;
   }
-  if (!changed) return;
+  if (!changed || !active_) return;
   const int64_t now = now_ms();
   if (pacer_.on_change(now)) write_now(now);
 }
@@ -292,11 +375,12 @@ void TtyDisplay::flush() {
 }
 
 void TtyDisplay::set_cursor(bool visible, int x, int y) {
-  if (!active_) return;
+  if (!active_ && !suspended_) return;
   if (visible == cursor_visible_ && (!visible || (x == cursor_x_ && y == cursor_y_))) return;
   cursor_visible_ = visible;
   cursor_x_ = x;
   cursor_y_ = y;
+  if (!active_) return;
   const int64_t now = now_ms();
   if (pacer_.on_change(now)) {
     InCurses guard(this);
@@ -310,11 +394,10 @@ bool TtyDisplay::read_sgr_tail(InputEvent* ev) {
   size_t n = 0;
   wtimeout(stdscr, 50);
   while (n < sizeof tail) {
-    wint_t wc = 0;
-    int r = wget_wch(stdscr, &wc);
-    if (r != OK) break;
-    tail[n++] = static_cast<char>(wc < 0x80 ? wc : '?');
-    if (wc == 'M' || wc == 'm' || !((wc >= '0' && wc <= '9') || wc == ';')) break;
+    const int c = wgetch(stdscr);
+    if (c == ERR || c >= KEY_MIN) break;
+    tail[n++] = static_cast<char>(c < 0x80 ? c : '?');
+    if (c == 'M' || c == 'm' || !((c >= '0' && c <= '9') || c == ';')) break;
   }
   nodelay(stdscr, TRUE);
   return tty::decode_sgr_mouse(std::string_view(tail, n), ev);
@@ -330,20 +413,53 @@ bool TtyDisplay::check_hangup(InputEvent* ev) {
   return true;
 }
 
-TtyDisplay::Read TtyDisplay::decode_next(InputEvent* ev) {
-  int r;
-  wint_t wc = 0;
+TtyDisplay::Unit TtyDisplay::next_unit() {
   if (pushed_) {
     pushed_ = false;
-    r = pushed_r_;
-    wc = pushed_wc_;
-  } else {
-    r = wget_wch(stdscr, &wc);
+    return pushed_unit_;
   }
-  if (r == ERR) return Read::Nothing;
+  char32_t c = 0;
+  for (;;) {
+    if (utf8_in_.next(&c)) return Unit{Unit::Char, c};
+    if (key_after_ != 0) {
+      const int key = key_after_;
+      key_after_ = 0;
+      return Unit{Unit::Key, static_cast<uint32_t>(key)};
+    }
+    int r = wgetch(stdscr);
+    if (r == ERR && utf8_in_.partial()) {
+      // A character begun: its other bytes follow at once, or after a moment on a slow link.
+      wtimeout(stdscr, 50);
+      r = wgetch(stdscr);
+      nodelay(stdscr, TRUE);
+    }
+    if (r == ERR) {
+      if (!utf8_in_.partial()) return Unit{};
+      utf8_in_.cut();
+      continue;
+    }
+    if (r >= KEY_MIN) {
+      if (!utf8_in_.partial()) return Unit{Unit::Key, static_cast<uint32_t>(r)};
+      key_after_ = r;
+      utf8_in_.cut();
+      continue;
+    }
+    const auto byte = static_cast<uint8_t>(r);
+    if (utf8_ || byte < 0x80) {
+      utf8_in_.push(byte);
+      continue;
+    }
+    const wint_t w = btowc(byte);
+    return Unit{Unit::Char, w == WEOF ? U'?' : static_cast<uint32_t>(w)};
+  }
+}
+
+TtyDisplay::Read TtyDisplay::decode_next(InputEvent* ev) {
+  const Unit u = next_unit();
+  if (u.kind == Unit::None) return Read::Nothing;
   const auto got = [](bool ok) { return ok ? Read::Event : Read::Ignored; };
-  if (r == KEY_CODE_YES) {
-    const int code = static_cast<int>(wc);
+  if (u.kind == Unit::Key) {
+    const int code = static_cast<int>(u.value);
     if (code == KEY_RESIZE) {
       shown_.clear();
       clearok(curscr, TRUE);
@@ -364,28 +480,26 @@ TtyDisplay::Read TtyDisplay::decode_next(InputEvent* ev) {
     const char* name = keyname(code);
     return got(name && tty::decode_key_name(name, ev));
   }
-  if (wc != 27) return got(tty::decode_char(static_cast<uint32_t>(wc), ev));
+  if (u.value != 27) return got(tty::decode_char(u.value, ev));
   // ESC: a key read at once after it is that key with Alt; ncurses has already waited the
   // escape delay for it.
-  wint_t wc2 = 0;
-  int r2 = wget_wch(stdscr, &wc2);
-  if (r2 == OK && tty::decode_char(static_cast<uint32_t>(wc2), ev)) {
+  const Unit u2 = next_unit();
+  if (u2.kind == Unit::Char && tty::decode_char(u2.value, ev)) {
     ev->mods |= MOD_ALT;
     return Read::Event;
   }
-  if (r2 == KEY_CODE_YES && static_cast<int>(wc2) != kSgrMouseKey &&
-      static_cast<int>(wc2) != KEY_RESIZE) {
-    const int code = static_cast<int>(wc2);
+  if (u2.kind == Unit::Key && static_cast<int>(u2.value) != kSgrMouseKey &&
+      static_cast<int>(u2.value) != KEY_RESIZE) {
+    const int code = static_cast<int>(u2.value);
     const char* name = keyname(code);
     if (tty::decode_keycode(code, ev) || (name && tty::decode_key_name(name, ev))) {
       ev->mods |= MOD_ALT;
       return Read::Event;
     }
   }
-  if (r2 != ERR) {
+  if (u2.kind != Unit::None) {
     pushed_ = true;
-    pushed_r_ = r2;
-    pushed_wc_ = wc2;
+    pushed_unit_ = u2;
   }
   tty::decode_char(27, ev);
   return Read::Event;
@@ -414,17 +528,67 @@ void TtyDisplay::bell() {
   counted([] { beep(); });
 }
 
+// Every signal is held off meanwhile: a handler that restores the terminal must not find it
+// half given back and take it for done.
+class HoldSignals {
+ public:
+  HoldSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old_);
+  }
+  ~HoldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+void TtyDisplay::give_back_by_hand() {
+  write_counted(kMouseOff, sizeof kMouseOff - 1);
+  write_all(out_fd_, reset_seq_.data(), reset_seq_.size());
+  if (have_tio_) tcsetattr(out_fd_, TCSANOW, &saved_tio_);
+}
+
 void TtyDisplay::restore() {
+  HoldSignals hold;
+  ended_ = 1;
+  suspended_ = 0;
   if (!active_) return;
   active_ = 0;
-  write_counted(kMouseOff, sizeof kMouseOff - 1);
   if (!in_curses_) {
+    write_counted(kMouseOff, sizeof kMouseOff - 1);
     counted([] { endwin(); });
     return;
   }
   // Interrupted inside ncurses (a signal handler's end path): put the terminal back by hand.
-  write_all(out_fd_, reset_seq_.data(), reset_seq_.size());
-  if (have_tio_) tcsetattr(out_fd_, TCSANOW, &saved_tio_);
+  give_back_by_hand();
+}
+
+bool TtyDisplay::suspend() {
+  HoldSignals hold;
+  if (in_curses_) return false;  // resume() among others: the modes may be half taken
+  if (!active_) return true;
+  active_ = 0;
+  suspended_ = 1;
+  give_back_by_hand();
+  return true;
+}
+
+void TtyDisplay::resume() {
+  if (ended_ || !screen_) return;
+  InCurses guard(this);
+  // Setting the modes first: continued in the background, the process stops there (SIGTTOU)
+  // with the terminal untouched, and goes on when it is brought to the foreground.
+  counted([] { reset_prog_mode(); });
+  write_counted(resume_seq_.data(), resume_seq_.size());
+  write_counted(kMouseOn, sizeof kMouseOn - 1);
+  // The cursor was shown by hand; ncurses learns it, and write_now() sets what the desktop wants.
+  counted([] { curs_set(1); });
+  cursor_state_ = 1;
+  active_ = 1;
+  suspended_ = 0;
+  clearok(curscr, TRUE);
+  write_now(now_ms());
 }
 
 }  // namespace

@@ -206,4 +206,64 @@ bool decode_sgr_mouse(std::string_view tail, InputEvent* ev) {
   return true;
 }
 
+void Utf8Input::emit(char32_t c) {
+  // Callers take what one byte completes before pushing the next: at most four characters wait.
+  out_[(out_head_ + out_count_) % 8] = c;
+  if (out_count_ < 8) ++out_count_;
+}
+
+bool Utf8Input::next(char32_t* c) {
+  if (out_count_ == 0) return false;
+  *c = out_[out_head_];
+  out_head_ = (out_head_ + 1) % 8;
+  --out_count_;
+  return true;
+}
+
+bool Utf8Input::fits(uint8_t byte) const {
+  if (have_ == 1) {  // the second byte rules out overlong forms, surrogates and > U+10FFFF
+    switch (held_[0]) {
+      case 0xE0: return byte >= 0xA0 && byte <= 0xBF;
+      case 0xED: return byte >= 0x80 && byte <= 0x9F;
+      case 0xF0: return byte >= 0x90 && byte <= 0xBF;
+      case 0xF4: return byte >= 0x80 && byte <= 0x8F;
+      default: break;
+    }
+  }
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+void Utf8Input::cut() {
+  for (int i = 0; i < have_; ++i) emit(U'?');
+  have_ = 0;
+}
+
+void Utf8Input::push(uint8_t byte) {
+  if (have_ > 0) {
+    if (fits(byte)) {
+      held_[have_++] = byte;
+      if (have_ < need_) return;
+      char32_t c = held_[0] & (0x7F >> need_);
+      for (int i = 1; i < need_; ++i) c = (c << 6) | (held_[i] & 0x3F);
+      have_ = 0;
+      emit(c);
+      return;
+    }
+    cut();
+  }
+  if (byte < 0x80) {
+    emit(byte);
+    return;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) need_ = 2;
+  else if (byte >= 0xE0 && byte <= 0xEF) need_ = 3;
+  else if (byte >= 0xF0 && byte <= 0xF4) need_ = 4;
+  else {  // a continuation byte alone, C0, C1 and F5 to FF
+    emit(U'?');
+    return;
+  }
+  held_[0] = byte;
+  have_ = 1;
+}
+
 }  // namespace platform::tty
