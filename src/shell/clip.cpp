@@ -9,11 +9,6 @@ namespace sh {
 
 namespace {
 
-void upper_in_place(char* s) {
-  for (; *s != '\0'; ++s)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
-}
-
 // Whether the digits of s, read as atoi reads them, stand for a value beyond the 16-bit
 // range, whose low bits alone could name a slot the user did not ask for.
 bool beyond_int16(const char* s) {
@@ -50,10 +45,6 @@ bool clip_open(int n) {
 }
 
 int do_listclip() {
-  if (asks_help()) {
-    help(HELP_LISTCLIP);
-    return 0;
-  }
   printf("\t\t\tClipboard list\n\n");
   for (int n = 0; n < 10; ++n)
     if (clip_open(n)) printf("%s\n", clip[n].title);
@@ -61,10 +52,6 @@ int do_listclip() {
 }
 
 int do_switch() {
-  if (asks_help()) {
-    help(HELP_SWITCH);
-    return 0;
-  }
   int n;
   if (!slot_number(HELP_SWITCH, &n)) return 0;
   if (clip_open(n)) bring_forward(clip[n].clip_hwnd);
@@ -72,12 +59,8 @@ int do_switch() {
 }
 
 int do_close() {
-  if (asks_help()) {
-    help(HELP_CLOSE);
-    return 0;
-  }
   for (int i = 0; i < arg_num && i < MAX_WORDS; ++i) {
-    upper_in_place(arg[i]);
+    dos::strupr(arg[i]);
     if (std::strcmp(arg[i], "/ALL") == 0) {
       for (int n = 0; n < 10; ++n)
         if (clip_open(n)) winio::winio_close(clip[n].clip_hwnd);
@@ -91,19 +74,11 @@ int do_close() {
 }
 
 int do_cls() {
-  if (std::strcmp(arg[0], "/?") == 0 || arg[0][0] == '?') {
-    help(HELP_CLS);
-    return 0;
-  }
   winio::winio_clear(hwnd_sh);
   return 0;
 }
 
 int do_exit() {
-  if (asks_help()) {
-    help(HELP_EXIT);
-    return 0;
-  }
   winio::winio_closeall();
   return 0;
 }

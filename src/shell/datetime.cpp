@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "shell/datetime_parse.h"
-#include "shell/helpid.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -51,67 +50,55 @@ void show_time_prompt() {
   printf("Enter Time(hh-mm-ss): ");
 }
 
+// Sets the DOS date from a good answer and says so; the check's result either way.
+dt_check set_date(const char* input) {
+  dt_date d{};
+  const dt_check r = check_date(input, &d);
+  if (r != dt_check::ok) return r;
+  dos::date sh_date{};
+  sh_date.da_year = d.year;
+  sh_date.da_day = static_cast<char>(d.day);
+  sh_date.da_mon = static_cast<char>(d.month);
+  dos::setdate(&sh_date);
+  printf("Date set to %02d/%02d/%04d\n", d.month, d.day, d.year);
+  return r;
+}
+
+dt_check set_time(const char* input) {
+  dt_time t{};
+  const dt_check r = check_time(input, &t);
+  if (r != dt_check::ok) return r;
+  dos::time sh_time{};
+  sh_time.ti_hour = static_cast<unsigned char>(t.hour);
+  sh_time.ti_min = static_cast<unsigned char>(t.minute);
+  sh_time.ti_sec = static_cast<unsigned char>(t.second);
+  sh_time.ti_hund = 0;
+  dos::settime(&sh_time);
+  printf("Time set to %02d:%02d:%02d\n", t.hour, t.minute, t.second);
+  return r;
+}
+
+// The loop of both commands: the value comes from the first argument word, else from an answer
+// at the prompt; a refused value is named ("Invalid date - ...") and asked for again. An empty
+// answer (no field) or end of input leaves the clock as it is.
+int ask_until_set(void (*show_prompt)(), const char* what, dt_check (*set)(const char*)) {
+  char input[DT_INPUT_SIZE] = "";
+  bool have = take_argument(input);
+  for (;;) {
+    if (!have) {
+      show_prompt();
+      if (!read_answer(input)) return 0;
+    }
+    have = false;
+    if (set(input) != dt_check::invalid) return 0;
+    printf("Invalid %s - %s\n", what, input);
+  }
+}
+
 }  // namespace
 
-int do_date() {
-  if (asks_help()) {
-    help(HELP_DATE);
-    return 0;
-  }
-  char input[DT_INPUT_SIZE] = "";
-  bool have = take_argument(input);
-  for (;;) {
-    if (!have) {
-      show_date_prompt();
-      if (!read_answer(input)) return 0;
-    }
-    have = false;
-    dt_date d{};
-    dt_check r = check_date(input, &d);
-    if (r == dt_check::no_field) return 0;
-    if (r == dt_check::invalid) {
-      printf("Invalid date - %s\n", input);
-      continue;
-    }
-    dos::date sh_date{};
-    sh_date.da_year = d.year;
-    sh_date.da_day = static_cast<char>(d.day);
-    sh_date.da_mon = static_cast<char>(d.month);
-    dos::setdate(&sh_date);
-    printf("Date set to %02d/%02d/%04d\n", d.month, d.day, d.year);
-    return 0;
-  }
-}
+int do_date() { return ask_until_set(show_date_prompt, "date", set_date); }
 
-int do_time() {
-  if (asks_help()) {
-    help(HELP_TIME);
-    return 0;
-  }
-  char input[DT_INPUT_SIZE] = "";
-  bool have = take_argument(input);
-  for (;;) {
-    if (!have) {
-      show_time_prompt();
-      if (!read_answer(input)) return 0;
-    }
-    have = false;
-    dt_time t{};
-    dt_check r = check_time(input, &t);
-    if (r == dt_check::no_field) return 0;
-    if (r == dt_check::invalid) {
-      printf("Invalid time - %s\n", input);
-      continue;
-    }
-    dos::time sh_time{};
-    sh_time.ti_hour = static_cast<unsigned char>(t.hour);
-    sh_time.ti_min = static_cast<unsigned char>(t.minute);
-    sh_time.ti_sec = static_cast<unsigned char>(t.second);
-    sh_time.ti_hund = 0;
-    dos::settime(&sh_time);
-    printf("Time set to %02d:%02d:%02d\n", t.hour, t.minute, t.second);
-    return 0;
-  }
-}
+int do_time() { return ask_until_set(show_time_prompt, "time", set_time); }
 
 }  // namespace sh

@@ -7,12 +7,6 @@ namespace sh {
 
 namespace {
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void upper_word(char* w) {
-  for (; *w; ++w) *w = upper_ascii(*w);
-}
-
 // The effect of "/A" by its third (and for "/A-" fourth) character; false when it is not one
 // of the table's letters.
 bool apply_attrib_switch(const char* w, unsigned* attrib) {
@@ -57,7 +51,7 @@ dir_parse_result dir_parse(char (*words)[WORD_SIZE], int n, dir_options* o, int*
       o->col_num = w[1] - '0';
       continue;
     }
-    upper_word(w);
+    dos::strupr(w);
     bool ok = true;
     switch (w[1]) {
       case '?': return dir_parse_result::help;

@@ -9,16 +9,15 @@ namespace sh {
 
 namespace {
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A first word "X:..." makes drive X current (through cmd and do_chdrive, which stays in force
 // whatever the rest of the command does) and leaves the rest as the path. False when the
 // drive cannot be selected.
 bool drive_prefix(const char* word, const char** path) {
   if (word[0] != '\0' && word[1] == ':') {
-    cmd[0] = upper_ascii(word[0]);
+    cmd[0] = word[0];
     cmd[1] = ':';
     cmd[2] = '\0';
+    dos::strupr(cmd);
     if (do_chdrive() == 0) return false;
     *path = word + 2;
   } else {
@@ -39,10 +38,6 @@ int do_chdrive() {
 }
 
 int do_cd() {
-  if (asks_help() || arg_num == 0) {
-    help(HELP_CD);
-    return 0;
-  }
   const char* path = nullptr;
   if (!drive_prefix(arg[0], &path)) {
     help(HELP_CD);
@@ -54,19 +49,11 @@ int do_cd() {
 }
 
 int do_up() {
-  if (asks_help()) {
-    help(HELP_UP);
-    return 0;
-  }
   dos::chdir("..");
   return 0;
 }
 
 int do_md() {
-  if (asks_help() || arg_num == 0) {
-    help(HELP_MD);
-    return 0;
-  }
   const char* path = nullptr;
   if (!drive_prefix(arg[0], &path)) {
     help(HELP_MD);
@@ -77,10 +64,6 @@ int do_md() {
 }
 
 int do_rd() {
-  if (asks_help() || arg_num == 0) {
-    help(HELP_RD);
-    return 0;
-  }
   const char* path = nullptr;
   if (!drive_prefix(arg[0], &path)) {
     printf("Invalid drive\n");
@@ -91,10 +74,6 @@ int do_rd() {
 }
 
 int do_vol() {
-  if (asks_help()) {
-    help(HELP_VOL);
-    return 0;
-  }
   char drive[20];
   std::snprintf(drive, sizeof drive, "C:*.*");
   drive[0] = static_cast<char>(dos::getdisk() + 'A');

@@ -40,14 +40,14 @@ bool read_file_words(const SwitchFlag* table, size_t n, int help_id, int* first,
   return true;
 }
 
-bool walk_mask(int word, char* buf, size_t size) {
+bool walk_mask(int word, char* mask, size_t size) {
   if (word != -1) {
-    copy_path(buf, size, arg[word]);
-  } else if (!dos::getcwd(buf, static_cast<int>(size))) {
-    buf[0] = '\0';  // no current directory to name: the found names alone, relative to it
+    copy_path(mask, size, arg[word]);
+  } else if (!dos::getcwd(mask, static_cast<int>(size))) {
+    mask[0] = '\0';  // no current directory to name: the found names alone, relative to it
   }
-  if (expand_dir_arg(buf, size) != 0) {
-    printf("Path too long - %s\n", buf);
+  if (expand_dir_arg(mask, size) != 0) {
+    printf("Path too long - %s\n", mask);
     return false;
   }
   return true;

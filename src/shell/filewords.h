@@ -21,10 +21,10 @@ struct SwitchFlag {
 // file word.
 bool read_file_words(const SwitchFlag* table, size_t n, int help_id, int* first, int* second);
 
-// Copies file word `word` (or the current directory when `word` is -1) into buf and turns a
+// Copies file word `word` (or the current directory when `word` is -1) into mask and turns a
 // directory into a mask for its files. False, with "Path too long - %s\n" printed, when the
 // result does not fit.
-bool walk_mask(int word, char* buf, size_t size);
+bool walk_mask(int word, char* mask, size_t size);
 
 // The first entry matching the mask with attribute 0; prints "File not found.\n" when none.
 bool first_match(const char* mask, dos::ffblk* info);

@@ -65,7 +65,9 @@ struct LineParts {
 LineParts line_parts(const char* line);
 
 // -1 when s names no built-in; otherwise the handler's result (which is never -1 except
-// type's read error: builtin_ran() tells the two apart).
+// type's read error: builtin_ran() tells the two apart). A line that asks for the command's
+// help page, in the way its row of the table says, shows that page instead of running the
+// handler, and gives 0.
 int do_builtin(const char* s);
 bool builtin_ran();
 // The handler that do_builtin would run for the word s (as typed) with the current cmd, or

@@ -1,14 +1,9 @@
 // shutdown: asks once, then asks the platform to end every window and the desktop.
-#include "shell/helpid.h"
 #include "shell/sh.h"
 
 namespace sh {
 
 int do_shutdown() {
-  if (asks_help()) {
-    help(HELP_SHUTDOWN);
-    return 0;
-  }
   printf("This command will shut down windows!\nAre You Sure(Y/N)?");
   int c = fgetchar();
   // Every other key, Enter and end of input included, cancels.

@@ -11,8 +11,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Big enough for "Parameter too long - " and a word of the whole rest of a line.
 char message[REST_SIZE + 64];
 
@@ -93,8 +91,9 @@ int break_down(char* s) {
   if (short_cd) {
     std::snprintf(cmd, sizeof cmd, "CD");
   } else {
-    for (int i = 0; i < parts.word_len; ++i) cmd[i] = upper_ascii(parts.word[i]);
+    std::memcpy(cmd, parts.word, static_cast<size_t>(parts.word_len));
     cmd[parts.word_len] = '\0';
+    dos::strupr(cmd);
   }
 
   int len = 0;

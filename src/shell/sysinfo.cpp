@@ -1,7 +1,6 @@
 // mem, dosver, winver and ver: reports of the global heap, the versions and the shell itself.
 #include "shell/sysinfo.h"
 
-#include "shell/helpid.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -33,28 +32,14 @@ int mem() {
   return 0;
 }
 
-int do_mem() {
-  if (asks_help()) {
-    help(HELP_MEM);
-    return 0;
-  }
-  return mem();
-}
+int do_mem() { return mem(); }
 
 int do_dosver() {
-  if (asks_help()) {
-    help(HELP_DOSVER);
-    return 0;
-  }
   printf("\n MS-DOS Version %d.%d\n\n", dos::_osmajor, dos::_osminor);
   return 0;
 }
 
 int do_winver() {
-  if (asks_help()) {
-    help(HELP_WINVER);
-    return 0;
-  }
   win::WORD ver = win::LOWORD(static_cast<win::LPARAM>(win::GetVersion()));
   printf("\n MS-Windows Version %d.%d\n\n", ver & 0xFF, (ver >> 8) & 0xFF);
   return 0;

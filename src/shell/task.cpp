@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/helpid.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -84,19 +83,9 @@ int taskwalk() {
   return 0;
 }
 
-int do_task() {
-  if (asks_help()) {
-    help(HELP_TASKS);
-    return 0;
-  }
-  return taskwalk();
-}
+int do_task() { return taskwalk(); }
 
 int do_activate() {
-  if (asks_help()) {
-    help(HELP_ACTIVATE);
-    return 0;
-  }
   // The title is the line as typed after the command word and its one blank: further blanks
   // and a trailing "/>n" belong to it.
   const char* s = line_parts(orig).rest;

@@ -18,8 +18,7 @@ type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, i
       if (o->i < 0) o->i = k;
       continue;
     }
-    for (char* p = w; *p; ++p)
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    dos::strupr(w);
     bool ok = true;
     switch (w[1]) {
       case '?': return type_parse_result::help;

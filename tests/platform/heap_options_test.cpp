@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/options.h"
 #include "platform/win.h"
+#include "support/case_names.h"
 
 using namespace win;
 
@@ -86,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--drive"}, platform::ParseResult::Error, "--drive"},
                       OptionCase{{"--script="}, platform::ParseResult::Error, "script"},
                       OptionCase{{"--bogus"}, platform::ParseResult::Error, "--bogus"},
-                      OptionCase{{"--display=tty", "--script=x"}, platform::ParseResult::Error, "headless"}));
+                      OptionCase{{"--display=tty", "--script=x"}, platform::ParseResult::Error, "headless"}),
+    support::case_names(
+        [](const OptionCase& c) { return support::words_text(c.args, "no options"); }));
 
 }  // namespace
 

@@ -1,12 +1,11 @@
 // The single-key questions of copy, del and ren take end of input (Ctrl+Z) as one more key
 // that answers nothing: the question waits on for y, n (or s), and nothing is echoed for it.
 #include "scripts/files_copy_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
 using namespace filestest;
-
-const char* const kMain = "Tarnbeck";
 
 struct AnswerCase {
   const char* line;     // the command typed
@@ -17,24 +16,20 @@ struct AnswerCase {
   friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.line << " / " << c.keys; }
 };
 
-class EndOfInputAtAQuestion : public testing::TestWithParam<AnswerCase> {
+class EndOfInputAtAQuestion : public FilesTest, public testing::WithParamInterface<AnswerCase> {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(c.path().empty());
+    FilesTest::SetUp();
     c.write("a.txt", "a");
     c.write("b.txt", "b");
   }
-  TempDir c;
 };
 
 TEST_P(EndOfInputAtAQuestion, IsPassedOver) {
   const AnswerCase& p = GetParam();
-  RunOptions o;
-  o.drives = {"C:=" + c.path().string()};
-  o.cwd = c.path().string();
-  const RunResult r = run_script(cmd(p.line) + keys(p.keys), o);
+  const Result r = run(cmd(p.line) + keys(p.keys));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.window(kMain), p.want);
+  EXPECT_EQ(r.trimmed_window(kMain), p.want);
   EXPECT_EQ(c.list(), p.files);
   if (c.exists("b.txt")) {
     EXPECT_EQ(c.read("b.txt"), p.b_txt);
@@ -95,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a.txt", "b.txt"}, "b"},
         AnswerCase{"ren a.txt z.txt /P", "\\x1a",
                    {"C:\\>ren a.txt z.txt /P", "Renaming a.txt to z.txt. Are you sure (y/n/s)?"},
-                   {"a.txt", "b.txt"}, "b"}));
+                   {"a.txt", "b.txt"}, "b"}),
+    support::case_names([](const AnswerCase& c) { return std::string(c.line) + " " + c.keys; }));
 
 }  // namespace

@@ -5,29 +5,16 @@ namespace {
 
 using namespace filestest;
 
-const char* const kMain = "Tarnbeck";
-const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
-
-class FilesCopy : public testing::Test {
+class FilesCopy : public FilesTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(c.path().empty());
+    FilesTest::SetUp();
     ASSERT_FALSE(b.path().empty());
+    more_drives = {drive('B', b)};
     c.write("a.txt", "alpha\r\n");
     c.write("b.txt", "beta\n");
   }
-  RunResult run(const std::string& script, long fsize_limit = 0, long heap = 0) {
-    RunOptions o;
-    o.drives = {"C:=" + c.path().string(), "B:=" + b.path().string()};
-    o.cwd = c.path().string();
-    o.fsize_limit = fsize_limit;
-    o.heap = heap;
-    RunResult r = run_script(script, o);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r;
-  }
-  Lines main_of(const std::string& script) { return run(script).window(kMain); }
-  TempDir c, b;
+  TempDir b;
 };
 
 TEST_F(FilesCopy, ToTheRootOfAnotherDrive) {
@@ -105,8 +92,8 @@ TEST_F(FilesCopy, DirectoryDestination) {
 
 TEST_F(FilesCopy, ManyOntoOneAsksWithR) {
   // Both copies land on all.dat: the second one asks, y then replaces it.
-  RunResult r = run(cmd("copy *.txt all.dat /R") + keys("y"));
-  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>copy *.txt all.dat /R", "A.TXT => all.dat",
+  Result r = run(cmd("copy *.txt all.dat /R") + keys("y"));
+  EXPECT_EQ(r.trimmed_window(kMain), (Lines{"C:\\>copy *.txt all.dat /R", "A.TXT => all.dat",
                                     "all.dat exists. Overwrite (y/n)?y", "B.TXT => all.dat",
                                     "    2 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(c.read("all.dat"), "beta\n");
@@ -140,12 +127,12 @@ TEST_F(FilesCopy, ReplaceAsksAlsoForFilesTheSearchDoesNotShow) {
   twin.write("a.txt", "lower");
   twin.write("A.TXT", "upper");
   RunOptions o;
-  o.drives = {"C:=" + c.path().string(), "B:=" + twin.path().string()};
+  o.drives = {drive('C', c), drive('B', twin)};
   o.cwd = c.path().string();
-  RunResult r = run_script(cmd("copy b.txt " + hidden + ". /R") + keys("n") +
-                               cmd("copy b.txt b:\\a.txt /R"),
-                           o);
-  EXPECT_EQ(r.window(kMain),
+  Result r = run_script(cmd("copy b.txt " + hidden + ". /R") + keys("n") +
+                            cmd("copy b.txt b:\\a.txt /R"),
+                        o);
+  EXPECT_EQ(r.trimmed_window(kMain),
             (Lines{"C:\\>copy b.txt " + hidden + ". /R", hidden + ". exists. Overwrite (y/n)?n",
                    "    0 File(s) copyed.", "C:\\>copy b.txt b:\\a.txt /R",
                    "Error opening destination file b:\\a.txt", "C:\\>"}));
@@ -265,9 +252,9 @@ TEST_F(FilesCopy, FilesTheWalkMakesAreNotWalked) {
 
 TEST_F(FilesCopy, FullDiskLeavesThePartialCopyAndStops) {
   c.write("big.bin", binary_bytes(100000));
-  RunResult r = run(cmd("copy big.bin b:\\") + cmd("copy a.txt b:\\"), 50000);
+  Result r = run(cmd("copy big.bin b:\\") + cmd("copy a.txt b:\\"), 50000);
   EXPECT_EQ(
-      r.window(kMain),
+      r.trimmed_window(kMain),
       (Lines{"C:\\>copy big.bin b:\\", "Error writting destination file b:\\BIG.BIN",
              "C:\\>copy a.txt b:\\", "A.TXT => b:\\A.TXT", "    1 File(s) copyed.", "C:\\>"}));
   EXPECT_EQ(fs::file_size(b / "big.bin"), 50000u);
@@ -296,7 +283,7 @@ TEST_F(FilesCopy, MemoryShort) {
   // How much the windows take is learnt from mem on a roomy heap; then the heap is made so
   // small that 40000 bytes cannot be had.
   long roomy = 4L << 20;
-  Lines mem = run(cmd("mem"), 0, roomy).window(kMain);
+  Lines mem = run(cmd("mem"), 0, roomy).trimmed_window(kMain);
   long free_bytes = -1;
   for (const std::string& l : mem) {
     size_t p = l.find("Free Memory:");
@@ -304,8 +291,8 @@ TEST_F(FilesCopy, MemoryShort) {
   }
   ASSERT_GT(free_bytes, 0) << "no free-memory line in mem's report";
   long heap = roomy - free_bytes + 20000;
-  RunResult r = run(cmd("copy a.txt b:\\"), 0, heap);
-  EXPECT_EQ(r.window(kMain),
+  Result r = run(cmd("copy a.txt b:\\"), 0, heap);
+  EXPECT_EQ(r.trimmed_window(kMain),
             (Lines{"C:\\>copy a.txt b:\\",
                    "Not enough memory for copy operation. Close one or more applications and "
                    "try agian.",
@@ -314,10 +301,11 @@ TEST_F(FilesCopy, MemoryShort) {
 }
 
 TEST_F(FilesCopy, SwitchesAndHelp) {
-  RunResult r = run(cmd("copy a.txt b:\\ /x"));
-  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>copy a.txt b:\\ /x", "Invalid Parameter - /X", "C:\\>"}));
+  Result r = run(cmd("copy a.txt b:\\ /x"));
+  EXPECT_EQ(r.trimmed_window(kMain),
+            (Lines{"C:\\>copy a.txt b:\\ /x", "Invalid Parameter - /X", "C:\\>"}));
   ASSERT_TRUE(r.has_window(kHelp));
-  Lines page = r.window(kHelp);
+  Lines page = r.trimmed_window(kHelp);
   ASSERT_FALSE(page.empty());
   bool syntax = false;
   for (const std::string& l : page)
@@ -326,9 +314,9 @@ TEST_F(FilesCopy, SwitchesAndHelp) {
   EXPECT_TRUE(b.list().empty());
 
   for (const char* line : {"copy /?", "copy a.txt b:\\ /?", "copy", "copy /q"}) {
-    RunResult h = run(cmd(line));
-    EXPECT_EQ(h.window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
-    EXPECT_EQ(h.window(kHelp), page) << line;
+    Result h = run(cmd(line));
+    EXPECT_EQ(h.trimmed_window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
+    EXPECT_EQ(h.trimmed_window(kHelp), page) << line;
   }
   EXPECT_TRUE(b.list().empty());
 }

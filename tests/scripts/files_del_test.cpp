@@ -5,27 +5,14 @@ namespace {
 
 using namespace filestest;
 
-const char* const kMain = "Tarnbeck";
-const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
-
-class FilesDel : public testing::Test {
+class FilesDel : public FilesTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(c.path().empty());
+    FilesTest::SetUp();
     c.write("a.txt", "a");
     c.write("b.txt", "b");
     c.write("c.dat", "c");
   }
-  RunResult run(const std::string& script) {
-    RunOptions o;
-    o.drives = {"C:=" + c.path().string()};
-    o.cwd = c.path().string();
-    RunResult r = run_script(script, o);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r;
-  }
-  Lines main_of(const std::string& script) { return run(script).window(kMain); }
-  TempDir c;
 };
 
 TEST_F(FilesDel, AllFilesAskFirst) {
@@ -167,17 +154,17 @@ TEST_F(FilesDel, InAnotherDirectory) {
 }
 
 TEST_F(FilesDel, SwitchesAndHelp) {
-  RunResult r = run(cmd("del *.* /x"));
-  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>del *.* /x", "Invalid Parameter - /X", "C:\\>"}));
-  Lines page = r.window(kHelp);
+  Result r = run(cmd("del *.* /x"));
+  EXPECT_EQ(r.trimmed_window(kMain), (Lines{"C:\\>del *.* /x", "Invalid Parameter - /X", "C:\\>"}));
+  Lines page = r.trimmed_window(kHelp);
   bool syntax = false;
   for (const std::string& l : page)
     syntax = syntax || l.find("del [file-name] [/Q] [/Y] [/P]") != std::string::npos;
   EXPECT_TRUE(syntax) << "the Del page is shown";
   for (const char* line : {"del /?", "erase *.* /y /?", "delete", "del /y"}) {
-    RunResult h = run(cmd(line));
-    EXPECT_EQ(h.window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
-    EXPECT_EQ(h.window(kHelp), page) << line;
+    Result h = run(cmd(line));
+    EXPECT_EQ(h.trimmed_window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
+    EXPECT_EQ(h.trimmed_window(kHelp), page) << line;
   }
   EXPECT_EQ(main_of(cmd("del nothing.txt")),
             (Lines{"C:\\>del nothing.txt", "File not found.", "C:\\>"}));

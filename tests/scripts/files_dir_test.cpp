@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "files_dirs_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -126,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "a:\\*.*",
                                {"adir", "e1.txt", "e2.txt", "e3.txt", "e4.txt", "e5.txt", "e6.txt",
                                 "e7.txt", "e8.txt"}},
-                      PathCase{{}, "dir a:\\adir", "a:\\adir\\*.*", {".", ".."}}));
+                      PathCase{{}, "dir a:\\adir", "a:\\adir\\*.*", {".", ".."}}),
+    support::case_names([](const PathCase& c) {
+      return support::words_text(c.before, "") + " " + c.command;
+    }));
 
 // Attribute letters of each line under /T, keyed by name; the hidden file's name is an alias.
 struct MaskCase {
@@ -164,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"/AL", {"(hidden)", "a.txt", "b.txt", "fifo", "readme", "ro.txt", "sub", "x.y"}},
         // 0x27: directories carry no archive bit here, so none is listed.
         MaskCase{"/A-D", {"(hidden)", "a.txt", "b.txt", "fifo", "readme", "ro.txt", "x.y"}},
-        MaskCase{"/AD", {"sub"}}));
+        MaskCase{"/AD", {"sub"}}),
+    support::case_names([](const MaskCase& c) { return c.switches; }));
 
 TEST_F(DirFixture, AttributeLettersReplaceDateAndTimeAndOverrideWide) {
   auto s = session({"dir /W /T", "dir /as /t"});
@@ -226,19 +231,16 @@ TEST_F(DirFixture, HelpRequestPrintsNothing) {
 
 TEST_F(DirsTest, FreeSpaceIsThatOfTheCurrentDrive) {
   // A on a file system other than C's, when the host has one with a clearly other figure.
-  char tmpl[] = "/dev/shm/tb_files_XXXXXX";
-  if (!fs::is_directory("/dev/shm") || !mkdtemp(tmpl)) GTEST_SKIP() << "no second file system";
-  const fs::path other = tmpl;
+  const support::TempDir other_dir("/dev/shm/tb_files_");
+  if (other_dir.path().empty()) GTEST_SKIP() << "no second file system";
+  const fs::path& other = other_dir.path();
   c_file("c.txt", "c");
-  write((other / "a.txt").string(), "a");
+  other_dir.write("a.txt", "a");
   long long fc = host_free_bytes(drive_), fa = host_free_bytes(other);
   long long slack = std::max(fc / 100, 64LL << 20);
-  if (std::llabs(fc - fa) < 4 * slack) {
-    fs::remove_all(other);
+  if (std::llabs(fc - fa) < 4 * slack)
     GTEST_SKIP() << "both file systems report about the same free space";
-  }
   auto s = session({"dir a:\\", "a:", "dir"}, "", {"--drive", "A:=" + other.string()});
-  fs::remove_all(other);
   ASSERT_GE(s.size(), 4u);
   auto figure = [](const Lines& out) {
     std::smatch m;
@@ -296,7 +298,8 @@ TEST_F(DirFixture, RedirectedListingGoesToTheClipWindow) {
   ASSERT_GE(s.size(), 2u);
   EXPECT_EQ(s[0].out, Lines{});
   Lines clip;
-  for (const std::string& l : last.window("Tarnbeck Clipboard 1 (dir)")) clip.push_back(rstrip(l));
+  for (const std::string& l : last.window("Tarnbeck Clipboard 1 (dir)"))
+    clip.push_back(support::rstrip(l));
   ASSERT_GE(clip.size(), 5u) << last.out;
   EXPECT_EQ(clip[0], "Dir of sub\\*.*");
   EXPECT_EQ(names(clip), (Lines{".", "..", "deep", "inner.txt"}));

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "script_runner.h"
+#include "support/lines.h"
+#include "support/temp_dir.h"
 
 namespace dirstest {
 
@@ -35,16 +37,11 @@ struct Step {
   Lines out;
 };
 
-inline std::string rstrip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The main window split at its prompt lines; the last step is the prompt left waiting.
 inline std::vector<Step> steps(const Lines& window) {
   std::vector<Step> s;
   for (const std::string& raw : window) {
-    std::string l = rstrip(raw);
+    std::string l = support::rstrip(raw);
     if (is_prompt(l))
       s.push_back(Step{l, {}});
     else if (!s.empty())
@@ -99,14 +96,12 @@ class DirsTest : public scripttest::ScriptTest {
     }
     return a_;
   }
-  void write(const std::string& host_path, const std::string& bytes) {
-    fs::create_directories(fs::path(host_path).parent_path());
-    std::ofstream(host_path, std::ios::binary) << bytes;
+  void c_file(const std::string& rel, const std::string& bytes) {
+    support::write_file(host(rel), bytes);
   }
-  void c_file(const std::string& rel, const std::string& bytes) { write(host(rel), bytes); }
   void c_dir(const std::string& rel) { fs::create_directories(host(rel)); }
   void a_file(const std::string& rel, const std::string& bytes) {
-    write(a_drive() + "/" + rel, bytes);
+    support::write_file(a_drive() + "/" + rel, bytes);
   }
   void a_dir(const std::string& rel) { fs::create_directories(a_drive() + "/" + rel); }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "files_dirs_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuietCase{{"cd sub", "a:", "c:"}, "C:\\SUB>"},
         // Unmapped and impossible drives change nothing, without a message.
         QuietCase{{"q:"}, "C:\\>"}, QuietCase{{"cd sub", "1:"}, "C:\\SUB>"},
-        QuietCase{{"md new"}, "C:\\>"}, QuietCase{{"rd empty"}, "C:\\>"}));
+        QuietCase{{"md new"}, "C:\\>"}, QuietCase{{"rd empty"}, "C:\\>"}),
+    support::case_names([](const QuietCase& c) { return support::words_text(c.cmds); }));
 
 struct HelpCase {
   std::string command;
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HelpPages,
                                            HelpCase{"md q:\\x", "Syntax: MD [dir-name]", "C:\\>"},
                                            HelpCase{"rd", "Syntax: RD [dir-name]", "C:\\>"},
                                            HelpCase{"rmdir /?", "Syntax: RD [dir-name]", "C:\\>"},
-                                           HelpCase{"vol /?", "Syntax: vol [drive]", "C:\\>"}));
+                                           HelpCase{"vol /?", "Syntax: vol [drive]", "C:\\>"}),
+    support::case_names([](const HelpCase& c) { return c.command; }));
 
 TEST_F(DirsScript, HelpRequestChangesNothing) {
   // The help window takes the focus; the user comes back to the main window each time.

@@ -5,25 +5,14 @@ namespace {
 
 using namespace filestest;
 
-const char* const kMain = "Tarnbeck";
-const char* const kHelp = "Tarnbeck 2.0 - Help Detail";
-
-class FilesRen : public testing::Test {
+class FilesRen : public FilesTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(c.path().empty());
+    FilesTest::SetUp();
     ASSERT_FALSE(d.path().empty());
+    more_drives = {drive('D', d)};
   }
-  RunResult run(const std::string& script) {
-    RunOptions o;
-    o.drives = {"C:=" + c.path().string(), "D:=" + d.path().string()};
-    o.cwd = c.path().string();
-    RunResult r = run_script(script, o);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r;
-  }
-  Lines main_of(const std::string& script) { return run(script).window(kMain); }
-  TempDir c, d;
+  TempDir d;
 };
 
 TEST_F(FilesRen, ExtensionPattern) {
@@ -151,14 +140,15 @@ TEST_F(FilesRen, QuestionMarkMaskWithADirectoryAmongItsMatches) {
 
 TEST_F(FilesRen, SwitchesAndHelp) {
   c.write("a.txt", "a");
-  RunResult r = run(cmd("ren a.txt b.txt /x"));
-  EXPECT_EQ(r.window(kMain), (Lines{"C:\\>ren a.txt b.txt /x", "Invalid Parameter - /X", "C:\\>"}));
-  Lines page = r.window(kHelp);
+  Result r = run(cmd("ren a.txt b.txt /x"));
+  EXPECT_EQ(r.trimmed_window(kMain),
+            (Lines{"C:\\>ren a.txt b.txt /x", "Invalid Parameter - /X", "C:\\>"}));
+  Lines page = r.trimmed_window(kHelp);
   EXPECT_FALSE(page.empty()) << "the Ren/Rename page is shown";
   for (const char* line : {"ren /?", "rename a.txt b.txt /?", "ren", "ren /q"}) {
-    RunResult h = run(cmd(line));
-    EXPECT_EQ(h.window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
-    EXPECT_EQ(h.window(kHelp), page) << line;
+    Result h = run(cmd(line));
+    EXPECT_EQ(h.trimmed_window(kMain), (Lines{std::string("C:\\>") + line, "C:\\>"})) << line;
+    EXPECT_EQ(h.trimmed_window(kHelp), page) << line;
   }
   EXPECT_EQ(main_of(cmd("ren nothing.txt x.txt")),
             (Lines{"C:\\>ren nothing.txt x.txt", "File not found.", "C:\\>"}));

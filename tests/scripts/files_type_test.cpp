@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files_dirs_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"long.txt",
              rep('x', 450) + "\n",
              "type long.txt",
-             {rep('x', 127), rep('x', 74), rep('x', 127), rep('x', 74), rep('x', 48), ""}}));
+             {rep('x', 127), rep('x', 74), rep('x', 127), rep('x', 74), rep('x', 48), ""}}),
+    support::case_names([](const Case& c) { return c.command; }));
 
 TEST_F(TypeScript, CarriageReturnsShowAsBlanksAtTheEndOfEachLine) {
   c_file("dos.txt", "one\r\ntwo\r\n");
@@ -219,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaintCase{"type thirty.txt /p", "type s\nscreen\n", "to stop...s", true},
                       PaintCase{"type thirty.txt /p", "type x\nscreen\n", "line30", true},
                       // The stop prompt itself is shown while the key is awaited.
-                      PaintCase{"type thirty.txt /p", "screen\ntype s\n", "to stop...", false}));
+                      PaintCase{"type thirty.txt /p", "screen\ntype s\n", "to stop...", false}),
+    support::case_names([](const PaintCase& c) { return c.command + " " + c.after; }));
 
 TEST_F(TypeScript, WithoutPagingThereIsNoStop) {
   c_file("sixty.txt", text_of(numbered(1, 60)));

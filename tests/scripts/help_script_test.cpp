@@ -12,6 +12,7 @@
 
 #include "shell/helpid.h"
 #include "scripts/script_runner.h"
+#include "support/help_text.h"
 
 namespace {
 
@@ -30,16 +31,19 @@ const std::string TOPICS = "Tarnbeck 2.0 - Help Topics";
 const std::string DETAIL = "Tarnbeck 2.0 - Help Detail";
 const std::string MAIN = "Tarnbeck";
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using support::joined;
+using support::rstrip;
+
+// The lines without the empty ones at the end (the line the output position stands on).
+constexpr auto& body = support::drop_trailing_empty;
+
+// What the detail window holds for page `row` (0-based), built from the table.
+constexpr auto& detail_of = support::help_detail_lines;
 
 // The windows printed by the run's dumps, in order, trailing blanks of each line dropped.
 std::vector<Window> windows(const Result& r) {
   std::vector<Window> out = r.windows;
-  for (Window& w : out)
-    for (std::string& l : w.lines) l = rtrim(l);
+  for (Window& w : out) w.lines = support::rstrip_each(std::move(w.lines));
   return out;
 }
 
@@ -68,12 +72,6 @@ std::vector<std::string> screen_rows(const Result& r) {
   return rows;
 }
 
-// Drops the empty lines at the end (the line the output position stands on).
-std::vector<std::string> body(std::vector<std::string> v) {
-  while (!v.empty() && v.back().empty()) v.pop_back();
-  return v;
-}
-
 std::string expand_tabs(const std::string& s) {
   std::string out;
   for (char c : s) {
@@ -94,36 +92,14 @@ std::vector<std::string> topic_list() {
     std::string line = help_topic[r];
     line.resize(std::max<std::size_t>(line.size(), 20), ' ');
     line = line + "\t" + help_small_detail[r];
-    v.push_back(rtrim(expand_tabs(line)));
+    v.push_back(rstrip(expand_tabs(line)));
   }
   return body(v);
 }
 
-// What the detail window holds for page `row` (0-based), built from the table: the heading,
-// an empty line, the page's text split at its line ends, and the empty line that help adds.
-std::vector<std::string> detail_of(int row) {
-  std::string all = std::string("(") + help_topic[row] + ")\n\n";
-  for (int l = 0; l < help_page_length(row); ++l)
-    all.append(help_detail[row][l], strnlen(help_detail[row][l], HELP_LINE_SIZE));
-  all += "\n";
-  std::vector<std::string> v;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
-    v.push_back(rtrim(all.substr(start, nl - start)));
-  return v;
-}
-
-std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const std::string& l : v) s += "[" + l + "]\n";
-  return s;
-}
-
 // Script lines: type a command line into the main window, which is activated first because a
 // help window that comes up takes the focus.
-std::string command(const std::string& line) {
-  return "activate \"" + MAIN + "\"\ntype " + scripttest::typed(line) + "\\n\n";
-}
+std::string command(const std::string& line) { return ScriptTest::type_in_main({line}); }
 
 // Topics window row of the topic in table row `row` (0-based): below the heading and a blank.
 int topics_row(int row) { return row + 3; }

@@ -9,15 +9,7 @@ using scripttest::Result;
 
 class SaveBufferScript : public scripttest::ScriptTest {
  protected:
-  Result run_limited(const std::string& script, long fsize) {
-    const std::string file = root_ + "/script.txt";
-    std::ofstream(file, std::ios::binary) << script;
-    return scripttest::run_program({"/usr/bin/prlimit", "--fsize=" + std::to_string(fsize), TB_BINARY,
-                                    "--display=headless", "--script=" + file, "--dump", "--drive",
-                                    "C:=" + drive_},
-                                   drive_);
-  }
-  const std::string clip = "Tarnbeck Clipboard 1 (ver)";
+  const std::string clip = scripttest::clip_title(1, "ver");
 };
 
 TEST_F(SaveBufferScript, TheMainWindowSavesItsTitleAnEmptyLineAndThePromptLine) {
@@ -89,7 +81,7 @@ TEST_F(SaveBufferScript, AFullDiskShowsTheFullNameAndKeepsWhatWasWritten) {
   std::string script;
   for (int i = 0; i < 6; ++i) script += "type ver\\n\n";
   script += "menu \"Tarnbeck\" Save Buffer...\nsaveas C:\\FULL.LOG\ndump\nanswer ok\n";
-  Result r = run_limited(script, 60);
+  Result r = run(script, {}, 60);
   EXPECT_EQ(r.status, 0) << r.err;
   Lines box = r.window("Save Buffer");
   ASSERT_GE(box.size(), 2u) << r.out;

@@ -1,8 +1,10 @@
 // Runs the real program on a headless script and reads back its dump: every window as
-// "=== TITLE" followed by its text lines (tabs shown as blanks to the next multiple of 8). Each test gets a fresh temporary directory mapped as
-// drive C: (and made the start directory); it is removed afterwards.
+// "=== TITLE" followed by its text lines (tabs shown as blanks to the next multiple of 8).
+// run_script runs one script over the drives it is given; the ScriptTest fixture gives each
+// test a fresh temporary directory mapped as drive C: (and made the start directory), removed
+// afterwards.
 //
-//   ScriptTest fixture:  make_file("a.txt", "x");  Result r = run("type type a.txt\\n\n");
+//   ScriptTest fixture:  make_file("a.txt", "x");  Result r = run(type_line("type a.txt"));
 //                        EXPECT_EQ(r.window("Tarnbeck"), (Lines{"C:\\>type a.txt", ...}));
 #pragma once
 
@@ -17,15 +19,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/lines.h"
+#include "support/temp_dir.h"
+
 namespace scripttest {
 
-using Lines = std::vector<std::string>;
+using support::Lines;
 
 struct Window {
   std::string title;
@@ -51,6 +54,10 @@ struct Result {
     for (const Window& w : windows)
       if (w.title == title) return true;
     return false;
+  }
+  // The same lines trimmed (support::trimmed); empty when there is no such window.
+  Lines trimmed_window(const std::string& title) const {
+    return has_window(title) ? support::trimmed(window(title)) : Lines{};
   }
   // The index-th screen that the script's "screen" lines printed, when every one of them came
   // before any dump; rows is the screen height (80x25 unless --screen says otherwise).
@@ -169,30 +176,60 @@ inline std::string typed(const std::string& text) {
   return s;
 }
 
+// A script line that types the text and Enter.
+inline std::string type_line(const std::string& text) { return "type " + typed(text) + "\\n\n"; }
+
+// The title of clip window n made by a command line whose text up to the end of the command
+// word is head.
+inline std::string clip_title(int n, const std::string& head) {
+  return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
+}
+
+struct RunOptions {
+  std::vector<std::string> drives;  // "C:=DIR", ...
+  std::string cwd;                  // where the program starts
+  long fsize_limit = 0;             // largest file the program may write, 0 = no limit
+  long heap = 0;                    // --heap, 0 = default
+  std::vector<std::string> extra;   // more options, after all of these
+  int timeout_seconds = 60;         // then the run is killed (status -1)
+};
+
+// Runs the program headless on the script text (script language lines, each ended by "\n")
+// with --dump. A file-size limit runs it under prlimit, so a write past the limit comes back
+// short, as on a full disk.
+inline Result run_script(const std::string& script, const RunOptions& o) {
+  support::TempDir io("/tmp/tb_script_");
+  io.write("script.txt", script);
+  std::vector<std::string> args;
+  if (o.fsize_limit) args = {"/usr/bin/prlimit", "--fsize=" + std::to_string(o.fsize_limit)};
+  args.insert(args.end(), {TB_BINARY, "--display=headless",
+                           "--script=" + (io / "script.txt").string(), "--dump"});
+  for (const std::string& d : o.drives) args.insert(args.end(), {"--drive", d});
+  if (o.heap) args.push_back("--heap=" + std::to_string(o.heap));
+  args.insert(args.end(), o.extra.begin(), o.extra.end());
+  return run_program(args, o.cwd, o.timeout_seconds);
+}
+
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tb_script_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(dir_.path().empty());
+    root_ = dir_.path().string();
     drive_ = root_ + "/c";
     ::mkdir(drive_.c_str(), 0755);
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
-  // Runs the script text (script language lines, each ended by "\n") with --dump. extra
-  // options come before the script's; the program starts in drive C:'s root.
-  Result run(const std::string& script, const std::vector<std::string>& extra = {}) {
-    const std::string file = root_ + "/script.txt";
-    std::ofstream(file, std::ios::binary) << script;
-    std::vector<std::string> args{TB_BINARY, "--display=headless", "--script=" + file, "--dump",
-                                  "--drive", "C:=" + drive_};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return run_program(args, drive_);
+  // Runs the script over drive C:, started in its root. extra options come after the drive.
+  Result run(const std::string& script, const std::vector<std::string>& extra = {},
+             long fsize_limit = 0) {
+    RunOptions o;
+    o.drives = {"C:=" + drive_};
+    o.cwd = drive_;
+    o.extra = extra;
+    o.fsize_limit = fsize_limit;
+    return run_script(script, o);
   }
+ public:
   // A script line that types each line and Enter after it, all at once into the window that
   // has the focus: the lines wait in that window's keyboard queue, so the shell reads every one
   // there even after a command has given the focus to another window (a new clip window).
@@ -206,20 +243,24 @@ class ScriptTest : public ::testing::Test {
     return "activate \"Tarnbeck\"\n" + type_lines(lines);
   }
 
+ protected:
   std::string host(const std::string& rel) const { return drive_ + "/" + rel; }
   void make_file(const std::string& rel, const std::string& content = "", mode_t mode = 0644) {
-    std::ofstream(host(rel), std::ios::binary) << content;
+    support::write_file(host(rel), content);
     ::chmod(host(rel).c_str(), mode);
+  }
+  // A program that writes its arguments to marker (by a rename, so the file appears whole).
+  void make_recorder(const std::string& name, const std::string& marker) {
+    make_file(name,
+              "#!/bin/sh\necho \"$*\" > " + marker + ".tmp\nmv " + marker + ".tmp " + marker + "\n",
+              0755);
   }
   void make_dir(const std::string& rel) const { ::mkdir(host(rel).c_str(), 0755); }
   bool exists(const std::string& rel) const {
     struct ::stat st;
     return ::lstat(host(rel).c_str(), &st) == 0;
   }
-  std::string content(const std::string& rel) const {
-    std::ifstream in(host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string content(const std::string& rel) const { return support::read_file(host(rel)); }
   // Waits up to about ten seconds for a file that a started program writes.
   bool wait_for(const std::string& rel) const {
     for (int i = 0; i < 1000; ++i) {
@@ -238,7 +279,8 @@ class ScriptTest : public ::testing::Test {
     return false;
   }
 
-  std::string root_;
+  support::TempDir dir_{"/tmp/tb_script_test."};
+  std::string root_;   // dir_, with C:'s directory and room for more beside it
   std::string drive_;  // host directory of drive C:
 };
 

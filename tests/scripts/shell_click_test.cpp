@@ -10,13 +10,10 @@ namespace {
 
 using scripttest::Lines;
 using scripttest::Result;
+using scripttest::clip_title;
 
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kUnknown = "Unknown command or file not found.";
-
-std::string clip_title(int n, const std::string& head) {
-  return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
-}
 
 class ShellClick : public scripttest::ScriptTest {
  protected:
@@ -36,10 +33,6 @@ class ShellClick : public scripttest::ScriptTest {
   }
   static std::string dblclick(const std::string& title, int row) {
     return "dblclick \"" + title + "\" " + std::to_string(row) + "\n";
-  }
-  void make_recorder(const std::string& name, const std::string& marker) {
-    make_file(name, "#!/bin/sh\necho \"$*\" > " + marker + ".tmp\nmv " + marker + ".tmp " +
-                        marker + "\n", 0755);
   }
 };
 

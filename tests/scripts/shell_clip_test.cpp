@@ -8,16 +8,13 @@ namespace {
 
 using scripttest::Lines;
 using scripttest::Result;
+using scripttest::clip_title;
 
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kDetail = "Tarnbeck 2.0 - Help Detail";
 constexpr const char* kUnknown = "Unknown command or file not found.";
 // The dump shows tabs as blanks; each window ends with its current line, empty after a line end.
 const std::string kListHead = std::string(24, ' ') + "Clipboard list";
-
-std::string clip_title(int n, const std::string& head) {
-  return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
-}
 
 class ShellClip : public scripttest::ScriptTest {
  protected:

@@ -13,14 +13,7 @@ using scripttest::Result;
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kUnknown = "Unknown command or file not found.";
 
-class ShellLaunch : public scripttest::ScriptTest {
- protected:
-  void make_recorder(const std::string& name, const std::string& marker) {
-    make_file(name,
-              "#!/bin/sh\necho \"$*\" > " + marker + ".tmp\nmv " + marker + ".tmp " + marker + "\n",
-              0755);
-  }
-};
+class ShellLaunch : public scripttest::ScriptTest {};
 
 TEST_F(ShellLaunch, TheLineAsTypedStartsAProgramWithTheRestAsItsArguments) {
   make_recorder("notepad", "started");

@@ -57,9 +57,10 @@ TEST_F(ShellLoop, OutputWithoutALineEndIsFollowedByThePrompt) {
 
 TEST_F(ShellLoop, TheFirstPromptShowsTheStartDirectory) {
   make_dir("sub");
-  scripttest::Result r = scripttest::run_program(
-      {TB_BINARY, "--display=headless", "--script=/dev/null", "--dump", "--drive", "C:=" + drive_},
-      host("sub"));
+  scripttest::RunOptions o;
+  o.drives = {"C:=" + drive_};
+  o.cwd = host("sub");
+  scripttest::Result r = scripttest::run_script("", o);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\SUB>"}));
 }

@@ -8,15 +8,12 @@ namespace {
 
 using scripttest::Lines;
 using scripttest::Result;
+using scripttest::clip_title;
 
 constexpr const char* kMain = "Tarnbeck";
 constexpr const char* kDetail = "Tarnbeck 2.0 - Help Detail";
 // The dump shows tabs as blanks; each window ends with its current line, empty after a line end.
 const std::string kListHead = std::string(24, ' ') + "Task List";
-
-std::string clip_title(int n, const std::string& head) {
-  return "Tarnbeck Clipboard " + std::to_string(n) + " (" + head + ")";
-}
 
 class ShellTasks : public scripttest::ScriptTest {};
 

@@ -3,25 +3,16 @@
 #include <string>
 
 #include "script_runner.h"
+#include "support/case_names.h"
 
 namespace {
 
 using scripttest::Lines;
 using scripttest::Result;
-
-// One typed line, Enter at its end.
-std::string typed(const std::string& text) {
-  return "type " + scripttest::typed(text) + "\\n\n";
-}
-
-// The lines of a window without trailing blanks and trailing empty lines: an open prompt
-// line ends in a blank, and the last line is where the caret waits.
-Lines trimmed(Lines v) {
-  for (std::string& l : v)
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-  while (!v.empty() && v.back().empty()) v.pop_back();
-  return v;
-}
+using scripttest::type_line;
+using support::joined;
+using support::lines_match;
+using support::trimmed;
 
 class SystemScript : public scripttest::ScriptTest {
  protected:
@@ -31,29 +22,9 @@ class SystemScript : public scripttest::ScriptTest {
 const std::string kBorder = "[]" + std::string(55, '=') + "[]";
 const std::string kVersion = "||Tarnbeck Version 2.0" + std::string(35, ' ') + "||";
 
-// Expected lines may hold '#' for any one digit (a clock value that may tick on).
-bool lines_match(const Lines& want, const Lines& got) {
-  if (want.size() != got.size()) return false;
-  for (size_t i = 0; i < want.size(); ++i) {
-    if (want[i].size() != got[i].size()) return false;
-    for (size_t k = 0; k < want[i].size(); ++k) {
-      const char w = want[i][k];
-      const char g = got[i][k];
-      if (w == '#' ? (g < '0' || g > '9') : w != g) return false;
-    }
-  }
-  return true;
-}
-
-std::string shown(const Lines& v) {
-  std::string s;
-  for (const auto& l : v) s += "[" + l + "]\n";
-  return s;
-}
-
 TEST_F(SystemScript, DateAndTimeSetTheClockTheNextPromptShows) {
-  const auto r = run(typed("date 4-23-93") + typed("date") + typed("") +
-                            typed("time 4:23:00") + typed("time") + typed(""));
+  const auto r = run(type_line("date 4-23-93") + type_line("date") + type_line("") +
+                            type_line("time 4:23:00") + type_line("time") + type_line(""));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines want = {"C:\\>date 4-23-93",      "Date set to 04/23/1993",
                       "C:\\>date",              "Friday April 23, 1993",
@@ -62,12 +33,12 @@ TEST_F(SystemScript, DateAndTimeSetTheClockTheNextPromptShows) {
                       "04:23:0#",               "Enter Time(hh-mm-ss):",
                       "C:\\>"};
   const Lines got = main_window(r);
-  EXPECT_TRUE(lines_match(want, got)) << shown(got);
+  EXPECT_TRUE(lines_match(want, got)) << joined(got);
 }
 
 TEST_F(SystemScript, RefusedDatePromptsAgainUntilAnAnswerIsGood) {
-  const auto r = run(typed("date 1-1-90") + typed("date 2-31-93") + typed("13-1-93") +
-                            typed("2/28/93"));
+  const auto r = run(type_line("date 1-1-90") + type_line("date 2-31-93") + type_line("13-1-93") +
+                            type_line("2/28/93"));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines want = {"C:\\>date 1-1-90",       "Date set to 01/01/1990",
                       "C:\\>date 2-31-93",      "Invalid date - 2-31-93",
@@ -80,8 +51,8 @@ TEST_F(SystemScript, RefusedDatePromptsAgainUntilAnAnswerIsGood) {
 
 // Ctrl+Z at a prompt ends the command, the clock as it was, and the next prompt on a new line.
 TEST_F(SystemScript, EndOfInputAtAPromptChangesNothing) {
-  const auto r = run(typed("date 1-1-90") + typed("date") + "type 4-2\\x1a\n" + typed("time") +
-                     "type \\x1a\n" + typed("date") + typed(""));
+  const auto r = run(type_line("date 1-1-90") + type_line("date") + "type 4-2\\x1a\n" +
+                     type_line("time") + "type \\x1a\n" + type_line("date") + type_line(""));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines want = {"C:\\>date 1-1-90",       "Date set to 01/01/1990",
                       "C:\\>date",              "Monday January 1, 1990",
@@ -90,14 +61,14 @@ TEST_F(SystemScript, EndOfInputAtAPromptChangesNothing) {
                       "C:\\>date",              "Monday January 1, 1990",
                       "Enter Date(mm-dd-yy):",  "C:\\>"};
   const Lines got = main_window(r);
-  EXPECT_TRUE(lines_match(want, got)) << shown(got);
+  EXPECT_TRUE(lines_match(want, got)) << joined(got);
 }
 
 TEST_F(SystemScript, RedirectedDatePromptsInItsClipWindow) {
   const std::string clip = "Tarnbeck Clipboard 2 (date)";
-  const auto r = run(typed("date 1-1-90") + typed("date />2") + "activate \"" + clip +
-                            "\"\n" + typed("4-23-93") + "activate \"Tarnbeck\"\n" +
-                            typed("date") + typed(""));
+  const auto r = run(type_line("date 1-1-90") + type_line("date />2") + "activate \"" + clip +
+                            "\"\n" + type_line("4-23-93") + "activate \"Tarnbeck\"\n" +
+                            type_line("date") + type_line(""));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(trimmed(r.window(clip)),
             (Lines{"Monday January 1, 1990", "Enter Date(mm-dd-yy): 4-23-93",
@@ -108,7 +79,7 @@ TEST_F(SystemScript, RedirectedDatePromptsInItsClipWindow) {
 }
 
 TEST_F(SystemScript, VerPrintsItsBoxForAnyArguments) {
-  const auto r = run(typed("ver /?") + typed("ver 1 2"));
+  const auto r = run(type_line("ver /?") + type_line("ver 1 2"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(main_window(r), (Lines{"C:\\>ver /?", "", kBorder, kVersion, kBorder, "",
                                     "C:\\>ver 1 2", "", kBorder, kVersion, kBorder, "", "C:\\>"}));
@@ -116,7 +87,7 @@ TEST_F(SystemScript, VerPrintsItsBoxForAnyArguments) {
 }
 
 TEST_F(SystemScript, DosverAndWinverLines) {
-  const auto r = run(typed("dosver") + typed("winver"));
+  const auto r = run(type_line("dosver") + type_line("winver"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(main_window(r),
             (Lines{"C:\\>dosver", "", " MS-DOS Version 6.20", "", "C:\\>winver", "",
@@ -134,10 +105,10 @@ long long figure(const std::string& line, const std::string& label) {
 
 TEST_F(SystemScript, MemShowsTwoLinesOfTheHeap) {
   const long heap = 1000000;
-  const auto r = run(typed("mem"), {"--heap=" + std::to_string(heap)});
+  const auto r = run(type_line("mem"), {"--heap=" + std::to_string(heap)});
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines got = main_window(r);
-  ASSERT_EQ(got.size(), 4u) << shown(got);
+  ASSERT_EQ(got.size(), 4u) << joined(got);
   EXPECT_EQ(got[0], "C:\\>mem");
   const long long free_bytes = figure(got[1], "                    Free Memory:");
   const long long biggest = figure(got[2], "   Biggest free block of memory:");
@@ -158,7 +129,7 @@ class ShutdownCancel : public SystemScript, public testing::WithParamInterface<S
 
 TEST_P(ShutdownCancel, OtherKeysGoOnWithoutAsking) {
   const ShutdownCase& c = GetParam();
-  const auto r = run(typed("shutdown") + c.key_line + "\n" + typed("dosver"));
+  const auto r = run(type_line("shutdown") + c.key_line + "\n" + type_line("dosver"));
   ASSERT_EQ(r.status, 0) << r.err;
   Lines want = {"C:\\>shutdown", "This command will shut down windows!",
                 std::string("Are You Sure(Y/N)?") + c.echoed};
@@ -170,10 +141,11 @@ TEST_P(ShutdownCancel, OtherKeysGoOnWithoutAsking) {
 INSTANTIATE_TEST_SUITE_P(Keys, ShutdownCancel,
                          testing::Values(ShutdownCase{"type n", "n", {}},
                                          ShutdownCase{"key Enter", "", {""}},
-                                         ShutdownCase{"type q", "q", {}}));
+                                         ShutdownCase{"type q", "q", {}}),
+    support::case_names([](const ShutdownCase& c) { return c.key_line; }));
 
 TEST_F(SystemScript, ShutdownAnsweredYesEndsTheDesktop) {
-  const auto r = run(typed("shutdown") + "type y\n" + typed("ver"));
+  const auto r = run(type_line("shutdown") + "type y\n" + type_line("ver"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(main_window(r), (Lines{"C:\\>shutdown", "This command will shut down windows!",
                                     "Are You Sure(Y/N)?y"}));
@@ -181,8 +153,8 @@ TEST_F(SystemScript, ShutdownAnsweredYesEndsTheDesktop) {
 
 // A window showing a program that still runs refuses to end.
 TEST_F(SystemScript, ShutdownWithARunningProgramIsRefused) {
-  const auto r = run(typed("sleep 5") + "activate \"Tarnbeck\"\n" + typed("shutdown") +
-                            "type y\n" + typed("dosver"));
+  const auto r = run(type_line("sleep 5") + "activate \"Tarnbeck\"\n" + type_line("shutdown") +
+                            "type y\n" + type_line("dosver"));
   ASSERT_EQ(r.status, 0) << r.err;
   if (r.windows.size() < 2) {
     GTEST_SKIP() << "no program window: started programs do not show one yet";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sysinfo_console.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Date set to 04/23/1993"},
                 1993, 4, 23},
         DateRun{"date /?", "", {}, 1990, 1, 1},
-        DateRun{"date 4-23-93 /?", "", {}, 1990, 1, 1}));
+        DateRun{"date 4-23-93 /?", "", {}, 1990, 1, 1}),
+    support::case_names([](const DateRun& c) { return std::string(c.line) + " " + c.answers; }));
 
 // The prompt names the weekday and the month of the clock's date.
 TEST_F(ConsoleTest, DatePromptNamesEveryMonthAndDay) {
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeRun{"time", "\n", {kPromptTime, kEnterTime}, 12, 0, 0},
         TimeRun{"time", ":::\n", {kPromptTime, kEnterTime + " :::"}, 12, 0, 0},
         TimeRun{"time", "\x1a", {kPromptTime, kEnterTime}, 12, 0, 0},
-        TimeRun{"time /?", "", {}, 12, 0, 0}));
+        TimeRun{"time /?", "", {}, 12, 0, 0}),
+    support::case_names([](const TimeRun& c) { return std::string(c.line) + " " + c.answers; }));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/datetime_parse.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"4-30-93", dt_check::ok, 4, 30, 1993},
         DateCase{"", dt_check::no_field, 0, 0, 0},
         DateCase{"---", dt_check::no_field, 0, 0, 0},
-        DateCase{"/-/", dt_check::no_field, 0, 0, 0}));
+        DateCase{"/-/", dt_check::no_field, 0, 0, 0}),
+    support::case_names([](const DateCase& c) { return c.input; }));
 
 struct TimeCase {
   const char* input;
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{" 7: 5: 3", dt_check::ok, 7, 5, 3},
                     TimeCase{"65536:0:0", dt_check::invalid, 0, 0, 0},
                     TimeCase{"", dt_check::no_field, 0, 0, 0},
-                    TimeCase{":::", dt_check::no_field, 0, 0, 0}));
+                    TimeCase{":::", dt_check::no_field, 0, 0, 0}),
+    support::case_names([](const TimeCase& c) { return c.input; }));
 
 TEST(SplitFields, EmptyPiecesMakeNoFieldAndBlanksStay) {
   sh::dt_fields f;

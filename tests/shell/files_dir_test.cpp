@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/dir_list.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"sub", "/W", "/q"}, INV, 0, 0, 0, 0, 0, 0, 2},
         ParseCase{{"/x", "/?"}, INV, 0, 0, 0, 0, 0, 0, 0},
         ParseCase{{"/?", "/x"}, H, 0, 0, 0, 0, 0, 0, 0},
-        ParseCase{{"/?x"}, H, 0, 0, 0, 0, 0, 0, 0}));
+        ParseCase{{"/?x"}, H, 0, 0, 0, 0, 0, 0, 0}),
+    support::case_names(
+        [](const ParseCase& c) { return support::words_text(c.words, "no words"); }));
 
 TEST(DirParse, SwitchWordsAreUpperCasedInPlaceExceptColumnDigits) {
   char words[sh::MAX_WORDS][sh::WORD_SIZE] = {"/x", "sub"};
@@ -144,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DirWildcard,
                                            WildCase{"a:\\", "a:\\*.*"}, WildCase{"\\", "\\*.*"},
                                            WildCase{"*.txt", "*.txt"}, WildCase{"x.y", "x.y"},
                                            WildCase{"..", ".."}, WildCase{"readme", "readme\\*.*"},
-                                           WildCase{"a:\\sub\\deep", "a:\\sub\\deep\\*.*"}));
+                                           WildCase{"a:\\sub\\deep", "a:\\sub\\deep\\*.*"}),
+    support::case_names([](const WildCase& c) { return c.path != nullptr ? c.path : "no path"; }));
 
 TEST(DirWildcard, LongPathIsCutInsideTheBuffer) {
   std::string path(200, 'x');
@@ -200,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"PLAIN", 0x00, 0, 0, 1, 0, "plain        \t        0  ....\n"},
                       EntryCase{"SUB", 0x32, 0, 0, 1, 0, "sub          \t<DIR>\t   A.H.\n"},
                       EntryCase{"WIDE.TXT", 0x20, 99, 1, 0, 0, "wide.txt     \t "},
-                      EntryCase{"WIDEDIR", 0x10, 0, 1, 0, 1, "WIDEDIR      \t "}));
+                      EntryCase{"WIDEDIR", 0x10, 0, 1, 0, 1, "WIDEDIR      \t "}),
+    support::case_names([](const EntryCase& c) { return c.line; }));
 
 TEST(FormatEntry, ConvertsTheNameInPlace) {
   dos::ffblk f = entry("MiXeD.TxT", 0x20, 1, 1980, 1, 1, 0, 0, 0);

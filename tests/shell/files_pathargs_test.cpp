@@ -12,6 +12,8 @@
 
 #include "platform/dos.h"
 #include "shell/pathargs.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PatternCase{"AB", "NEWNAME", "NEWNAME"}, PatternCase{".TXT", ".bak", ".bak"},
                     // '*' past the end of the found part takes nothing
                     PatternCase{"AB", "ABCD*", "ABCD"}, PatternCase{"AB", "?*", "AB"},
-                    PatternCase{"REPORT", "X?", "XE"}, PatternCase{"", "?", ""}));
+                    PatternCase{"REPORT", "X?", "XE"}, PatternCase{"", "?", ""}),
+    support::case_names(
+        [](const PatternCase& c) { return std::string(c.found) + " " + c.pattern; }));
 
 TEST(PathArgsPattern, NeverWritesPastTheBuffer) {
   char buf[5] = "*";
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NamesCase{"README", "*.*", "sub\\*.*", "README", "sub\\README."},
                     NamesCase{"X.EXE", "/dos/*.exe", "*.bat", "/dos/X.EXE", "X.bat"},
                     // a typed name longer than 8.3 is cut as DOS cuts it
-                    NamesCase{"A.TXT", "a.txt", "longername.text", "A.TXT", "longerna.tex"}));
+                    NamesCase{"A.TXT", "a.txt", "longername.text", "A.TXT", "longerna.tex"}),
+    support::case_names([](const NamesCase& c) { return std::string(c.src) + " " + c.dest; }));
 
 struct FitsCase {
   std::string path;
@@ -112,16 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FitsCase{std::string(64, 'd') + "\\..", false},
                     FitsCase{std::string(62, 'd') + "\\..", true},
                     // a long last name is cut by fnsplit, not refused
-                    FitsCase{"sub\\" + std::string(30, 'n'), true}));
+                    FitsCase{"sub\\" + std::string(30, 'n'), true}),
+    support::case_names([](const FitsCase& c) { return c.path; }));
 
 // A drive C: over a fresh temporary directory:
 //   a.txt  b.txt  sub/ (c.txt)  x.dir/  and a deep chain of directories.
 class PathArgsDrive : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tb_pathargs_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(root_.empty());
     write("a.txt", "alpha");
     write("b.txt", "beta");
     fs::create_directory(root_ / "sub");
@@ -134,12 +138,10 @@ class PathArgsDrive : public testing::Test {
     ASSERT_TRUE(dos::map_drive('C', root_.string(), "", false, &why)) << why;
     dos::set_start_directory(root_.string());
   }
-  void TearDown() override {
-    dos::unmap_all();
-    fs::remove_all(root_);
-  }
-  void write(const char* name, const char* text) { std::ofstream(root_ / name) << text; }
-  fs::path root_;
+  void TearDown() override { dos::unmap_all(); }
+  void write(const char* name, const char* text) { support::write_file(root_ / name, text); }
+  support::TempDir dir_{"/tmp/tb_pathargs_"};
+  const fs::path& root_ = dir_.path();
 };
 
 TEST_F(PathArgsDrive, ExpandDirArg) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/type_lines.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"/L"}, type_parse_result::no_file, 0, 0, 0, 0, 0},
         ParseCase{{}, type_parse_result::no_file, 0, 0, 0, 0, 0},
         ParseCase{{"/?", "/x"}, type_parse_result::help, 0, 0, 0, 0, 0},
-        ParseCase{{"f", "/?"}, type_parse_result::help, 0, 0, 0, 0, 0}));
+        ParseCase{{"f", "/?"}, type_parse_result::help, 0, 0, 0, 0, 0}),
+    support::case_names(
+        [](const ParseCase& c) { return support::words_text(c.words, "no words"); }));
 
 TEST(TypeParse, InvalidSwitchIsUpperCasedInPlace) {
   char words[sh::MAX_WORDS][sh::WORD_SIZE] = {"f.txt", "/n10"};

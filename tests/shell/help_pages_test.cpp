@@ -7,26 +7,17 @@
 #include <vector>
 
 #include "shell/helpid.h"
+#include "support/help_text.h"
 
 namespace {
 
 using namespace sh;
 
-std::string line_text(int row, int line) {
-  const char* s = help_detail[row][line];
-  return std::string(s, strnlen(s, HELP_LINE_SIZE));
-}
+using support::help_piece;
 
 // The page as it shows on screen: the pieces joined, split at each "\n".
 std::vector<std::string> shown_lines(int row) {
-  std::string all;
-  for (int l = 0; l < help_page_length(row); ++l) all += line_text(row, l);
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
-    out.push_back(all.substr(start, nl - start));
-  if (start < all.size()) out.push_back(all.substr(start));  // an unended tail
-  return out;
+  return support::split_lines(support::help_page_text(row));
 }
 
 std::string topic_word(int row) {
@@ -107,7 +98,7 @@ TEST(HelpPages, UnusedSlotsAreEmpty) {
 
 TEST(HelpPages, EveryPageEndsItsLastLine) {
   for (int r = 0; r < HELP_ROWS - 1; ++r) {
-    std::string last = line_text(r, help_page_length(r) - 1);
+    std::string last = help_piece(r, help_page_length(r) - 1);
     EXPECT_EQ(last.back(), '\n') << help_topic[r];
   }
 }
@@ -137,7 +128,7 @@ TEST(HelpPages, TasksPageAsQuoted) {
       "    Example: tasks\n",
   };
   ASSERT_EQ(help_page_length(HELP_TASKS - 1), 7);
-  for (int l = 0; l < 7; ++l) EXPECT_EQ(line_text(HELP_TASKS - 1, l), quoted[l]);
+  for (int l = 0; l < 7; ++l) EXPECT_EQ(help_piece(HELP_TASKS - 1, l), quoted[l]);
 }
 
 TEST(HelpPages, DatePageAsQuoted) {
@@ -156,12 +147,12 @@ TEST(HelpPages, DatePageAsQuoted) {
       "             date 12/2/1992  > are correct.\n",
   };
   ASSERT_EQ(help_page_length(HELP_DATE - 1), 12);
-  for (int l = 0; l < 12; ++l) EXPECT_EQ(line_text(HELP_DATE - 1, l), quoted[l]);
+  for (int l = 0; l < 12; ++l) EXPECT_EQ(help_piece(HELP_DATE - 1, l), quoted[l]);
 }
 
 TEST(HelpPages, VerPageShowsTheVersionBoxInTwoPiecesPerLine) {
   const int row = HELP_VER - 1;
-  EXPECT_EQ(line_text(row, 0), "Comments: This command displays:\n");  // as quoted, no indent
+  EXPECT_EQ(help_piece(row, 0), "Comments: This command displays:\n");  // as quoted, no indent
   const std::string border = "[]" + std::string(55, '=') + "[]";
   const std::string text = "||" + std::string("Tarnbeck Version 2.0") + std::string(35, ' ') + "||";
   const std::vector<std::string> box = {"", border, text, border, ""};
@@ -171,7 +162,7 @@ TEST(HelpPages, VerPageShowsTheVersionBoxInTwoPiecesPerLine) {
   // Each 59-character box line takes two page lines: one that runs on and one that ends it.
   int runs_on = 0;
   for (int l = 0; l < help_page_length(row); ++l)
-    if (line_text(row, l).back() != '\n') ++runs_on;
+    if (help_piece(row, l).back() != '\n') ++runs_on;
   EXPECT_EQ(runs_on, 3);
   EXPECT_EQ(help_page_length(row), 1 + 2 + 3 * 2);
 }
@@ -180,14 +171,14 @@ TEST(HelpPages, ClipPageOpensAndClosesAsQuoted) {
   const int row = HELP_CLIP - 1;
   const int n = help_page_length(row);
   ASSERT_GE(n, 3);
-  EXPECT_EQ(line_text(row, 0), "Tarnbeck 2.0's commands support a special clipboard.\n");
-  EXPECT_EQ(line_text(row, 1), "If you add />n to the end of a command the output\n");
-  EXPECT_EQ(line_text(row, n - 1), "See also : listclip & switch\n");
+  EXPECT_EQ(help_piece(row, 0), "Tarnbeck 2.0's commands support a special clipboard.\n");
+  EXPECT_EQ(help_piece(row, 1), "If you add />n to the end of a command the output\n");
+  EXPECT_EQ(help_piece(row, n - 1), "See also : listclip & switch\n");
 }
 
 TEST(HelpPages, AboutPageOpensWithTheNameAndEndsCreditingTheConsoleLibrary) {
   const int row = HELP_ABOUT - 1;
-  EXPECT_EQ(line_text(row, 0), "Tarnbeck 2.0\n");
+  EXPECT_EQ(help_piece(row, 0), "Tarnbeck 2.0\n");
   std::vector<std::string> shown = shown_lines(row);
   std::string tail;
   for (std::size_t i = shown.size() >= 4 ? shown.size() - 4 : 0; i < shown.size(); ++i)
@@ -266,9 +257,8 @@ TEST(HelpPages, CommandPagesFollowTheLabelLayout) {
 // The page as one text, blanks and line ends folded into single blanks, so a statement can be
 // looked up wherever the page happens to break its lines.
 std::string page_text(int row) {
-  std::string all, out;
-  for (int l = 0; l < help_page_length(row); ++l) all += line_text(row, l);
-  for (char c : all) {
+  std::string out;
+  for (char c : support::help_page_text(row)) {
     const bool blank = c == ' ' || c == '\n';
     if (blank && (out.empty() || out.back() == ' ')) continue;
     out += blank ? ' ' : c;
@@ -310,7 +300,7 @@ TEST(HelpPages, PagesTellWhatTheCommandsDo) {
 TEST(HelpPages, NoTabsInAnyPage) {
   for (int r = 0; r < HELP_ROWS; ++r)
     for (int l = 0; l < help_page_length(r); ++l)
-      EXPECT_EQ(line_text(r, l).find('\t'), std::string::npos) << help_topic[r] << " line " << l;
+      EXPECT_EQ(help_piece(r, l).find('\t'), std::string::npos) << help_topic[r] << " line " << l;
 }
 
 TEST(HelpLookup, TopicLinesAsListedLeadToTheirOwnRow) {

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "shell/helpid.h"
 #include "shell/sh.h"
+#include "support/help_text.h"
+#include "support/lines.h"
 
 namespace {
 
@@ -39,17 +40,10 @@ class HelpWindow : public testing::Test {
   static std::vector<std::string> lines(win::HWND hwnd) {
     std::string text;
     win::SendMessage(hwnd, win::WM_TB_DUMPTEXT, 0, reinterpret_cast<win::LPARAM>(&text));
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      out.push_back(l);
-    }
-    return out;
+    return support::rstrip_each(support::split_lines(text));
   }
   static std::vector<std::string> body(std::vector<std::string> v) {
-    while (!v.empty() && v.back().empty()) v.pop_back();
-    return v;
+    return support::drop_trailing_empty(std::move(v));
   }
   static std::string title(win::HWND hwnd) {
     char t[128] = "";
@@ -57,18 +51,7 @@ class HelpWindow : public testing::Test {
     return t;
   }
   // The page of `id` as help shows it, built from the table.
-  static std::vector<std::string> page(int id) {
-    std::string all = std::string("(") + help_topic[id - 1] + ")\n\n";
-    for (int l = 0; l < help_page_length(id - 1); ++l)
-      all.append(help_detail[id - 1][l], strnlen(help_detail[id - 1][l], HELP_LINE_SIZE));
-    std::vector<std::string> v;
-    std::istringstream in(all);
-    for (std::string l; std::getline(in, l);) {
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      v.push_back(l);
-    }
-    return v;
-  }
+  static std::vector<std::string> page(int id) { return body(support::help_detail_lines(id - 1)); }
   // Takes all of the global heap, so that no window can be created.
   void exhaust_heap() {
     for (win::DWORD size = 1u << 20; size > 0; size /= 2)

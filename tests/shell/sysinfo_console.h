@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "platform/dos.h"
 #include "shell/sh.h"
+#include "support/lines.h"
 
 namespace systest {
 
@@ -52,38 +52,14 @@ class ConsoleTest : public testing::Test {
   std::vector<std::string> lines() const {
     std::string text;
     win::SendMessage(hwnd_, win::WM_TB_DUMPTEXT, 0, reinterpret_cast<win::LPARAM>(&text));
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-      while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-      out.push_back(l);
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
+    return support::trimmed(support::split_lines(text), " \r");
   }
 
   win::HWND hwnd_ = 0;
 };
 
-// Expected lines may hold '#' for any one digit (a clock value that may tick on).
-inline bool lines_match(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-  if (want.size() != got.size()) return false;
-  for (size_t i = 0; i < want.size(); ++i) {
-    if (want[i].size() != got[i].size()) return false;
-    for (size_t k = 0; k < want[i].size(); ++k) {
-      const char w = want[i][k];
-      const char g = got[i][k];
-      if (w == '#' ? (g < '0' || g > '9') : w != g) return false;
-    }
-  }
-  return true;
-}
-
-inline std::string joined(const std::vector<std::string>& v) {
-  std::string s;
-  for (const auto& l : v) s += "[" + l + "]\n";
-  return s;
-}
+using support::joined;
+using support::lines_match;
 
 inline void set_clock(int year, int month, int day, int hour, int minute, int second) {
   dos::time t{};

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "winio_test.h"
+#include "support/case_names.h"
 
 namespace winio_test {
 namespace {
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"backspace_crosses_a_wrap_back_to_the_mark", "P>", std::string(130, 'a') + "\b\b\b\b\b\b",
                    {"P>" + std::string(124, 'a')}, 126},
         AppendCase{"escape_across_wraps", "P>", std::string(300, 'a') + "\x1b", {"P>"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::case_names([](const AppendCase& c) { return c.name; }));
 
 TEST_F(Buffer, BackspaceMakesTheTextOneByteShorter) {
   put("C:\\>");
@@ -141,7 +142,8 @@ TEST_P(Sizes, RequestGivesBlockSize) {
 INSTANTIATE_TEST_SUITE_P(Cases, Sizes,
                          ::testing::Values(SizeCase{0, 8192}, SizeCase{1, 4096}, SizeCase{4095, 4096},
                                            SizeCase{4097, 4097}, SizeCase{32760, 32760},
-                                           SizeCase{65535, 65535}));
+                                           SizeCase{65535, 65535}),
+    support::case_names([](const SizeCase& c) { return "asked_" + std::to_string(c.asked); }));
 
 // Discard arithmetic: lines of 99 characters are 100 bytes with their terminator.
 struct DiscardCase {
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The shell's main window: units of 4095 bytes, 41 lines.
         DiscardCase{"main_window_unit", 32760, 327, 50, 100, 41},
         DiscardCase{"zero_request_on_a_full_buffer", 8192, 81, 90, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::case_names([](const DiscardCase& c) { return c.name; }));
 
 TEST_F(Buffer, DiscardOfTheViewTopPutsTheViewOnTheFirstLine) {
   for (int i = 0; i < 81; ++i) put(std::string(99, 'a') + "\n");

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/dos.h"
+#include "support/temp_dir.h"
 #include "winio_test.h"
 
 namespace winio_test {
@@ -22,13 +23,12 @@ namespace fs = std::filesystem;
 
 class Save : public Desk {
  protected:
-  fs::path dir_;
+  support::TempDir temp_{"/tmp/winio_save_"};
+  const fs::path& dir_ = temp_.path();
   HWND w_ = 0;
   void SetUp() override {
     Desk::SetUp();
-    char tmpl[] = "/tmp/winio_save_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(dir_.empty());
     std::string why;
     ASSERT_TRUE(dos::map_drive('C', dir_.string(), "", false, &why)) << why;
     dos::set_start_directory(dir_.string());
@@ -37,7 +37,6 @@ class Save : public Desk {
   }
   void TearDown() override {
     dos::unmap_all();
-    fs::remove_all(dir_);
     Desk::TearDown();
   }
   // Chooses Save Buffer with the dialog answered by `answer` ("cancel" or a DOS path).
@@ -49,11 +48,7 @@ class Save : public Desk {
   std::string file(const char* name) {
     for (auto& e : fs::directory_iterator(dir_)) {
       std::string host = e.path().filename().string();
-      if (strcasecmp(host.c_str(), name) != 0) continue;
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      return ss.str();
+      if (strcasecmp(host.c_str(), name) == 0) return support::read_file(e.path());
     }
     return "<none>";
   }

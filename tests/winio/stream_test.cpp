@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "winio_test.h"
+#include "support/case_names.h"
 
 namespace winio_test {
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         GetsCase{"typed_nul_ends_the_line_in_place", std::string("a\0", 2), "a", {"P>a"}},
         GetsCase{"ctrl_j_is_enter", "x\x0a", "x", {"P>x", ""}},
         GetsCase{"control_characters_are_stored", "a\x01" "b\n", "a\x01" "b", {"P>ab", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::case_names([](const GetsCase& c) { return c.name; }));
 
 TEST_F(Stream, OverLongLineStopsAtTheCallersBuffer) {
   char buf[8];

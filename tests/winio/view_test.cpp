@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "winio_test.h"
+#include "support/case_names.h"
 
 namespace winio_test {
 namespace {
@@ -15,10 +16,7 @@ class View : public Desk {
   void SetUp() override {
     metrics_.cxScreen = 1000;
     metrics_.cyScreen = 800;
-    metrics_.cxVScroll = 16;
-    metrics_.cyHScroll = 16;
-    metrics_.cxFont = 8;
-    metrics_.cyFont = 16;
+    use_8x16_cells();
     Desk::SetUp();
     w_ = window();
     wd_ = data(w_);
@@ -102,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"across_lines", "a\nb\nab", "c\nd\n", {0, 2 * 16, 43 * 8, 5 * 16}},
         // After a carriage return: column 0 and one line further down.
         BandCase{"after_carriage_return", "abc\r", "x", {0, 0, 43 * 8, 2 * 16}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    support::case_names([](const BandCase& c) { return c.name; }));
 
 TEST_F(View, PageDownAndUpStopAtTheEnds) {
   lines(30);  // current line 30

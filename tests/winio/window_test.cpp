@@ -13,10 +13,7 @@ class Windows : public Desk {
     metrics_.cyScreen = 480;
     metrics_.cyCaption = 18;
     metrics_.cyMenu = 18;
-    metrics_.cxVScroll = 16;
-    metrics_.cyHScroll = 16;
-    metrics_.cxFont = 8;
-    metrics_.cyFont = 16;
+    use_8x16_cells();
     Desk::SetUp();
   }
   static win::RECT rect(HWND h) {

@@ -47,6 +47,14 @@ class Desk : public ::testing::Test {
 
   void SetUp() override { start(); }
 
+  // Cells of 8x16 units and scroll bars 16 units wide, so that sizes read as lines and columns.
+  void use_8x16_cells() {
+    metrics_.cxVScroll = 16;
+    metrics_.cyHScroll = 16;
+    metrics_.cxFont = 8;
+    metrics_.cyFont = 16;
+  }
+
   void start() {
     platform::desktop_start_headless(metrics_, heap_);
     winio::winio_reset_state();
