@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   if (kind == Options::DisplayKind::Auto)
     kind = (tty_possible && o.script.empty()) ? Options::DisplayKind::Tty : Options::DisplayKind::Headless;
 
-  if (!o.script.empty() && !load_script_file(o.script, &why)) fail_start(why);
+  std::function<bool()> script;
+  if (!o.script.empty() && !(script = load_script_file(o.script, &why))) fail_start(why);
 
   uint32_t heap = o.heap ? o.heap : default_heap();
   if (kind == Options::DisplayKind::Tty) {
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
     set_end_when_idle(true);
-    if (!o.script.empty()) set_idle_hook([] { return script_step(); });
+    if (script) set_idle_hook(std::move(script));
     set_dump_at_end(o.dump);
   }
   install_signal_handlers();

@@ -12,7 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/dos.h"
 #include "platform/win.h"
-#include "platform/wm.h"
+#include "platform/wm/window_manager.h"
 
 using namespace win;
 
