@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/win.h"
 #include "platform/wm/window_manager.h"
 

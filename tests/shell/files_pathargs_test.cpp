@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/pathargs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/sh.h"
 
 namespace systest {
