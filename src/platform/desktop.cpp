@@ -78,7 +78,7 @@ bool idle_step() {
   static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
   ssize_t r = write(2, msg, sizeof msg - 1);
   (void)r;
-  if (Display* d = display()) d->restore();
+  if (d.display) d.display->restore();
   _exit(3);
 }
 
