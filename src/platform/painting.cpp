@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "platform/desktop_state.h"
+#include "platform/desktop.h"
 #include "platform/painting.h"
 #include "platform/wm/window_manager.h"
 
@@ -201,7 +201,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   if (!dc_of(hdc) || !tm) return FALSE;
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   *tm = TEXTMETRIC{m.cyFont, m.cyFont, 0, 0, 0, m.cxFont, m.cxFont};
   return TRUE;
 }
@@ -211,7 +211,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!dc || !text || count < 0) return FALSE;
   Window* w = wnd(dc->hwnd);
   if (!w) return FALSE;
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
   if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
   for (int i = 0; i < count; ++i) {
@@ -225,7 +225,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
 }
 
 int GetSystemMetrics(int index) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   switch (index) {
     case SM_CXSCREEN: return m.cxScreen;
     case SM_CYSCREEN: return m.cyScreen;

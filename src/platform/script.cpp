@@ -11,9 +11,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/wm/modal.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
+#include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -258,7 +258,7 @@ void click_row(const Action& a) {
   Window* w = wnd(h);
   if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
   if (wm().active != h) BringWindowToTop(h);
-  int y = (a.a - 1) * desk().m.cyFont;
+  int y = (a.a - 1) * metrics().cyFont;
   if (y >= w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
   LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
   PostMessage(h, WM_LBUTTONDOWN, 1, pos);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/compositor.h"
-#include "platform/desktop_state.h"
+#include "platform/desktop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -300,7 +300,7 @@ RECT menu_popup_rect() {
       x += static_cast<int>(menu_item_label(bar->items[static_cast<size_t>(i)].text).size()) + 2;
     y = l.menubar.bottom;
   }
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   if (x + width > m.cxScreen) x = std::max(0, m.cxScreen - width);
   if (y + n + 2 > m.cyScreen) y = std::max(0, m.cyScreen - n - 2);
   if (y < 0) y = 0;

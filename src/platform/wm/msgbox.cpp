@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/wm/modal.h"
-#include "platform/desktop_state.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -152,7 +152,7 @@ std::vector<std::string> split_lines(const char* text) {
 
 int message_box(HWND, const char* text, const char* caption, UINT type) {
   ensure_class();
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   Box b;
   b.lines = split_lines(text);
   switch (type & 0x0F) {

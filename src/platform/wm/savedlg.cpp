@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/desktop.h"
 #include "platform/dos/dos.h"
 #include "platform/wm/modal.h"
-#include "platform/desktop_state.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -193,7 +193,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   d.flags = ofn->Flags;
   d.field.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
   d.cursor = d.field.size();
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   int width = std::min(m.cxScreen, kFieldWidth + 6), height = std::min(m.cyScreen, 9);
   HWND opener = wm().active;
   HWND h = CreateWindow(kDialogClass, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "platform/desktop_state.h"
+#include "platform/desktop.h"
 #include "platform/message_queue.h"
 #include "platform/painting.h"
 #include "platform/wm/window_manager.h"
@@ -48,7 +48,7 @@ RECT rect_intersect(const RECT& a, const RECT& b) {
 }
 
 Layout layout_of(const Window& w) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   Layout l;
   l.outer = w.rect;
   if (w.state == ShowState::Minimized) {
@@ -136,7 +136,7 @@ HWND top_visible_window(HWND except) {
 }
 
 void arrange_icons() {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   int slot = 0;
   // Icons fill the bottom row from the left in the order the windows were minimized.
   std::vector<Window*> icons;
@@ -164,7 +164,7 @@ static RECT fitted(const RECT& r, int cx, int cy) {
 }
 
 void fit_to_screen(Window& w) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   if (w.state != ShowState::Normal) {
     w.normal_rect = fitted(w.normal_rect, m.cxScreen, m.cyScreen);
     return;
@@ -267,7 +267,6 @@ static HWND new_handle() {
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND owner, HMENU menu, HINSTANCE inst, void* param) {
-  Desktop& d = desk();
   auto cls = className ? find_class(className) : nullptr;
   if (!cls) return 0;
   if (owner && !wnd(owner)) return 0;
@@ -282,7 +281,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   while (owner && wnd(owner)->owner) owner = wnd(owner)->owner;
   w->owner = owner;
   w->menu = menu;
-  const Metrics& m = d.m;
+  const Metrics& m = metrics();
   if (x == CW_USEDEFAULT) x = m.cxScreen / 8;
   if (y == CW_USEDEFAULT) y = m.cyScreen / 8;
   if (width == CW_USEDEFAULT) width = m.cxScreen * 3 / 4;
@@ -383,7 +382,6 @@ BOOL IsWindowVisible(HWND h) {
 }
 
 BOOL ShowWindow(HWND h, int cmd) {
-  Desktop& d = desk();
   Window* w = wnd(h);
   if (!w) return FALSE;
   BOOL was_visible = w->visible;
@@ -411,7 +409,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     case SW_SHOWMAXIMIZED:
       if (w->state == ShowState::Normal) w->normal_rect = w->rect;
       w->state = ShowState::Maximized;
-      w->rect = RECT{0, 0, d.m.cxScreen, d.m.cyScreen};
+      w->rect = RECT{0, 0, metrics().cxScreen, metrics().cyScreen};
       w->visible = true;
       break;
     case SW_RESTORE:
