@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

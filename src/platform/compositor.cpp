@@ -1,9 +1,12 @@
 // The compositor: draws the desktop, every visible window (frame, caption, menu bar, client
 // surface, scroll bars), icons and the open menu into one screen of cells, and hands the
 // display only the rows that changed.
+#include "platform/compositor.h"
+
 #include <algorithm>
 
-#include "platform/wm.h"
+#include "platform/message_queue.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -15,7 +18,7 @@ constexpr uint8_t kUp = 0x1E, kDown = 0x1F, kLeft = 0x11, kRight = 0x10, kTrack 
 constexpr uint8_t kMinGlyph = 0x19, kMaxGlyph = 0x18, kRestoreGlyph = 0x12;
 
 void put(int x, int y, uint8_t ch, CodePage cp, Role role) {
-  Screen& s = desk().screen;
+  Screen& s = compositor().screen;
   if (x < 0 || y < 0 || x >= s.cols || y >= s.rows) return;
   s.at(x, y) = Cell{ch, cp, role};
 }
@@ -30,7 +33,7 @@ void underline_mnemonic(int x, int y, const std::string& item_text, Role role, i
   if (role != Role::MenuBar && role != Role::MenuItem && role != Role::MenuSelected) return;
   int col = menu_mnemonic_column(item_text);
   if (col < 0 || col >= max_width) return;
-  Screen& s = desk().screen;
+  Screen& s = compositor().screen;
   if (x + col < 0 || y < 0 || x + col >= s.cols || y >= s.rows) return;
   s.at(x + col, y).role = role == Role::MenuSelected ? Role::MenuSelectedMnemonic : Role::MenuMnemonic;
 }
@@ -87,7 +90,7 @@ void draw_menubar(const Window& w, const Layout& l) {
   fill(l.menubar, ' ', CodePage::Ansi, Role::MenuBar);
   Menu* bar = menu_of(w.menu);
   if (!bar) return;
-  const MenuTrack& t = desk().track;
+  const MenuTrack& t = wm().track;
   int x = l.menubar.left + 1;
   for (size_t i = 0; i < bar->items.size(); ++i) {
     std::string lab = menu_item_label(bar->items[i].text);
@@ -135,7 +138,7 @@ std::string icon_label(const std::string& title, int width) {
 namespace {
 
 void draw_window(const Window& w) {
-  bool active = desk().active == w.hwnd;
+  bool active = wm().active == w.hwnd;
   if (w.state == ShowState::Minimized) {
     Role role = active ? Role::IconActive : Role::Icon;
     fill(w.rect, ' ', CodePage::Ansi, role);
@@ -165,7 +168,7 @@ void draw_popup() {
   RECT r = menu_popup_rect();
   fill(r, ' ', CodePage::Ansi, Role::MenuItem);
   draw_frame(r, Role::MenuItem);
-  const MenuTrack& t = desk().track;
+  const MenuTrack& t = wm().track;
   int inner = r.right - r.left - 2;
   for (int i = 0; i < n; ++i) {
     std::string s;
@@ -189,70 +192,73 @@ void draw_popup() {
   }
 }
 
-// The caret shows as the terminal cursor when its window has the focus and the spot is not
-// covered by a window above it.
-void place_cursor() {
-  Desktop& d = desk();
-  if (!d.display) return;
-  const Caret& c = d.caret;
-  Window* w = wnd(c.owner);
-  if (!w || c.hide_count > 0 || d.focus != c.owner || !w->visible || w->state == ShowState::Minimized ||
-      d.track.active) {
-    d.display->set_cursor(false, 0, 0);
-    return;
-  }
-  Layout l = layout_of(*w);
-  int x = l.client.left + c.x / std::max(1, d.m.cxFont), y = l.client.top + c.y / std::max(1, d.m.cyFont);
-  if (!in_rect(l.client, x, y) || window_at(x, y) != c.owner) {
-    d.display->set_cursor(false, 0, 0);
-    return;
-  }
-  d.display->set_cursor(true, x, y);
-}
 
 }  // namespace
 
-void compose() {
-  Desktop& d = desk();
-  Screen& s = d.screen;
-  if (s.cols != d.m.cxScreen || s.rows != d.m.cyScreen) s.resize(d.m.cxScreen, d.m.cyScreen);
+// The caret shows as the terminal cursor when its window has the focus and the spot is not
+// covered by a window above it.
+void Compositor::place_cursor(Display* display, const Metrics& m) {
+  const Caret& c = wm().caret;
+  Window* w = wnd(c.owner);
+  if (!w || c.hide_count > 0 || wm().focus != c.owner || !w->visible || w->state == ShowState::Minimized ||
+      wm().track.active) {
+    display->set_cursor(false, 0, 0);
+    return;
+  }
+  Layout l = layout_of(*w);
+  int x = l.client.left + c.x / std::max(1, m.cxFont), y = l.client.top + c.y / std::max(1, m.cyFont);
+  if (!in_rect(l.client, x, y) || window_at(x, y) != c.owner) {
+    display->set_cursor(false, 0, 0);
+    return;
+  }
+  display->set_cursor(true, x, y);
+}
+
+void Compositor::resize(const Metrics& m) {
+  screen.resize(m.cxScreen, m.cyScreen);
+  shown_.resize(0, 0);
+  dirty_ = true;
+}
+
+void Compositor::compose(const Metrics& m) {
+  Screen& s = screen;
+  if (s.cols != m.cxScreen || s.rows != m.cyScreen) s.resize(m.cxScreen, m.cyScreen);
   std::fill(s.cells.begin(), s.cells.end(), Cell{' ', CodePage::Ansi, Role::Desktop});
-  for (auto it = d.zorder.rbegin(); it != d.zorder.rend(); ++it) {
+  for (auto it = wm().zorder.rbegin(); it != wm().zorder.rend(); ++it) {
     Window* w = wnd(*it);
     if (w && w->visible && (w->style & WS_DISABLED) == 0) draw_window(*w);
   }
   draw_popup();
-  d.screen_dirty = false;
+  dirty_ = false;
 }
 
-void present_if_due(bool force) {
-  Desktop& d = desk();
-  if (!d.display) return;
+void Compositor::present_if_due(Display* display, const Metrics& m, bool force) {
+  if (!display) return;
   int64_t t = now_ms();
-  if (!force && t - d.last_present_ms < 16) return;
-  if (d.screen_dirty) {
-    compose();
-    std::vector<bool> dirty(static_cast<size_t>(d.screen.rows), true);
-    if (d.shown.cols == d.screen.cols && d.shown.rows == d.screen.rows) {
-      for (int y = 0; y < d.screen.rows; ++y) {
-        auto a = d.screen.cells.begin() + static_cast<long>(y) * d.screen.cols;
-        auto b = d.shown.cells.begin() + static_cast<long>(y) * d.shown.cols;
-        dirty[static_cast<size_t>(y)] = !std::equal(a, a + d.screen.cols, b);
+  if (!force && t - last_present_ms_ < 16) return;
+  if (dirty_) {
+    compose(m);
+    std::vector<bool> dirty(static_cast<size_t>(screen.rows), true);
+    if (shown_.cols == screen.cols && shown_.rows == screen.rows) {
+      for (int y = 0; y < screen.rows; ++y) {
+        auto a = screen.cells.begin() + static_cast<long>(y) * screen.cols;
+        auto b = shown_.cells.begin() + static_cast<long>(y) * shown_.cols;
+        dirty[static_cast<size_t>(y)] = !std::equal(a, a + screen.cols, b);
       }
     }
     if (std::find(dirty.begin(), dirty.end(), true) != dirty.end()) {
-      d.display->present(d.screen, dirty);
-      d.shown = d.screen;
+      display->present(screen, dirty);
+      shown_ = screen;
     }
   }
-  place_cursor();
-  d.last_present_ms = t;
-  if (force) d.display->flush();
+  place_cursor(display, m);
+  last_present_ms_ = t;
+  if (force) display->flush();
 }
 
-std::string screen_text() {
-  compose();
-  const Screen& s = desk().screen;
+std::string Compositor::screen_text(const Metrics& m) {
+  compose(m);
+  const Screen& s = screen;
   std::string out;
   for (int y = 0; y < s.rows; ++y) {
     std::string line;

@@ -7,27 +7,33 @@
 
 #include "platform/display/headless.h"
 #include "platform/heap.h"
-#include "platform/modal.h"
-#include "platform/wm.h"
+#include "platform/wm/modal.h"
+#include "platform/compositor.h"
+#include "platform/desktop_state.h"
+#include "platform/message_queue.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
 namespace {
 
 Desktop* g_desk = nullptr;
-std::function<bool()> g_idle_hook;
-bool g_end_when_idle = false;
-bool g_finished = false;
 
 }  // namespace
 
 Desktop& desk() {
-  if (!g_desk) {
-    // Never destroyed: exit handlers (the console library's final wait) still use it.
-    g_desk = new Desktop;
-    g_desk->windows.resize(65536);
-  }
+  // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
+  if (!g_desk) g_desk = new Desktop;
   return *g_desk;
+}
+
+WindowManager& wm() { return desk().wm; }
+MessageQueue& mq() { return desk().mq; }
+Compositor& compositor() { return desk().compositor; }
+
+void present(bool force) {
+  Desktop& d = desk();
+  d.compositor.present_if_due(d.display.get(), d.m, force);
 }
 
 StartInfo& start_info() {
@@ -36,61 +42,47 @@ StartInfo& start_info() {
 }
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
-  Desktop& dk = desk();
-  for (auto& w : dk.windows) w.reset();
-  dk.zorder.clear();
-  dk.classes.clear();
-  dk.queue.clear();
-  dk.timers.clear();
-  dk.active = dk.focus = dk.capture = 0;
-  dk.modal_window = 0;
-  dk.modal_depth = 0;
-  dk.caret = Caret{};
-  dk.track = MenuTrack{};
-  dk.drag = Drag{};
-  dk.quit = false;
-  dk.next_hwnd = 1;
+  // A new desktop replaces the old one whole; the old one goes only now, after its last use.
+  Desktop* old = g_desk;
+  g_desk = new Desktop;
+  delete old;
   Metrics m;
   if (d) {
     m.cxScreen = d->cols();
     m.cyScreen = d->rows();
   }
-  dk.m = m;
-  dk.display = std::move(d);
-  dk.screen.resize(m.cxScreen, m.cyScreen);
-  dk.shown.resize(0, 0);
-  dk.screen_dirty = true;
+  g_desk->m = m;
+  g_desk->display = std::move(d);
+  g_desk->compositor.resize(m);
   heap_reset(heap_bytes);
-  g_finished = false;
 }
 
 void desktop_start_headless(const Metrics& m, uint32_t heap_bytes) {
   desktop_start(std::make_unique<HeadlessDisplay>(m.cxScreen, m.cyScreen), heap_bytes);
   desk().m = m;
-  desk().screen.resize(m.cxScreen, m.cyScreen);
-  g_idle_hook = nullptr;
-  g_end_when_idle = false;
+  compositor().resize(m);
 }
 
 const Metrics& metrics() { return desk().m; }
 Display* display() { return g_desk ? g_desk->display.get() : nullptr; }
 
-void set_idle_hook(std::function<bool()> hook) { g_idle_hook = std::move(hook); }
-void set_end_when_idle(bool on) { g_end_when_idle = on; }
+void set_idle_hook(std::function<bool()> hook) { desk().idle_hook = std::move(hook); }
+void set_end_when_idle(bool on) { desk().end_when_idle = on; }
 void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 
 bool idle_step() {
-  if (g_idle_hook && g_idle_hook()) return true;
-  if (g_end_when_idle) return false;
+  Desktop& d = desk();
+  if (d.idle_hook && d.idle_hook()) return true;
+  if (d.end_when_idle) return false;
   // No hook, or one that has nothing more to give: the wait can never end.
   static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
   ssize_t r = write(2, msg, sizeof msg - 1);
   (void)r;
-  if (Display* d = display()) d->restore();
+  if (d.display) d.display->restore();
   _exit(3);
 }
 
-bool has_idle_source() { return g_idle_hook != nullptr || g_end_when_idle; }
+bool has_idle_source() { return desk().idle_hook != nullptr || desk().end_when_idle; }
 
 void write_stdout(const std::string& s) {
   fwrite(s.data(), 1, s.size(), stdout);
@@ -99,7 +91,7 @@ void write_stdout(const std::string& s) {
 
 std::string dump_text() {
   std::string out;
-  auto z = desk().zorder;  // a copy: answering the request must not disturb the walk
+  auto z = wm().zorder;  // a copy: answering the request must not disturb the walk
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     Window* w = wnd(*it);
     if (!w) continue;
@@ -125,12 +117,12 @@ std::string dump_text() {
 
 void dump_windows(std::string* out) { *out = dump_text(); }
 
-std::string screen_dump() { return screen_text(); }
+std::string screen_dump() { return compositor().screen_text(desk().m); }
 
 void desktop_finish() {
-  if (g_finished) return;
-  g_finished = true;
   Desktop& d = desk();
+  if (d.finished) return;
+  d.finished = true;
   d.ending = true;
   if (d.display) d.display->restore();
   if (d.dump_at_end) write_stdout(dump_text());

@@ -10,7 +10,11 @@
 
 #include "platform/signals.h"
 #include "platform/winexec.h"
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop_state.h"
+#include "platform/message_queue.h"
+#include "platform/painting.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -29,16 +33,15 @@ static bool matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
 // Takes the next message that is ready without waiting: posted messages first, then a paint,
 // then a due timer. Returns false when none is ready.
 static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
-  Desktop& d = desk();
-  for (auto it = d.queue.begin(); it != d.queue.end(); ++it) {
+  for (auto it = mq().posted.begin(); it != mq().posted.end(); ++it) {
     if (!matches(*it, hwnd, first, last)) continue;
     *out = *it;
-    if (remove) d.queue.erase(it);
+    if (remove) mq().posted.erase(it);
     return true;
   }
-  if (d.quit) {
+  if (mq().quit) {
     *out = MSG{0, WM_QUIT, 0, 0, 0, {0, 0}};
-    if (remove) d.quit = false;
+    if (remove) mq().quit = false;
     return true;
   }
   HWND ph = 0;
@@ -50,7 +53,7 @@ static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) 
   }
   if ((first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last)) {
     int64_t t = now_ms();
-    for (auto& tm : d.timers) {
+    for (auto& tm : mq().timers) {
       if (tm.due_ms > t || (hwnd && tm.hwnd != hwnd)) continue;
       *out = MSG{tm.hwnd, WM_TIMER, tm.id, reinterpret_cast<LPARAM>(tm.proc),
                  static_cast<DWORD>(t), {0, 0}};
@@ -68,16 +71,16 @@ static void pump_display_input() {
   InputEvent ev;
   int guard = 0;
   while (guard++ < 256 && d.display->read_input(&ev)) handle_input(ev);
-  d.last_input_check_ms = now_ms();
+  mq().last_input_check_ms = now_ms();
 }
 
 // Blocks until input, a timer or a flush deadline; never spins.
 static void wait_for_something() {
   Desktop& d = desk();
-  present_if_due(true);
+  present(true);
   int64_t t = now_ms();
   int timeout = -1;
-  for (auto& tm : d.timers) {
+  for (auto& tm : mq().timers) {
     int64_t left = std::max<int64_t>(0, tm.due_ms - t);
     if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
   }
@@ -105,14 +108,14 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT first, UINT last) {
   Desktop& d = desk();
   for (;;) {
     handle_pending_signals();
-    if (d.display && now_ms() - d.last_input_check_ms >= 10 && d.display->input_fd() >= 0) {
-      present_if_due(false);
+    if (d.display && now_ms() - mq().last_input_check_ms >= 10 && d.display->input_fd() >= 0) {
+      present(false);
       pollfd p{d.display->input_fd(), POLLIN, 0};
       if (poll(&p, 1, 0) > 0) pump_display_input();
-      d.last_input_check_ms = now_ms();
+      mq().last_input_check_ms = now_ms();
     }
     if (take_ready(msg, hwnd, first, last, true)) {
-      if (msg->message == WM_PAINT || msg->message == WM_TIMER) present_if_due(false);
+      if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
       return msg->message != WM_QUIT;
     }
     if (has_idle_source()) {
@@ -132,7 +135,7 @@ using namespace platform;
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd && !wnd(hwnd)) return FALSE;
-  desk().queue.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(now_ms()), {0, 0}});
+  mq().posted.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(now_ms()), {0, 0}});
   return TRUE;
 }
 
@@ -165,7 +168,7 @@ BOOL TranslateMessage(const MSG* m) {
   bool has_char = (static_cast<uintptr_t>(m->lParam) >> 24) & 0x40;
   if (!has_char) return FALSE;
   UINT cm = m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  desk().queue.push_front(MSG{m->hwnd, cm, ch, m->lParam, m->time, m->pt});
+  mq().posted.push_front(MSG{m->hwnd, cm, ch, m->lParam, m->time, m->pt});
   return TRUE;
 }
 
@@ -205,16 +208,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
   }
 }
 
-void PostQuitMessage(int) { desk().quit = true; }
+void PostQuitMessage(int) { mq().quit = true; }
 
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
-  Desktop& d = desk();
   if (hwnd && !wnd(hwnd)) return 0;
   // A timer that is always due would starve every other message and the headless user.
   constexpr UINT kMinIntervalMs = 10;
   ms = std::max(ms, kMinIntervalMs);
   if (hwnd) {
-    for (auto& t : d.timers)
+    for (auto& t : mq().timers)
       if (t.hwnd == hwnd && t.id == id) {
         t.interval_ms = ms;
         t.due_ms = now_ms() + ms;
@@ -224,24 +226,24 @@ UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
   } else {
     // Without a window the system chooses the id.
     for (int guard = 0; guard < 65536; ++guard) {
-      id = d.next_timer_id++;
-      if (d.next_timer_id == 0) d.next_timer_id = 1;
+      id = mq().next_timer_id++;
+      if (mq().next_timer_id == 0) mq().next_timer_id = 1;
       bool used = id == 0;
-      for (auto& t : d.timers) used = used || (t.hwnd == 0 && t.id == id);
+      for (auto& t : mq().timers) used = used || (t.hwnd == 0 && t.id == id);
       if (!used) break;
     }
   }
-  d.timers.push_back(Timer{hwnd, id, ms, now_ms() + ms, proc});
+  mq().timers.push_back(Timer{hwnd, id, ms, now_ms() + ms, proc});
   return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {
-  auto& ts = desk().timers;
+  auto& ts = mq().timers;
   for (auto it = ts.begin(); it != ts.end(); ++it)
     if (it->hwnd == hwnd && it->id == id) {
       ts.erase(it);
       // A WM_TIMER already queued for it goes too.
-      auto& q = desk().queue;
+      auto& q = mq().posted;
       q.erase(std::remove_if(q.begin(), q.end(),
                              [&](const MSG& m) {
                                return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id;

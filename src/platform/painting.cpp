@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop.h"
+#include "platform/painting.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -12,18 +15,9 @@ namespace {
 // Stock object handles: fonts keep their stock ids, the white brush is 0x100.
 constexpr HGDIOBJ WHITE_BRUSH_HANDLE = 0x100;
 
-struct DC {
-  HWND hwnd = 0;
-  bool in_use = false;
-  bool paint = false;
-  RECT clip{};
-  HGDIOBJ font = SYSTEM_FIXED_FONT;
-};
+using DC = DeviceContext;
 
-std::vector<DC>& dcs() {
-  static auto& v = *new std::vector<DC>(64);  // never destroyed: exit handlers still paint
-  return v;
-}
+std::vector<DC>& dcs() { return wm().dcs; }
 
 DC* dc_of(HDC h) {
   if (h == 0 || h > dcs().size()) return nullptr;
@@ -63,7 +57,7 @@ void invalidate_client(Window& w, const RECT* r, bool erase) {
 
 // The window to paint next: topmost first, so what the user sees settles first.
 bool find_paint_window(HWND* out) {
-  for (HWND h : desk().zorder) {
+  for (HWND h : wm().zorder) {
     Window* w = wnd(h);
     if (w && w->has_update && !w->destroying) {
       *out = h;
@@ -100,7 +94,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->update_erase = false;
   w->update = RECT{0, 0, 0, 0};
   if (erase) fill(*w, r);
-  desk().screen_dirty = true;
+  compositor().damage();
   ps->hdc = new_dc(hwnd, true, r);
   ps->fErase = erase ? FALSE : TRUE;  // erased already: nothing left for the window to erase
   ps->rcPaint = r;
@@ -178,7 +172,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   if (dx > 0) strip = RECT{0, 0, dx, s.height};
   if (dx < 0) strip = RECT{s.width + dx, 0, s.width, s.height};
   if (dx != 0) invalidate_client(*w, &strip, true);
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 HGDIOBJ GetStockObject(int id) {
@@ -207,7 +201,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   if (!dc_of(hdc) || !tm) return FALSE;
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   *tm = TEXTMETRIC{m.cyFont, m.cyFont, 0, 0, 0, m.cxFont, m.cxFont};
   return TRUE;
 }
@@ -217,7 +211,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!dc || !text || count < 0) return FALSE;
   Window* w = wnd(dc->hwnd);
   if (!w) return FALSE;
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
   if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
   for (int i = 0; i < count; ++i) {
@@ -226,12 +220,12 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     Cell* c = w->surface.at(cx, y);
     if (c) *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
-  desk().screen_dirty = true;
+  compositor().damage();
   return TRUE;
 }
 
 int GetSystemMetrics(int index) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   switch (index) {
     case SM_CXSCREEN: return m.cxScreen;
     case SM_CYSCREEN: return m.cyScreen;

@@ -5,12 +5,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "platform/modal.h"
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop_state.h"
+#include "platform/wm/modal.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -23,9 +27,6 @@ struct Action {
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
   int a = 0, b = 0;   // row, or width and height
 };
-
-std::vector<Action> g_actions;
-size_t g_next = 0;
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
   std::fprintf(stderr, "tarnbeck: script line %d: %s\n", a.line, why.c_str());
@@ -238,7 +239,7 @@ HWND find_titled(const Action& a) {
   HWND h = FindWindow(nullptr, a.title.c_str());
   if (!h) runtime_error(a, "no window titled \"" + a.title + "\"");
   // While a modal window is up a user reaches only it and the windows it owns.
-  HWND m = desk().modal_window;
+  HWND m = wm().modal_window;
   if (m && h != m && !is_owned_by(h, m)) {
     char caption[256];
     GetWindowText(m, caption, sizeof caption);
@@ -256,8 +257,8 @@ void click_row(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
   if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
-  if (desk().active != h) BringWindowToTop(h);
-  int y = (a.a - 1) * desk().m.cyFont;
+  if (wm().active != h) BringWindowToTop(h);
+  int y = (a.a - 1) * metrics().cyFont;
   if (y >= w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
   LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
   PostMessage(h, WM_LBUTTONDOWN, 1, pos);
@@ -270,7 +271,7 @@ void click_part(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
   const std::string& p = a.text;
-  if (desk().active != h && w->state != ShowState::Minimized) BringWindowToTop(h);
+  if (wm().active != h && w->state != ShowState::Minimized) BringWindowToTop(h);
   if (p == "close") {
     PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (p == "minimize") {
@@ -293,7 +294,7 @@ void choose_menu(const Action& a) {
   Window* w = wnd(h);
   const MenuItem* item = nullptr;
   if (w->menu && menu_find_by_label(w->menu, a.text, &item)) {
-    if (desk().active != h) BringWindowToTop(h);
+    if (wm().active != h) BringWindowToTop(h);
     if (!(item->flags & (MF_GRAYED | MF_DISABLED))) PostMessage(h, WM_COMMAND, static_cast<WPARAM>(item->id), 0);
     return;
   }
@@ -321,7 +322,7 @@ void run(const Action& a) {
   } else if (v == "dump") {
     write_stdout(dump_text());
   } else if (v == "screen") {
-    write_stdout(screen_text());
+    write_stdout(screen_dump());
   } else if (v == "answer") {
     if (!modal_answer("answer", a.text)) runtime_error(a, "no open message box takes \"" + a.text + "\"");
   } else if (v == "saveas") {
@@ -352,9 +353,14 @@ void run(const Action& a) {
 
 }  // namespace
 
-bool load_script(std::istream& in, std::string* why) {
-  g_actions.clear();
-  g_next = 0;
+// The parsed actions and how far the run has got; owned by the idle hook that performs them.
+struct Script {
+  std::vector<Action> actions;
+  size_t next = 0;
+};
+
+std::function<bool()> load_script(std::istream& in, std::string* why) {
+  auto script = std::make_shared<Script>();
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
@@ -368,27 +374,25 @@ bool load_script(std::istream& in, std::string* why) {
     std::string reason;
     if (!parse_line(t, n, &a, &reason)) {
       *why = "script line " + std::to_string(n) + ": " + reason;
-      return false;
+      return nullptr;
     }
-    g_actions.push_back(a);
+    script->actions.push_back(a);
   }
-  return true;
+  return [script] {
+    if (script->next >= script->actions.size()) return false;
+    run(script->actions[script->next++]);
+    return true;
+  };
 }
 
-bool load_script_file(const std::string& path, std::string* why) {
+std::function<bool()> load_script_file(const std::string& path, std::string* why) {
   if (path == "-") return load_script(std::cin, why);
   std::ifstream f(path);
   if (!f) {
     *why = "cannot read the script " + path;
-    return false;
+    return nullptr;
   }
   return load_script(f, why);
-}
-
-bool script_step() {
-  if (g_next >= g_actions.size()) return false;
-  run(g_actions[g_next++]);
-  return true;
 }
 
 void inject_text(const std::string& text) {

@@ -7,7 +7,7 @@
 #include "platform/winexec.h"
 
 // Before the POSIX headers: their O_ and S_ macros would rewrite the DOS constants' names.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>

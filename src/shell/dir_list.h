@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/sh.h"
 
 namespace sh {

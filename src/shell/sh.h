@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/win.h"
 #include "winio/winio.h"
 
@@ -39,7 +39,6 @@ extern int16_t arg_num;
 extern HWND hwnd_sh;
 extern char title[80];  // the main window's title
 
-int main(int argc, char** argv, char** envp);
 const char* pwd();
 
 // Splits s into cmd, arg and arg_num; s itself is left as it was. A line that breaks a limit

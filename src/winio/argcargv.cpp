@@ -4,20 +4,20 @@
 
 #include "winio/state.h"
 
-namespace sh {
-int main(int, char**, char**);
-}
-
 extern char** environ;
 
 namespace winio {
 
 namespace {
 
+ProgramMain g_program_main = nullptr;
+
 constexpr win::WORD MAIN_BUFFER = 32760;
 constexpr win::WORD MAIN_FLAGS = WINIO_FLAG_MENU | WINIO_FLAG_EXIT;
 
 }  // namespace
+
+void set_program_main(ProgramMain program_main) { g_program_main = program_main; }
 
 win::DWORD winio_start_heap() { return window_heap(MAIN_BUFFER, MAIN_FLAGS); }
 
@@ -41,7 +41,7 @@ int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* 
   __hAppTimer = win::SetTimer(0, 0xABCD, 100, nullptr);
   winio_setcurrent(__hMainWnd);
   static std::array<char*, 2> argv{__szModule.data(), nullptr};
-  int result = sh::main(1, argv.data(), environ);
+  int result = g_program_main ? g_program_main(1, argv.data(), environ) : 0;
   winio_end();
   if (__hAppTimer != 0) win::KillTimer(0, static_cast<win::UINT>(__hAppTimer));
   return result;

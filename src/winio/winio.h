@@ -95,8 +95,11 @@ int winio_warn(int confirm, const char* caption, const char* fmt, ...)
 // The module base name (program file name without directory and extension), set by WinMain.
 const char* winio_module();
 
-// The program's entry, called by the platform: starts the library, creates the main window
-// and runs the shell. 1: the library could not start; -1: no main window.
+// The program's main, which WinMain runs once the main window is up; set before WinMain.
+using ProgramMain = int (*)(int argc, char** argv, char** envp);
+void set_program_main(ProgramMain program_main);
+// The program's entry, called by the process entry: starts the library, creates the main
+// window and runs the program's main. 1: the library could not start; -1: no main window.
 int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
 // The global heap, in bytes, that the start needs before the program's first prompt: the main
 // window's blocks, the only ones the start draws. The process entry asks before it starts the

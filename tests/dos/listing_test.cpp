@@ -47,7 +47,9 @@ class ListingInPlace : public ::testing::Test {
     ASSERT_EQ(snap->size(), present_.size()) << step;  // every host name is listed
     for (size_t i = 0; i < snap->size(); ++i) {
       const Entry& e = (*snap)[i];
-      if (i) ASSERT_LT((*snap)[i - 1].dos, e.dos) << step;
+      if (i) {
+        ASSERT_LT((*snap)[i - 1].dos, e.dos) << step;
+      }
       ASSERT_TRUE(present_.count(e.host)) << step;
       const Entry* by_host = l.find_host(e.host);
       ASSERT_TRUE(by_host && by_host->dos == e.dos) << step << " host " << e.host;

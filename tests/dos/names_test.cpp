@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace {
@@ -186,13 +186,6 @@ std::string dos_of(const std::vector<detail::Entry>& e, const std::string& host)
   for (const auto& x : e)
     if (x.host == host) return x.dos;
   return "?";
-}
-
-bool alias_form(const std::string& dos) {
-  size_t tilde = dos.find('~');
-  if (tilde == std::string::npos) return false;
-  std::string c;
-  return detail::canon_dos_name(dos, &c) && c == dos;
 }
 
 TEST(Aliases, PlainNamesShowAsThemselvesOthersGetAliases) {

@@ -9,7 +9,8 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/wm/window_manager.h"
 
 using namespace win;
 

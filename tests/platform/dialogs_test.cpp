@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/desktop.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/win.h"
-#include "platform/wm.h"
+#include "platform/wm/window_manager.h"
 
 using namespace win;
 

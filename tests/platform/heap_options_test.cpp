@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop.h"
-#include "platform/options.h"
+#include "app/options.h"
 #include "platform/win.h"
 #include "support/case_names.h"
 
@@ -47,7 +47,7 @@ namespace {
 
 struct OptionCase {
   std::vector<const char*> args;
-  platform::ParseResult result;
+  app::ParseResult result;
   const char* why_contains;
 };
 
@@ -60,9 +60,9 @@ TEST_P(OptionsTest, Parses) {
   const OptionCase& c = GetParam();
   std::vector<const char*> argv{"tarnbeck"};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  platform::Options o;
+  app::Options o;
   std::string why;
-  EXPECT_EQ(platform::parse_options(static_cast<int>(argv.size()), argv.data(), kLeastHeap, &o, &why), c.result);
+  EXPECT_EQ(app::parse_options(static_cast<int>(argv.size()), argv.data(), kLeastHeap, &o, &why), c.result);
   if (c.why_contains) {
     EXPECT_NE(why.find(c.why_contains), std::string::npos) << why;
   }
@@ -70,24 +70,24 @@ TEST_P(OptionsTest, Parses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsTest,
-    ::testing::Values(OptionCase{{}, platform::ParseResult::Run, nullptr},
-                      OptionCase{{"--help"}, platform::ParseResult::Help, nullptr},
-                      OptionCase{{"--version"}, platform::ParseResult::Version, nullptr},
-                      OptionCase{{"--display=nonsense"}, platform::ParseResult::Error, "nonsense"},
-                      OptionCase{{"--display=headless", "--dump"}, platform::ParseResult::Run, nullptr},
-                      OptionCase{{"--screen=80x"}, platform::ParseResult::Error, "screen"},
-                      OptionCase{{"--screen=100x40"}, platform::ParseResult::Run, nullptr},
-                      OptionCase{{"--show=huge"}, platform::ParseResult::Error, "show"},
-                      OptionCase{{"--heap=12"}, platform::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
-                      OptionCase{{"--heap=0"}, platform::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
-                      OptionCase{{"--heap=49999"}, platform::ParseResult::Error, "'49999' is too small"},
-                      OptionCase{{"--heap=50000"}, platform::ParseResult::Run, nullptr},
-                      OptionCase{{"--heap=12k"}, platform::ParseResult::Error, "(bytes, 50000 to 2147483647)"},
-                      OptionCase{{"--heap=3000000000"}, platform::ParseResult::Error, "heap"},
-                      OptionCase{{"--drive"}, platform::ParseResult::Error, "--drive"},
-                      OptionCase{{"--script="}, platform::ParseResult::Error, "script"},
-                      OptionCase{{"--bogus"}, platform::ParseResult::Error, "--bogus"},
-                      OptionCase{{"--display=tty", "--script=x"}, platform::ParseResult::Error, "headless"}),
+    ::testing::Values(OptionCase{{}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--help"}, app::ParseResult::Help, nullptr},
+                      OptionCase{{"--version"}, app::ParseResult::Version, nullptr},
+                      OptionCase{{"--display=nonsense"}, app::ParseResult::Error, "nonsense"},
+                      OptionCase{{"--display=headless", "--dump"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--screen=80x"}, app::ParseResult::Error, "screen"},
+                      OptionCase{{"--screen=100x40"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--show=huge"}, app::ParseResult::Error, "show"},
+                      OptionCase{{"--heap=12"}, app::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
+                      OptionCase{{"--heap=0"}, app::ParseResult::Error, "the smallest heap that starts is 50000 bytes"},
+                      OptionCase{{"--heap=49999"}, app::ParseResult::Error, "'49999' is too small"},
+                      OptionCase{{"--heap=50000"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--heap=12k"}, app::ParseResult::Error, "(bytes, 50000 to 2147483647)"},
+                      OptionCase{{"--heap=3000000000"}, app::ParseResult::Error, "heap"},
+                      OptionCase{{"--drive"}, app::ParseResult::Error, "--drive"},
+                      OptionCase{{"--script="}, app::ParseResult::Error, "script"},
+                      OptionCase{{"--bogus"}, app::ParseResult::Error, "--bogus"},
+                      OptionCase{{"--display=tty", "--script=x"}, app::ParseResult::Error, "headless"}),
     support::case_names(
         [](const OptionCase& c) { return support::words_text(c.args, "no options"); }));
 
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Options, EverythingAfterTheOptionsIsTheCommandLine) {
   const char* argv[] = {"tarnbeck", "--drive", "C:=/tmp", "--show=maximized", "--", "--dump", "two"};
-  platform::Options o;
+  app::Options o;
   std::string why;
-  ASSERT_EQ(platform::parse_options(7, argv, kLeastHeap, &o, &why), platform::ParseResult::Run);
+  ASSERT_EQ(app::parse_options(7, argv, kLeastHeap, &o, &why), app::ParseResult::Run);
   EXPECT_EQ(o.drives, (std::vector<std::string>{"C:=/tmp"}));
   EXPECT_EQ(o.show, 3);
   EXPECT_FALSE(o.dump);

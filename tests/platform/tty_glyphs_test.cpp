@@ -33,10 +33,13 @@ TEST(TtyGlyphs, AsciiTerminalGetsOnlyAsciiAndLineDrawing) {
       const Glyph g = terminal_glyph(u, false, ascii_only);
       SCOPED_TRACE(testing::Message() << "cp " << int(cp) << " byte " << b);
       ASSERT_TRUE(g.ch >= 0x20 && g.ch < 0x7F);
-      if (g.line_drawing) EXPECT_NE(kSelectors.find(static_cast<char>(g.ch)), kSelectors.npos);
+      if (g.line_drawing) {
+        EXPECT_NE(kSelectors.find(static_cast<char>(g.ch)), kSelectors.npos);
+      }
       // Every box-drawing and shade character of 437 comes from the line-drawing set.
-      if (u >= 0x2500 && u <= 0x259F && u != 0x2580 && u != 0x2584 && u != 0x258C && u != 0x2590)
+      if (u >= 0x2500 && u <= 0x259F && u != 0x2580 && u != 0x2584 && u != 0x258C && u != 0x2590) {
         EXPECT_TRUE(g.line_drawing);
+      }
     }
   }
 }

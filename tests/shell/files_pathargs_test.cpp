@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/pathargs.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"

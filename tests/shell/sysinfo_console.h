@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/sh.h"
 #include "support/lines.h"
 

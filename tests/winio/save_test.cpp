@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "support/temp_dir.h"
 #include "winio_test.h"
 

@@ -4,7 +4,7 @@
 #include <sys/time.h>
 #include <time.h>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace dos {
 namespace {

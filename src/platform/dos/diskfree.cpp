@@ -3,7 +3,7 @@
 // far beyond 4 GB; diskfree_bytes gives the exact figure.
 #include <sys/statvfs.h>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace dos {

@@ -4,7 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace dos {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace dos {

@@ -1,5 +1,5 @@
 // The DOS version the run-time library reports: DOS 6.20.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace dos {
 

@@ -5,9 +5,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/modal.h"
-#include "platform/wm.h"
+#include "platform/desktop.h"
+#include "platform/dos/dos.h"
+#include "platform/wm/modal.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -22,10 +23,14 @@ struct SaveDialog {
   bool ok = false;
   DWORD flags = 0;
   std::string chosen;
+  HWND hwnd = 0;
 };
 
-SaveDialog* g_dialog = nullptr;
-HWND g_dialog_hwnd = 0;
+constexpr char kDialogClass[] = "#SaveAs";
+
+// The dialog's state lives on the stack of GetSaveFileName; its window holds a pointer to it
+// in the first slot of its storage.
+SaveDialog* dialog_of(HWND hwnd) { return reinterpret_cast<SaveDialog*>(GetWindowLong(hwnd, 0)); }
 constexpr int kFieldWidth = 40;
 
 // The full DOS name of what the user typed: drive and current directory put in front of a
@@ -75,7 +80,7 @@ void try_accept(SaveDialog& d) {
   }
   if ((d.flags & OFN_OVERWRITEPROMPT) && file_exists(name)) {
     std::string q = name + " already exists.\nDo you want to replace it?";
-    if (MessageBox(g_dialog_hwnd, q.c_str(), "Save As", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+    if (MessageBox(d.hwnd, q.c_str(), "Save As", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
   }
   d.chosen = name;
   d.ok = true;
@@ -106,8 +111,9 @@ void paint(HWND hwnd, SaveDialog& d) {
 }
 
 LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!g_dialog || hwnd != g_dialog_hwnd) return DefWindowProc(hwnd, msg, wParam, lParam);
-  SaveDialog& d = *g_dialog;
+  SaveDialog* dialog = dialog_of(hwnd);
+  if (!dialog) return DefWindowProc(hwnd, msg, wParam, lParam);
+  SaveDialog& d = *dialog;
   switch (msg) {
     case WM_PAINT:
       paint(hwnd, d);
@@ -176,27 +182,26 @@ namespace win {
 using namespace platform;
 
 BOOL GetSaveFileName(OPENFILENAME* ofn) {
-  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0 || g_dialog) return FALSE;
+  // One Save As at a time.
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0 || FindWindow(kDialogClass, nullptr)) return FALSE;
   WNDCLASS wc{};
   wc.lpfnWndProc = dialog_proc;
-  wc.lpszClassName = "#SaveAs";
+  wc.cbWndExtra = sizeof(LONG);
+  wc.lpszClassName = kDialogClass;
   RegisterClass(&wc);
   SaveDialog d;
   d.flags = ofn->Flags;
   d.field.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
   d.cursor = d.field.size();
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   int width = std::min(m.cxScreen, kFieldWidth + 6), height = std::min(m.cyScreen, 9);
-  g_dialog = &d;
-  HWND opener = desk().active;
-  HWND h = CreateWindow("#SaveAs", ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
+  HWND opener = wm().active;
+  HWND h = CreateWindow(kDialogClass, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, std::max(0, (m.cxScreen - width) / 2),
                         std::max(0, (m.cyScreen - height) / 2), width, height, 0, 0, 0, nullptr);
-  if (!h) {
-    g_dialog = nullptr;
-    return FALSE;
-  }
-  g_dialog_hwnd = h;
+  if (!h) return FALSE;
+  d.hwnd = h;
+  SetWindowLong(h, 0, reinterpret_cast<LONG>(&d));
   ShowWindow(h, SW_SHOWNORMAL);
   auto answer = [&d](const std::string& verb, const std::string& value) {
     if (verb != "saveas") return false;
@@ -213,8 +218,6 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   };
   run_modal(h, opener, &d.done, answer);
   if (IsWindow(h)) DestroyWindow(h);
-  g_dialog = nullptr;
-  g_dialog_hwnd = 0;
   if (!d.ok) return FALSE;
   if (d.chosen.size() + 1 > ofn->nMaxFile) return FALSE;
   memcpy(ofn->lpstrFile, d.chosen.c_str(), d.chosen.size() + 1);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop_state.h"
+#include "platform/message_queue.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -11,7 +14,7 @@ namespace {
 
 constexpr int kDoubleClickMs = 500;
 
-HWND modal_root() { return desk().modal_window; }
+HWND modal_root() { return wm().modal_window; }
 
 // While a modal window is up, input reaches only it and the windows it owns.
 bool input_allowed(HWND h) {
@@ -55,7 +58,7 @@ void scrollbar_press(Window& w, int bar, int x, int y) {
     if (along < t) scroll(w.hwnd, bar, SB_PAGEUP);
     else if (along > t) scroll(w.hwnd, bar, SB_PAGEDOWN);
     else {
-      desk().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, 0, bar, s.pos};
+      wm().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, 0, bar, s.pos};
       return;
     }
   }
@@ -63,7 +66,7 @@ void scrollbar_press(Window& w, int bar, int x, int y) {
 }
 
 void thumb_move(const InputEvent& ev, bool release) {
-  Drag& d = desk().drag;
+  Drag& d = wm().drag;
   Window* w = wnd(d.hwnd);
   if (!w) {
     d = Drag{};
@@ -87,7 +90,7 @@ void thumb_move(const InputEvent& ev, bool release) {
 }
 
 void drag_to(const InputEvent& ev) {
-  Drag& d = desk().drag;
+  Drag& d = wm().drag;
   Window* w = wnd(d.hwnd);
   if (!w) {
     d = Drag{};
@@ -108,7 +111,7 @@ void drag_to(const InputEvent& ev) {
 
 // Keyboard move and size from the system menu: arrows move or grow by one unit.
 void keyboard_drag(const InputEvent& ev) {
-  Drag& d = desk().drag;
+  Drag& d = wm().drag;
   Window* w = wnd(d.hwnd);
   if (!w || ev.vk == VK_RETURN || ev.vk == VK_ESCAPE) {
     if (w && ev.vk == VK_ESCAPE)
@@ -130,17 +133,16 @@ void keyboard_drag(const InputEvent& ev) {
 // Alt+Tab and F6 go through every visible window in the order they were made, owned windows
 // included, so each is reached in turn; an icon chosen this way is restored.
 void next_window() {
-  Desktop& d = desk();
   std::vector<HWND> order;
-  for (HWND h : d.zorder) {
+  for (HWND h : wm().zorder) {
     Window* w = wnd(h);
     if (w && w->visible && w->enabled && !w->destroying) order.push_back(h);
   }
   if (order.empty()) return;
   std::sort(order.begin(), order.end());
-  auto after = std::upper_bound(order.begin(), order.end(), d.active);
+  auto after = std::upper_bound(order.begin(), order.end(), wm().active);
   HWND next = after == order.end() ? order.front() : *after;
-  if (next == d.active) return;
+  if (next == wm().active) return;
   BringWindowToTop(next);
   if (IsIconic(next)) ShowWindow(next, SW_RESTORE);
 }
@@ -148,35 +150,34 @@ void next_window() {
 // Typing into a window whose caret another window covers brings it to the front, so the user
 // sees what is typed.
 void raise_if_caret_covered(HWND h) {
-  Desktop& d = desk();
+  const Metrics& m = metrics();
   Window* w = wnd(h);
-  if (!w || d.caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
+  if (!w || wm().caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
   Layout l = layout_of(*w);
-  int x = l.client.left + d.caret.x / std::max(1, d.m.cxFont);
-  int y = l.client.top + d.caret.y / std::max(1, d.m.cyFont);
+  int x = l.client.left + wm().caret.x / std::max(1, m.cxFont);
+  int y = l.client.top + wm().caret.y / std::max(1, m.cyFont);
   if (!in_rect(l.client, x, y)) return;
   if (window_at(x, y) != h) BringWindowToTop(h);
 }
 
 void key_event(const InputEvent& ev) {
-  Desktop& d = desk();
-  if (d.drag.kind != Drag::None && d.drag.start_x < 0) {
+  if (wm().drag.kind != Drag::None && wm().drag.start_x < 0) {
     keyboard_drag(ev);
     return;
   }
   bool alt = ev.mods & MOD_ALT;
-  if (d.track.active && alt && ev.vk != VK_MENU) menu_close();  // Alt+key leaves the menu and acts
-  if (d.track.active) {
+  if (wm().track.active && alt && ev.vk != VK_MENU) menu_close();  // Alt+key leaves the menu and acts
+  if (wm().track.active) {
     menu_track_key(ev);
     return;
   }
-  HWND active = d.active;
+  HWND active = wm().active;
   if (alt && ev.vk == VK_F4) {
     if (active) PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
     return;
   }
   if ((alt && ev.vk == VK_TAB) || (ev.vk == VK_F1 + 5 && !alt)) {  // Alt+Tab and F6
-    if (d.modal_window == 0) next_window();
+    if (wm().modal_window == 0) next_window();
     return;
   }
   if (alt && ev.vk == VK_SPACE) {
@@ -203,16 +204,15 @@ void key_event(const InputEvent& ev) {
     return;
   }
   // While a modal window is up the keyboard reaches only it, wherever the focus was left.
-  HWND target = d.focus;
-  if (d.modal_window && !input_allowed(target)) target = d.modal_window;
+  HWND target = wm().focus;
+  if (wm().modal_window && !input_allowed(target)) target = wm().modal_window;
   if (target && (ev.ch || ev.vk == VK_RETURN)) raise_if_caret_covered(target);
   if (!target) return;
   post_key(target, ev.vk, ev.ch, ev.mods);
 }
 
 void mouse_down(const InputEvent& ev) {
-  Desktop& d = desk();
-  if (d.track.active && menu_mouse(ev)) return;
+  if (wm().track.active && menu_mouse(ev)) return;
   HWND h = window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w) return;
@@ -221,19 +221,19 @@ void mouse_down(const InputEvent& ev) {
     return;
   }
   int64_t t = now_ms();
-  bool dbl = h == d.last_press_hwnd && t - d.last_press_ms <= kDoubleClickMs &&
-             std::abs(ev.x - d.last_press_x) <= 1 && ev.y == d.last_press_y;
+  bool dbl = h == wm().last_press.hwnd && t - wm().last_press.ms <= kDoubleClickMs &&
+             std::abs(ev.x - wm().last_press.x) <= 1 && ev.y == wm().last_press.y;
   if (dbl) {
-    d.last_press_ms = -100000;
+    wm().last_press.ms = -100000;
   } else {
-    d.last_press_ms = t;
-    d.last_press_x = ev.x;
-    d.last_press_y = ev.y;
-    d.last_press_hwnd = h;
+    wm().last_press.ms = t;
+    wm().last_press.x = ev.x;
+    wm().last_press.y = ev.y;
+    wm().last_press.hwnd = h;
   }
   // A click raises the window it lands on, also when that window is active already but
   // covered by another.
-  if (w->state != ShowState::Minimized && (d.active != h || d.zorder.empty() || d.zorder.front() != h))
+  if (w->state != ShowState::Minimized && (wm().active != h || wm().zorder.empty() || wm().zorder.front() != h))
     BringWindowToTop(h);
   int detail = 0;
   Hit hit = hit_test(*w, ev.x, ev.y, &detail);
@@ -249,7 +249,7 @@ void mouse_down(const InputEvent& ev) {
       if (dbl && (w->style & WS_MAXIMIZEBOX))
         ShowWindow(h, w->state == ShowState::Maximized ? SW_RESTORE : SW_SHOWMAXIMIZED);
       else if (w->state == ShowState::Normal)
-        d.drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
+        wm().drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
       break;
     case Hit::SysMenu:
       if (dbl) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -266,7 +266,7 @@ void mouse_down(const InputEvent& ev) {
       break;
     case Hit::Frame:
       if (w->state == ShowState::Normal && (w->style & WS_THICKFRAME))
-        d.drag = Drag{Drag::Size, h, ev.x, ev.y, w->rect, detail};
+        wm().drag = Drag{Drag::Size, h, ev.x, ev.y, w->rect, detail};
       break;
     case Hit::VScroll:
       scrollbar_press(*w, SB_VERT, ev.x, ev.y);
@@ -286,30 +286,28 @@ void mouse_down(const InputEvent& ev) {
 }
 
 void mouse_up(const InputEvent& ev) {
-  Desktop& d = desk();
-  if (d.track.active && menu_mouse(ev)) return;
-  if (d.drag.kind == Drag::Thumb) {
+  if (wm().track.active && menu_mouse(ev)) return;
+  if (wm().drag.kind == Drag::Thumb) {
     thumb_move(ev, true);
     return;
   }
-  if (d.drag.kind != Drag::None && d.drag.start_x >= 0) {
+  if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) {
     drag_to(ev);
-    d.drag = Drag{};
+    wm().drag = Drag{};
     return;
   }
-  HWND h = d.capture ? d.capture : window_at(ev.x, ev.y);
+  HWND h = wm().capture ? wm().capture : window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w || !input_allowed(h)) return;
   Layout l = layout_of(*w);
-  if (in_rect(l.client, ev.x, ev.y) || d.capture == h)
+  if (in_rect(l.client, ev.x, ev.y) || wm().capture == h)
     PostMessage(h, WM_LBUTTONUP, 0,
                 MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top)));
 }
 
 void mouse_move(const InputEvent& ev) {
-  Desktop& d = desk();
-  if (d.drag.kind == Drag::Thumb) thumb_move(ev, false);
-  else if (d.drag.kind != Drag::None && d.drag.start_x >= 0) drag_to(ev);
+  if (wm().drag.kind == Drag::Thumb) thumb_move(ev, false);
+  else if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) drag_to(ev);
 }
 
 void wheel(const InputEvent& ev) {
@@ -325,7 +323,7 @@ void resize_screen(int cols, int rows) {
   d.m.cxScreen = std::max(1, cols);
   d.m.cyScreen = std::max(1, rows);
   // A copy: WM_SIZE handlers run while the windows are walked.
-  const std::vector<HWND> windows = d.zorder;
+  const std::vector<HWND> windows = wm().zorder;
   for (HWND h : windows) {
     Window* w = wnd(h);
     if (!w) continue;
@@ -337,9 +335,7 @@ void resize_screen(int cols, int rows) {
     if (wnd(h)) fit_to_screen(*w);
   }
   arrange_icons();
-  d.screen.resize(d.m.cxScreen, d.m.cyScreen);
-  d.shown.resize(0, 0);
-  d.screen_dirty = true;
+  compositor().resize(d.m);
 }
 
 }  // namespace
@@ -354,8 +350,7 @@ void post_key(HWND target, uint16_t vk, uint8_t ch, int mods) {
 }
 
 HWND window_at(int x, int y) {
-  Desktop& d = desk();
-  for (HWND h : d.zorder) {
+  for (HWND h : wm().zorder) {
     Window* w = wnd(h);
     if (!w || !w->visible) continue;
     if (in_rect(w->rect, x, y)) return h;

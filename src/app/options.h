@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace app {
 
 struct Options {
   enum class DisplayKind { Auto, Tty, Headless } display = DisplayKind::Auto;
@@ -27,4 +27,4 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
                           std::string* why);
 std::string usage_text();
 
-}  // namespace platform
+}  // namespace app

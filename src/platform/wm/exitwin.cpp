@@ -1,11 +1,11 @@
 // ExitWindows: every top-level window is asked; if all agree the desktop ends.
-#include "platform/wm.h"
+#include "platform/wm/window_manager.h"
 
 namespace win {
 using namespace platform;
 
 BOOL ExitWindows(DWORD, UINT) {
-  std::vector<HWND> z = desk().zorder;
+  std::vector<HWND> z = wm().zorder;
   std::vector<HWND> asked;
   for (HWND h : z) {
     if (!IsWindow(h)) continue;

@@ -1,10 +1,10 @@
-// Private state of the window manager, shared by the files of src/platform. Nothing above the
-// platform includes this header.
+// The window manager's state and the calls its files share: windows, classes, stacking, focus,
+// input routing, menus, non-client layout and message boxes. Private to the platform.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,14 +73,6 @@ struct Window {
   int icon_slot = -1;   // position among the icons while minimized
 };
 
-struct Timer {
-  HWND hwnd = 0;
-  UINT id = 0;
-  UINT interval_ms = 0;
-  int64_t due_ms = 0;
-  TIMERPROC proc = nullptr;
-};
-
 struct Caret {
   HWND owner = 0;
   int width = 0;
@@ -124,43 +116,57 @@ struct Drag {
   int thumb_pos = 0;
 };
 
-struct Desktop {
-  std::unique_ptr<Display> display;
-  Metrics m;
+// The last mouse press, for finding double-clicks: a second press within 500 ms on nearly the
+// same spot of the same window.
+struct Click {
+  int64_t ms = -100000;
+  int x = -100, y = -100;
+  HWND hwnd = 0;
+};
+
+// A device context: a window's surface being drawn on (BeginPaint or GetDC).
+struct DeviceContext {
+  HWND hwnd = 0;
+  bool in_use = false;
+  bool paint = false;
+  RECT clip{};
+  HGDIOBJ font = SYSTEM_FIXED_FONT;
+};
+
+// An open modal window and how it takes a scripted answer ("answer", "saveas").
+struct ModalAnswer {
+  HWND hwnd = 0;
+  std::function<bool(const std::string&, const std::string&)> take;
+};
+
+// The window manager: every window, class and menu of one desktop, their stacking, the
+// keyboard focus, the mouse capture and drag, the caret, the open menu and the modal windows.
+// A new desktop constructs a new one, so nothing of an earlier desktop survives.
+class WindowManager {
+ public:
+  WindowManager() : windows(65536) {}
+
   uint16_t next_hwnd = 1;
   std::vector<std::unique_ptr<Window>> windows;  // indexed by handle, 65536 slots
   std::vector<HWND> zorder;                      // top-level windows, topmost first
   std::vector<std::shared_ptr<WndClass>> classes;
+  std::vector<std::unique_ptr<Menu>> menus = std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
   HWND active = 0;
   HWND focus = 0;
   HWND capture = 0;
   int modal_depth = 0;        // nested modal loops (message boxes, dialogs)
   HWND modal_window = 0;      // the innermost modal window: input reaches only it
-  std::deque<MSG> queue;
-  std::vector<Timer> timers;
-  uint16_t next_timer_id = 1;
-  bool quit = false;
+  std::vector<ModalAnswer> modal_answers;  // innermost last
   Caret caret;
   HCURSOR cursor = 0;
   MenuTrack track;
   Drag drag;
-  // double-click detection
-  int64_t last_press_ms = -100000;
-  int last_press_x = -100, last_press_y = -100;
-  HWND last_press_hwnd = 0;
-  // composition
-  Screen screen;
-  Screen shown;
-  bool screen_dirty = true;
-  int64_t last_present_ms = 0;
-  int64_t last_input_check_ms = 0;
-  bool ending = false;
-  bool dump_at_end = false;
+  Click last_press;
+  std::vector<DeviceContext> dcs = std::vector<DeviceContext>(64);  // HDC n is dcs[n - 1]
 };
 
-Desktop& desk();
+WindowManager& wm();
 Window* wnd(HWND h);  // null when h is not a window
-int64_t now_ms();
 
 // windows.cpp
 void client_rect_screen(const Window& w, RECT* r);  // client area in screen units
@@ -176,16 +182,6 @@ void arrange_icons();
 // and reached (WM_SIZE when its size changed). Icons and maximized windows keep their place;
 // the rectangle they restore to is fitted the same way.
 void fit_to_screen(Window& w);
-
-// painting.cpp
-void invalidate_client(Window& w, const RECT* r, bool erase);
-bool find_paint_window(HWND* out);
-
-// compositor.cpp
-void compose();                   // draws the desktop into desk().screen
-void present_if_due(bool force);  // hands changed rows to the display
-std::string screen_text();        // the composed screen, one text line per row
-std::string icon_label(const std::string& title, int width);
 
 // menus.cpp
 Menu* menu_of(HMENU h);
@@ -238,11 +234,5 @@ RECT rect_intersect(const RECT& a, const RECT& b);
 
 // msgbox.cpp
 int message_box(HWND owner, const char* text, const char* caption, UINT type);
-
-// desktop.cpp
-bool idle_step();         // runs the idle hook; false when the run should end
-bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
-void dump_windows(std::string* out);
-void write_stdout(const std::string& s);
 
 }  // namespace platform

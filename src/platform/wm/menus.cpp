@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
 namespace {
 
-std::vector<std::unique_ptr<Menu>>& menus() {
-  // Never destroyed: windows with menus still go away inside exit handlers.
-  static auto& v = *new std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
-  return v;
-}
+std::vector<std::unique_ptr<Menu>>& menus() { return wm().menus; }
 
 struct SysItem {
   const char* text;
@@ -47,7 +45,7 @@ Menu* bar_menu(HWND hwnd) {
 }
 
 Menu* open_popup() {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   if (t.system) return nullptr;
   Menu* bar = bar_menu(t.hwnd);
   if (!bar || t.bar_index < 0 || t.bar_index >= static_cast<int>(bar->items.size())) return nullptr;
@@ -55,14 +53,14 @@ Menu* open_popup() {
 }
 
 int popup_count() {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   if (t.system) return kSystemItems;
   Menu* p = open_popup();
   return p ? static_cast<int>(p->items.size()) : 0;
 }
 
 bool popup_item_selectable(int i) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   if (t.system) return true;
   Menu* p = open_popup();
   if (!p || i < 0 || i >= static_cast<int>(p->items.size())) return false;
@@ -70,7 +68,7 @@ bool popup_item_selectable(int i) {
 }
 
 void step_item(int dir) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   int n = popup_count();
   if (n == 0) return;
   int i = t.item_index;
@@ -79,23 +77,23 @@ void step_item(int dir) {
     if (popup_item_selectable(i)) break;
   }
   t.item_index = i;
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 void step_bar(int dir) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   Menu* bar = bar_menu(t.hwnd);
   if (t.system || !bar || bar->items.empty()) return;
   int n = static_cast<int>(bar->items.size());
   t.bar_index = (t.bar_index + dir + n) % n;
   t.item_index = t.popup_open ? 0 : -1;
   if (t.popup_open && !popup_item_selectable(0)) step_item(1);
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 // Chooses item i of the open popup: grayed items do nothing and leave the menu open.
 void choose(int i) {
-  MenuTrack t = desk().track;
+  MenuTrack t = wm().track;
   if (t.system) {
     Window* w = wnd(t.hwnd);
     if (!w || i < 0 || i >= kSystemItems) return;
@@ -169,35 +167,35 @@ bool menu_find_by_label(HMENU h, const std::string& label, const MenuItem** out)
 void menu_open_bar(HWND hwnd, int index, bool open_popup_now) {
   Menu* bar = bar_menu(hwnd);
   if (!bar || bar->items.empty()) return;
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   t = MenuTrack{true, hwnd, false, std::clamp(index, 0, static_cast<int>(bar->items.size()) - 1),
                 -1, open_popup_now};
   if (open_popup_now) {
     t.item_index = 0;
     if (!popup_item_selectable(0)) step_item(1);
   }
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 void menu_open_system(HWND hwnd) {
   if (!wnd(hwnd)) return;
-  desk().track = MenuTrack{true, hwnd, true, -1, 0, true};
-  desk().screen_dirty = true;
+  wm().track = MenuTrack{true, hwnd, true, -1, 0, true};
+  compositor().damage();
 }
 
 void menu_close() {
-  desk().track = MenuTrack{};
-  desk().screen_dirty = true;
+  wm().track = MenuTrack{};
+  compositor().damage();
 }
 
 void menu_track_key(const InputEvent& ev) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   switch (ev.vk) {
     case VK_ESCAPE:
       if (t.popup_open && !t.system) {
         t.popup_open = false;
         t.item_index = -1;
-        desk().screen_dirty = true;
+        compositor().damage();
       } else {
         menu_close();
       }
@@ -254,7 +252,7 @@ void menu_track_key(const InputEvent& ev) {
 
 // Text and state of item i of the open popup, for drawing.
 bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   if (t.system) {
     Window* w = wnd(t.hwnd);
     if (!w || i < 0 || i >= kSystemItems) return false;
@@ -272,11 +270,11 @@ bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
   return true;
 }
 
-int menu_popup_count() { return desk().track.active && desk().track.popup_open ? popup_count() : 0; }
+int menu_popup_count() { return wm().track.active && wm().track.popup_open ? popup_count() : 0; }
 
 // Where the open popup is drawn: below its menu bar entry, or below the system-menu box.
 RECT menu_popup_rect() {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   Window* w = wnd(t.hwnd);
   if (!w) return RECT{0, 0, 0, 0};
   Layout l = layout_of(*w);
@@ -302,7 +300,7 @@ RECT menu_popup_rect() {
       x += static_cast<int>(menu_item_label(bar->items[static_cast<size_t>(i)].text).size()) + 2;
     y = l.menubar.bottom;
   }
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   if (x + width > m.cxScreen) x = std::max(0, m.cxScreen - width);
   if (y + n + 2 > m.cyScreen) y = std::max(0, m.cyScreen - n - 2);
   if (y < 0) y = 0;
@@ -311,7 +309,7 @@ RECT menu_popup_rect() {
 
 // Mouse on an open menu: a press on an item chooses it, a press elsewhere closes the menu.
 bool menu_mouse(const InputEvent& ev) {
-  MenuTrack& t = desk().track;
+  MenuTrack& t = wm().track;
   if (!t.active) return false;
   if (ev.kind != InputEvent::MouseDown && ev.kind != InputEvent::MouseUp) return true;
   if (t.popup_open) {
@@ -321,7 +319,7 @@ bool menu_mouse(const InputEvent& ev) {
       if (ev.kind == InputEvent::MouseUp && i >= 0 && i < popup_count()) choose(i);
       else if (i >= 0 && i < popup_count() && popup_item_selectable(i)) {
         t.item_index = i;
-        desk().screen_dirty = true;
+        compositor().damage();
       }
       return true;
     }
@@ -346,7 +344,7 @@ void system_command(HWND hwnd, UINT cmd) {
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
     case SC_MOVE:
     case SC_SIZE:
-      desk().drag = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
+      wm().drag = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
       break;
     default: break;
   }
@@ -385,7 +383,7 @@ BOOL AppendMenu(HMENU h, UINT flags, UINT idOrPopup, const char* text) {
   }
   it.text = (flags & MF_SEPARATOR) || !text ? "" : text;
   m->items.push_back(it);
-  desk().screen_dirty = true;
+  compositor().damage();
   return TRUE;
 }
 
@@ -405,7 +403,7 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT flags) {
   if (!it) return -1;
   UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
   it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-  desk().screen_dirty = true;
+  compositor().damage();
   return static_cast<BOOL>(old);
 }
 

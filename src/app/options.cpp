@@ -1,9 +1,9 @@
-#include "platform/options.h"
+#include "app/options.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace app {
 
 namespace {
 
@@ -135,4 +135,4 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
   return ParseResult::Run;
 }
 
-}  // namespace platform
+}  // namespace app

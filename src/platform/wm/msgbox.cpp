@@ -3,11 +3,11 @@
 // move between buttons, a button's first letter or a click takes it. MessageBeep rings the
 // display's bell.
 #include <algorithm>
-#include <map>
 #include <vector>
 
-#include "platform/modal.h"
-#include "platform/wm.h"
+#include "platform/desktop.h"
+#include "platform/wm/modal.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -21,10 +21,9 @@ struct Box {
   bool done = false;
 };
 
-std::map<HWND, Box*>& boxes() {
-  static auto& m = *new std::map<HWND, Box*>;  // never destroyed: exit handlers may show boxes
-  return m;
-}
+// A box's state lives on the stack of message_box; its window holds a pointer to it in the
+// first slot of its storage (0 until the window is made and after the box is done).
+Box* box_of(HWND hwnd) { return reinterpret_cast<Box*>(GetWindowLong(hwnd, 0)); }
 
 const char* button_label(int id) {
   switch (id) {
@@ -77,9 +76,9 @@ void paint(HWND hwnd, Box& b) {
 }
 
 LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto it = boxes().find(hwnd);
-  if (it == boxes().end()) return DefWindowProc(hwnd, msg, wParam, lParam);
-  Box& b = *it->second;
+  Box* box = box_of(hwnd);
+  if (!box) return DefWindowProc(hwnd, msg, wParam, lParam);
+  Box& b = *box;
   switch (msg) {
     case WM_PAINT:
       paint(hwnd, b);
@@ -129,6 +128,7 @@ const char* kBoxClass = "#MessageBox";
 void ensure_class() {
   WNDCLASS wc{};
   wc.lpfnWndProc = box_proc;
+  wc.cbWndExtra = sizeof(LONG);
   wc.lpszClassName = kBoxClass;
   RegisterClass(&wc);  // a second registration fails harmlessly
 }
@@ -152,7 +152,7 @@ std::vector<std::string> split_lines(const char* text) {
 
 int message_box(HWND, const char* text, const char* caption, UINT type) {
   ensure_class();
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   Box b;
   b.lines = split_lines(text);
   switch (type & 0x0F) {
@@ -168,11 +168,11 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     if (static_cast<int>(l.size()) > width - 6) l.resize(static_cast<size_t>(std::max(0, width - 6)));
   int height = std::min(m.cyScreen, static_cast<int>(b.lines.size()) + 4 + m.cyCaption + 2 * m.cyBorder);
   int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
-  HWND opener = desk().active;
+  HWND opener = wm().active;
   HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,
                         x, y, width, height, 0, 0, 0, nullptr);
   if (!h) return 0;
-  boxes()[h] = &b;
+  SetWindowLong(h, 0, reinterpret_cast<LONG>(&b));
   ShowWindow(h, SW_SHOWNORMAL);
   InvalidateRect(h, nullptr, TRUE);
   auto answer = [&b](const std::string& verb, const std::string& value) {
@@ -183,7 +183,7 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     return true;
   };
   run_modal(h, opener, &b.done, answer);
-  boxes().erase(h);
+  if (IsWindow(h)) SetWindowLong(h, 0, 0);
   if (IsWindow(h)) DestroyWindow(h);
   return b.done ? b.result : cancel_button(b);
 }

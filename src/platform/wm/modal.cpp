@@ -1,31 +1,24 @@
-#include "platform/modal.h"
+#include "platform/wm/modal.h"
 
 #include <vector>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
 namespace {
-struct Answerer {
-  HWND hwnd;
-  std::function<bool(const std::string&, const std::string&)> take;
-};
-std::vector<Answerer>& answers() {
-  static auto& v = *new std::vector<Answerer>;  // never destroyed: exit handlers may run modal loops
-  return v;
-}
+std::vector<ModalAnswer>& answers() { return wm().modal_answers; }
 }  // namespace
 
 void run_modal(HWND hwnd, HWND opener, const bool* done,
                std::function<bool(const std::string&, const std::string&)> answer) {
-  Desktop& d = desk();
-  HWND prev_modal = d.modal_window;
+  HWND prev_modal = wm().modal_window;
   HWND prev_active = opener;
-  d.modal_window = hwnd;
-  ++d.modal_depth;
-  answers().push_back(Answerer{hwnd, std::move(answer)});
-  if (d.track.active) menu_close();
+  wm().modal_window = hwnd;
+  ++wm().modal_depth;
+  answers().push_back(ModalAnswer{hwnd, std::move(answer)});
+  if (wm().track.active) menu_close();
   BringWindowToTop(hwnd);
   SetFocus(hwnd);
   while (!*done && IsWindow(hwnd)) {
@@ -35,8 +28,8 @@ void run_modal(HWND hwnd, HWND opener, const bool* done,
     DispatchMessage(&m);
   }
   answers().pop_back();
-  --d.modal_depth;
-  d.modal_window = prev_modal;
+  --wm().modal_depth;
+  wm().modal_window = prev_modal;
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
   // The opener gets the keyboard back where it stands: the stacking stays as it was.
   if (prev_active && IsWindow(prev_active)) SetFocus(prev_active);
@@ -46,7 +39,7 @@ bool modal_answer(const std::string& verb, const std::string& value) {
   if (answers().empty()) return false;
   // A copy: taking the answer may open a nested modal window (the overwrite question), which
   // grows the stack under a reference.
-  Answerer a = answers().back();
+  ModalAnswer a = answers().back();
   if (!a.take(verb, value)) return false;
   // The modal loop waits in GetMessage; a message wakes it to see that it is done.
   if (IsWindow(a.hwnd)) PostMessage(a.hwnd, WM_NULL, 0, 0);
@@ -59,14 +52,14 @@ void surface_text(HWND hwnd, int x, int y, const std::string& text, int role) {
   for (size_t i = 0; i < text.size(); ++i)
     if (Cell* c = w->surface.at(x + static_cast<int>(i), y))
       *c = Cell{static_cast<uint8_t>(text[i]), CodePage::Ansi, static_cast<Role>(role)};
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 void surface_clear(HWND hwnd, int role) {
   Window* w = wnd(hwnd);
   if (!w) return;
   for (Cell& c : w->surface.cells) c = Cell{' ', CodePage::Ansi, static_cast<Role>(role)};
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 }  // namespace platform

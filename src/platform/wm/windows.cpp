@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/desktop.h"
+#include "platform/message_queue.h"
+#include "platform/painting.h"
+#include "platform/wm/window_manager.h"
 
 namespace platform {
 
@@ -21,7 +25,7 @@ void Surface::resize(int w, int h) {
 
 Window* wnd(HWND h) {
   if (h == 0) return nullptr;
-  auto& ws = desk().windows;
+  auto& ws = wm().windows;
   if (h >= ws.size()) return nullptr;
   return ws[h].get();
 }
@@ -44,7 +48,7 @@ RECT rect_intersect(const RECT& a, const RECT& b) {
 }
 
 Layout layout_of(const Window& w) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   Layout l;
   l.outer = w.rect;
   if (w.state == ShowState::Minimized) {
@@ -96,7 +100,7 @@ void layout_changed(Window& w) {
     w.surface.resize(cw, ch);
     invalidate_client(w, nullptr, true);
   }
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 void send_size(Window& w) {
@@ -122,7 +126,7 @@ bool is_owned_by(HWND w, HWND owner) {
 // no window is open.
 HWND top_visible_window(HWND except) {
   HWND icon = 0;
-  for (HWND h : desk().zorder) {
+  for (HWND h : wm().zorder) {
     Window* w = wnd(h);
     if (h == except || !w || !w->visible || w->destroying || !w->enabled || is_owned_by(h, except)) continue;
     if (w->state != ShowState::Minimized) return h;
@@ -132,11 +136,11 @@ HWND top_visible_window(HWND except) {
 }
 
 void arrange_icons() {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   int slot = 0;
   // Icons fill the bottom row from the left in the order the windows were minimized.
   std::vector<Window*> icons;
-  for (auto& p : desk().windows)
+  for (auto& p : wm().windows)
     if (p && p->state == ShowState::Minimized && p->visible) icons.push_back(p.get());
   std::sort(icons.begin(), icons.end(),
             [](Window* a, Window* b) { return a->icon_slot < b->icon_slot; });
@@ -147,7 +151,7 @@ void arrange_icons() {
     w->rect = RECT{col * m.cxIcon, m.cyScreen - (row + 1) * m.cyIcon, (col + 1) * m.cxIcon,
                    m.cyScreen - row * m.cyIcon};
   }
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 // r cut to a screen of cx by cy units where it is larger, then moved to lie wholly on it.
@@ -160,7 +164,7 @@ static RECT fitted(const RECT& r, int cx, int cy) {
 }
 
 void fit_to_screen(Window& w) {
-  const Metrics& m = desk().m;
+  const Metrics& m = metrics();
   if (w.state != ShowState::Normal) {
     w.normal_rect = fitted(w.normal_rect, m.cxScreen, m.cyScreen);
     return;
@@ -178,7 +182,7 @@ void fit_to_screen(Window& w) {
 }
 
 static std::shared_ptr<WndClass> find_class(const char* name) {
-  for (auto& c : desk().classes)
+  for (auto& c : wm().classes)
     if (strcasecmp(c->name.c_str(), name) == 0) return c;
   return nullptr;
 }
@@ -186,7 +190,7 @@ static std::shared_ptr<WndClass> find_class(const char* name) {
 // Moves h and every window it owns to the top of the Z-order, the owned ones above it in
 // their present order.
 static void raise_group(HWND h) {
-  auto& z = desk().zorder;
+  auto& z = wm().zorder;
   std::vector<HWND> group;
   for (HWND x : z)
     if (x == h || is_owned_by(x, h)) group.push_back(x);
@@ -194,27 +198,25 @@ static void raise_group(HWND h) {
                          [&](HWND x) { return std::find(group.begin(), group.end(), x) != group.end(); }),
           z.end());
   z.insert(z.begin(), group.begin(), group.end());
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 void set_focus_internal(HWND h) {
-  Desktop& d = desk();
-  if (d.focus == h) return;
-  HWND old = d.focus;
-  d.focus = h;
+  if (wm().focus == h) return;
+  HWND old = wm().focus;
+  wm().focus = h;
   if (old && wnd(old)) SendMessage(old, WM_KILLFOCUS, h, 0);
-  if (h && wnd(h) && d.focus == h) SendMessage(h, WM_SETFOCUS, old, 0);
+  if (h && wnd(h) && wm().focus == h) SendMessage(h, WM_SETFOCUS, old, 0);
 }
 
 void activate(HWND h) {
-  Desktop& d = desk();
   if (h && !wnd(h)) return;
-  if (d.active != h) {
-    HWND old = d.active;
-    d.active = h;
+  if (wm().active != h) {
+    HWND old = wm().active;
+    wm().active = h;
     if (old && wnd(old)) SendMessage(old, WM_ACTIVATE, 0, h);
     if (h) SendMessage(h, WM_ACTIVATE, 1, old);
-    d.screen_dirty = true;
+    compositor().damage();
   }
   Window* w = wnd(h);
   set_focus_internal(w && w->state != ShowState::Minimized ? h : 0);
@@ -237,12 +239,12 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   c->icon = wc->hIcon;
   c->cursor = wc->hCursor;
   c->brush = wc->hbrBackground;
-  desk().classes.push_back(c);
-  return static_cast<ATOM>(desk().classes.size());
+  wm().classes.push_back(c);
+  return static_cast<ATOM>(wm().classes.size());
 }
 
 BOOL UnregisterClass(const char* name, HINSTANCE) {
-  auto& cs = desk().classes;
+  auto& cs = wm().classes;
   for (auto it = cs.begin(); it != cs.end(); ++it)
     if (strcasecmp((*it)->name.c_str(), name) == 0) {
       cs.erase(it);
@@ -254,19 +256,17 @@ BOOL UnregisterClass(const char* name, HINSTANCE) {
 // Handles go round the whole 16-bit range before a value is used again, and a value still
 // held by a window is skipped, so a stale handle keeps failing IsWindow for a long time.
 static HWND new_handle() {
-  Desktop& d = desk();
   for (int tries = 0; tries < 65536; ++tries) {
-    HWND h = d.next_hwnd;
-    d.next_hwnd = static_cast<uint16_t>(d.next_hwnd + 1);
-    if (d.next_hwnd == 0) d.next_hwnd = 1;
-    if (h != 0 && !d.windows[h]) return h;
+    HWND h = wm().next_hwnd;
+    wm().next_hwnd = static_cast<uint16_t>(wm().next_hwnd + 1);
+    if (wm().next_hwnd == 0) wm().next_hwnd = 1;
+    if (h != 0 && !wm().windows[h]) return h;
   }
   return 0;
 }
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND owner, HMENU menu, HINSTANCE inst, void* param) {
-  Desktop& d = desk();
   auto cls = className ? find_class(className) : nullptr;
   if (!cls) return 0;
   if (owner && !wnd(owner)) return 0;
@@ -281,7 +281,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   while (owner && wnd(owner)->owner) owner = wnd(owner)->owner;
   w->owner = owner;
   w->menu = menu;
-  const Metrics& m = d.m;
+  const Metrics& m = metrics();
   if (x == CW_USEDEFAULT) x = m.cxScreen / 8;
   if (y == CW_USEDEFAULT) y = m.cyScreen / 8;
   if (width == CW_USEDEFAULT) width = m.cxScreen * 3 / 4;
@@ -290,8 +290,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   w->normal_rect = w->rect;
   w->extra.assign(static_cast<size_t>((cls->cbWndExtra + 3) / 4), 0);
   if (style & WS_DISABLED) w->enabled = false;
-  d.windows[h] = std::move(w);
-  d.zorder.insert(d.zorder.begin(), h);
+  wm().windows[h] = std::move(w);
+  wm().zorder.insert(wm().zorder.begin(), h);
   Window* pw = wnd(h);
   layout_changed(*pw);  // the client surface exists before the first show
 
@@ -319,49 +319,48 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
 }
 
 BOOL DestroyWindow(HWND h) {
-  Desktop& d = desk();
   Window* w = wnd(h);
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
   // Owned windows go first, topmost first.
   std::vector<HWND> owned;
-  for (HWND x : d.zorder)
+  for (HWND x : wm().zorder)
     if (x != h && is_owned_by(x, h)) owned.push_back(x);
   for (HWND x : owned) DestroyWindow(x);
   bool was_visible = w->visible;
   w->visible = false;
-  if (d.track.active && d.track.hwnd == h) menu_close();
-  if (d.drag.hwnd == h) d.drag = Drag{};
-  if (d.capture == h) d.capture = 0;
+  if (wm().track.active && wm().track.hwnd == h) menu_close();
+  if (wm().drag.hwnd == h) wm().drag = Drag{};
+  if (wm().capture == h) wm().capture = 0;
   SendMessage(h, WM_DESTROY, 0, 0);
   SendMessage(h, WM_NCDESTROY, 0, 0);
-  if (d.caret.owner == h) d.caret = Caret{};
-  d.timers.erase(std::remove_if(d.timers.begin(), d.timers.end(),
+  if (wm().caret.owner == h) wm().caret = Caret{};
+  mq().timers.erase(std::remove_if(mq().timers.begin(), mq().timers.end(),
                                 [h](const Timer& t) { return t.hwnd == h; }),
-                 d.timers.end());
-  d.queue.erase(std::remove_if(d.queue.begin(), d.queue.end(),
+                 mq().timers.end());
+  mq().posted.erase(std::remove_if(mq().posted.begin(), mq().posted.end(),
                                [h](const MSG& m) { return m.hwnd == h; }),
-                d.queue.end());
-  d.zorder.erase(std::remove(d.zorder.begin(), d.zorder.end(), h), d.zorder.end());
+                mq().posted.end());
+  wm().zorder.erase(std::remove(wm().zorder.begin(), wm().zorder.end(), h), wm().zorder.end());
   bool was_minimized = w->state == ShowState::Minimized;
   HWND owner = w->owner;
   if (w->menu) DestroyMenu(w->menu);
-  d.windows[h].reset();
-  if (d.focus == h) d.focus = 0;
-  if (d.active == h) {
-    d.active = 0;
+  wm().windows[h].reset();
+  if (wm().focus == h) wm().focus = 0;
+  if (wm().active == h) {
+    wm().active = 0;
     // An owned window gives the activation back to its owner, where it stands; any other
     // window to the topmost open one.
     Window* ow = wnd(owner);
-    if (ow && ow->visible && ow->state != ShowState::Minimized && d.modal_window == 0) {
+    if (ow && ow->visible && ow->state != ShowState::Minimized && wm().modal_window == 0) {
       SetFocus(owner);
     } else {
       HWND next = top_visible_window();
-      if (next && d.modal_window == 0) activate(next);
+      if (next && wm().modal_window == 0) activate(next);
     }
   }
   if (was_minimized) arrange_icons();
-  if (was_visible) d.screen_dirty = true;
+  if (was_visible) compositor().damage();
   return TRUE;
 }
 
@@ -383,7 +382,6 @@ BOOL IsWindowVisible(HWND h) {
 }
 
 BOOL ShowWindow(HWND h, int cmd) {
-  Desktop& d = desk();
   Window* w = wnd(h);
   if (!w) return FALSE;
   BOOL was_visible = w->visible;
@@ -394,7 +392,7 @@ BOOL ShowWindow(HWND h, int cmd) {
       w->visible = false;
       activate_it = false;
       // Windows it owns are hidden with it.
-      for (HWND x : d.zorder)
+      for (HWND x : wm().zorder)
         if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = false;
       break;
     case SW_SHOWMINIMIZED:
@@ -411,7 +409,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     case SW_SHOWMAXIMIZED:
       if (w->state == ShowState::Normal) w->normal_rect = w->rect;
       w->state = ShowState::Maximized;
-      w->rect = RECT{0, 0, d.m.cxScreen, d.m.cyScreen};
+      w->rect = RECT{0, 0, metrics().cxScreen, metrics().cyScreen};
       w->visible = true;
       break;
     case SW_RESTORE:
@@ -434,7 +432,7 @@ BOOL ShowWindow(HWND h, int cmd) {
   }
   // Owned windows show with their owner and hide while it is an icon.
   if (w->visible && cmd != SW_HIDE)
-    for (HWND x : d.zorder)
+    for (HWND x : wm().zorder)
       if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = w->state != ShowState::Minimized;
   if (before == ShowState::Minimized || w->state == ShowState::Minimized) arrange_icons();
   layout_changed(*w);
@@ -452,17 +450,17 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (wnd(h)) PostMessage(h, WM_NULL, 0, 0);
   }
   if (!wnd(h)) return was_visible;
-  d.screen_dirty = true;
-  if (activate_it && w->visible && d.modal_window == 0) {
+  compositor().damage();
+  if (activate_it && w->visible && wm().modal_window == 0) {
     raise_group(h);
     activate(h);
-  } else if (activate_it && w->visible && (h == d.modal_window || is_owned_by(h, d.modal_window))) {
+  } else if (activate_it && w->visible && (h == wm().modal_window || is_owned_by(h, wm().modal_window))) {
     raise_group(h);
     activate(h);
-  } else if (!w->visible && (d.active == h || is_owned_by(d.active, h))) {
+  } else if (!w->visible && (wm().active == h || is_owned_by(wm().active, h))) {
     HWND next = top_visible_window(h);
     activate(next);
-  } else if (w->state == ShowState::Minimized && (d.active == h || is_owned_by(d.active, h))) {
+  } else if (w->state == ShowState::Minimized && (wm().active == h || is_owned_by(wm().active, h))) {
     // Minimizing hands the keyboard on (its owned windows are hidden now); with no other
     // window the icon stays active without the focus.
     HWND next = top_visible_window(h);
@@ -480,14 +478,14 @@ BOOL BringWindowToTop(HWND h) {
 }
 
 HWND SetActiveWindow(HWND h) {
-  HWND old = desk().active;
+  HWND old = wm().active;
   if (wnd(h)) BringWindowToTop(h);
   return old;
 }
-HWND GetActiveWindow() { return desk().active; }
+HWND GetActiveWindow() { return wm().active; }
 
 HWND GetWindow(HWND h, int rel) {
-  auto& z = desk().zorder;
+  auto& z = wm().zorder;
   if (rel == GW_HWNDFIRST) return z.empty() ? 0 : z.front();
   if (rel == GW_HWNDLAST) return z.empty() ? 0 : z.back();
   Window* w = wnd(h);
@@ -502,11 +500,11 @@ HWND GetWindow(HWND h, int rel) {
 
 HWND GetTopWindow(HWND parent) {
   if (parent) return 0;
-  return desk().zorder.empty() ? 0 : desk().zorder.front();
+  return wm().zorder.empty() ? 0 : wm().zorder.front();
 }
 
 HWND FindWindow(const char* className, const char* title) {
-  for (HWND h : desk().zorder) {
+  for (HWND h : wm().zorder) {
     Window* w = wnd(h);
     if (!w) continue;
     if (className && strcasecmp(w->cls->name.c_str(), className) != 0) continue;
@@ -538,7 +536,7 @@ BOOL SetWindowText(HWND h, const char* text) {
   Window* w = wnd(h);
   if (!w) return FALSE;
   w->title = text ? text : "";
-  desk().screen_dirty = true;
+  compositor().damage();
   return TRUE;
 }
 
@@ -573,7 +571,7 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
   layout_changed(*w);
   if (before.right - before.left != width || before.bottom - before.top != height) send_size(*w);
   if (repaint && wnd(h)) invalidate_client(*w, nullptr, true);
-  desk().screen_dirty = true;
+  compositor().damage();
   return TRUE;
 }
 
@@ -624,21 +622,20 @@ int GetClassName(HWND h, char* buf, int max) {
   return n;
 }
 
-HWND GetFocus() { return desk().focus; }
+HWND GetFocus() { return wm().focus; }
 
 // Moves the keyboard to h and makes it the active window without changing the stacking, so a
 // window in front keeps showing while typing goes to the one behind it.
 HWND SetFocus(HWND h) {
-  Desktop& d = desk();
-  HWND old = d.focus;
+  HWND old = wm().focus;
   Window* w = wnd(h);
   if (h != 0 && (!w || !w->visible || w->state == ShowState::Minimized)) return old;
-  if (h && d.active != h) {
-    HWND was = d.active;
-    d.active = h;
+  if (h && wm().active != h) {
+    HWND was = wm().active;
+    wm().active = h;
     if (was && wnd(was)) SendMessage(was, WM_ACTIVATE, 0, h);
     if (wnd(h)) SendMessage(h, WM_ACTIVATE, 1, was);
-    d.screen_dirty = true;
+    compositor().damage();
   }
   set_focus_internal(h);
   return old;

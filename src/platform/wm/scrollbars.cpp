@@ -2,7 +2,8 @@
 // WM_HSCROLL and WM_VSCROLL.
 #include <algorithm>
 
-#include "platform/wm.h"
+#include "platform/compositor.h"
+#include "platform/wm/window_manager.h"
 
 namespace win {
 using namespace platform;
@@ -19,7 +20,7 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL) {
   s->min = min;
   s->max = std::max(min, max);
   s->pos = std::clamp(s->pos, s->min, s->max);
-  desk().screen_dirty = true;
+  compositor().damage();
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
@@ -27,7 +28,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
   if (!s) return 0;
   int old = s->pos;
   s->pos = std::clamp(pos, s->min, s->max);
-  desk().screen_dirty = true;
+  compositor().damage();
   return old;
 }
 

@@ -1,5 +1,6 @@
-// The process entry: reads the platform's options, starts the DOS drives and the display,
-// then runs the program's WinMain inside the desktop.
+// The process entry and composition root: reads the options, maps the DOS drives, starts the
+// display and the desktop, then runs the console library's WinMain, which runs the shell.
+// The one place that joins the layers, through their public headers.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,16 +12,13 @@
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/display/tty_display.h"
-#include "platform/dos.h"
-#include "platform/options.h"
+#include "platform/dos/dos.h"
+#include "app/options.h"
 #include "platform/script.h"
 #include "platform/signals.h"
 #include "platform/win.h"
-
-namespace winio {
-int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* lpCmdLine, int nCmdShow);
-win::DWORD winio_start_heap();
-}
+#include "shell/shell.h"
+#include "winio/winio.h"
 
 namespace {
 
@@ -50,20 +48,20 @@ void at_exit_finish() { platform::desktop_finish(); }
 
 int main(int argc, char** argv) {
   using namespace platform;
-  Options o;
+  app::Options o;
   std::string why;
   // Measured on the heap before the desktop takes it over with its own budget.
   const uint32_t least_heap = winio::winio_start_heap();
-  switch (parse_options(argc, argv, least_heap, &o, &why)) {
-    case ParseResult::Help:
-      std::fputs(usage_text().c_str(), stdout);
+  switch (app::parse_options(argc, argv, least_heap, &o, &why)) {
+    case app::ParseResult::Help:
+      std::fputs(app::usage_text().c_str(), stdout);
       return 0;
-    case ParseResult::Version:
+    case app::ParseResult::Version:
       std::puts("tarnbeck 2.0");
       return 0;
-    case ParseResult::Error:
+    case app::ParseResult::Error:
       fail_start(why);
-    case ParseResult::Run:
+    case app::ParseResult::Run:
       break;
   }
 
@@ -74,14 +72,15 @@ int main(int argc, char** argv) {
   dos::set_start_directory(::getcwd(cwd, sizeof cwd) ? cwd : "/");
 
   bool tty_possible = isatty(0) && isatty(1);
-  Options::DisplayKind kind = o.display;
-  if (kind == Options::DisplayKind::Auto)
-    kind = (tty_possible && o.script.empty()) ? Options::DisplayKind::Tty : Options::DisplayKind::Headless;
+  app::Options::DisplayKind kind = o.display;
+  if (kind == app::Options::DisplayKind::Auto)
+    kind = (tty_possible && o.script.empty()) ? app::Options::DisplayKind::Tty : app::Options::DisplayKind::Headless;
 
-  if (!o.script.empty() && !load_script_file(o.script, &why)) fail_start(why);
+  std::function<bool()> script;
+  if (!o.script.empty() && !(script = load_script_file(o.script, &why))) fail_start(why);
 
   uint32_t heap = o.heap ? o.heap : default_heap();
-  if (kind == Options::DisplayKind::Tty) {
+  if (kind == app::Options::DisplayKind::Tty) {
     if (!tty_possible) fail_start("--display=tty needs a terminal on standard input and output");
     auto d = make_tty_display(&why);
     if (!d) fail_start(why);
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
     int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
     set_end_when_idle(true);
-    if (!o.script.empty()) set_idle_hook([] { return script_step(); });
+    if (script) set_idle_hook(std::move(script));
     set_dump_at_end(o.dump);
   }
   install_signal_handlers();
@@ -109,6 +108,7 @@ int main(int argc, char** argv) {
   start_info().cmdline = o.cmdline;
   std::atexit(at_exit_finish);
   static std::string cmdline = o.cmdline;
+  winio::set_program_main(&sh::main);
   int r = winio::WinMain(1, 0, cmdline.c_str(), o.show);
   desktop_finish();
   return r == 0 ? 0 : 1;

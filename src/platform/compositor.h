@@ -1,0 +1,41 @@
+// The compositor: draws the desktop, every visible window (frame, caption, menu bar, client
+// surface, scroll bars), icons and the open menu into one screen of cells, and hands the display
+// only the rows that changed, at most once a frame. Private to the platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/desktop.h"
+#include "platform/display/display.h"
+
+namespace platform {
+
+class Compositor {
+ public:
+  // Something on the screen changed: the next present composes it anew. The one way to say so.
+  void damage() { dirty_ = true; }
+  // A new screen size: the whole screen is sent again.
+  void resize(const Metrics& m);
+  // Draws the desktop into the screen.
+  void compose(const Metrics& m);
+  // Hands the changed rows to the display, at most every 16 ms unless forced; forced also
+  // flushes the display.
+  void present_if_due(Display* display, const Metrics& m, bool force);
+  // The composed screen, one text line per row (frame glyphs as ASCII look-alikes).
+  std::string screen_text(const Metrics& m);
+  // The screen being composed; drawn by compose() alone.
+  Screen screen;
+
+ private:
+  void place_cursor(Display* display, const Metrics& m);
+
+  Screen shown_;  // what the display shows now
+  bool dirty_ = true;
+  int64_t last_present_ms_ = 0;
+};
+
+Compositor& compositor();
+std::string icon_label(const std::string& title, int width);
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// One desktop: the display that shows it, its metrics, and the owners of its state (window
+// manager, message queue, compositor), with the headless run's idle hook and the end of the
+// run. desktop_start constructs a new one, so nothing of an earlier desktop survives: a test's
+// second desktop starts exactly as the first did. Private to the platform.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/compositor.h"
+#include "platform/desktop.h"
+#include "platform/display/display.h"
+#include "platform/message_queue.h"
+#include "platform/wm/window_manager.h"
+
+namespace platform {
+
+struct Desktop {
+  std::unique_ptr<Display> display;
+  Metrics m;
+  WindowManager wm;
+  MessageQueue mq;
+  Compositor compositor;
+  std::function<bool()> idle_hook;
+  bool end_when_idle = false;
+  bool ending = false;       // the end path has begun
+  bool finished = false;     // the end path has run (terminal restored, dump printed)
+  bool dump_at_end = false;
+};
+
+Desktop& desk();
+// Hands the changed rows of the screen to the display (see Compositor::present_if_due).
+void present(bool force);
+
+bool idle_step();         // runs the idle hook; false when the run should end
+bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
+void dump_windows(std::string* out);
+void write_stdout(const std::string& s);
+
+}  // namespace platform
