@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
-#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
+#include "support/user_input.h"
 
 using namespace win;
 
@@ -33,23 +34,8 @@ class ActivationTest : public ::testing::Test {
     ShowWindow(h, SW_SHOWNORMAL);
     return h;
   }
-  static void click(int x, int y) {
-    platform::InputEvent ev;
-    ev.button = 1;
-    ev.x = x;
-    ev.y = y;
-    ev.kind = platform::InputEvent::MouseDown;
-    platform::inject_input(ev);
-    ev.kind = platform::InputEvent::MouseUp;
-    platform::inject_input(ev);
-  }
-  static void key(uint16_t vk, int mods = 0) {
-    platform::InputEvent ev;
-    ev.kind = platform::InputEvent::Key;
-    ev.vk = vk;
-    ev.mods = mods;
-    platform::inject_input(ev);
-  }
+  static void click(int x, int y) { support::click(x, y); }
+  static void key(uint16_t vk, int mods = 0) { support::key(vk, mods); }
 };
 
 TEST_F(ActivationTest, AClickRaisesAnActiveWindowThatAnotherCovers) {

@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
+#include "support/user_input.h"
 
 using namespace win;
 
@@ -20,16 +21,8 @@ LRESULT record(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void click(int x, int y) {
-  platform::InputEvent ev;
-  ev.button = 1;
-  ev.x = x;
-  ev.y = y;
-  ev.kind = platform::InputEvent::MouseDown;
-  platform::inject_input(ev);
-  ev.kind = platform::InputEvent::MouseUp;
-  platform::inject_input(ev);
-  MSG m;
-  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  support::click(x, y);
+  support::pump();
 }
 
 // The same window at the same place in each desktop, so its handle and the spot are the same.

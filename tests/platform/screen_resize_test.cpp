@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
+#include "support/user_input.h"
 
 using namespace win;
 
@@ -60,16 +61,8 @@ class ScreenResize : public ::testing::Test {
     platform::inject_input(ev);
   }
   static void click(int x, int y) {
-    platform::InputEvent ev;
-    ev.button = 1;
-    ev.x = x;
-    ev.y = y;
-    ev.kind = platform::InputEvent::MouseDown;
-    platform::inject_input(ev);
-    ev.kind = platform::InputEvent::MouseUp;
-    platform::inject_input(ev);
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    support::click(x, y);
+    support::pump();
   }
   static std::vector<std::string> screen_rows() {
     std::vector<std::string> rows;
