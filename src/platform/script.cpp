@@ -13,6 +13,7 @@
 
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
+#include "platform/display/key_decoder.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
@@ -395,35 +396,18 @@ std::function<bool()> load_script_file(const std::string& path, std::string* why
   return load_script(f, why);
 }
 
+// The text comes as a terminal sends what is typed in one go, through the terminal's own
+// decoder: ESC and a character is Alt+that character, a sequence is its key, and the end of the
+// text is a pause (a lone ESC at the end is Esc).
 void inject_text(const std::string& text) {
+  tty::KeyDecoder keys;
+  InputEvent ev;
   for (unsigned char c : text) {
-    InputEvent ev;
-    ev.kind = InputEvent::Key;
-    if (c == '\n' || c == '\r') {
-      ev.vk = VK_RETURN;
-      ev.ch = 13;
-    } else if (c == '\t') {
-      ev.vk = VK_TAB;
-      ev.ch = 9;
-    } else if (c == '\b') {
-      ev.vk = VK_BACK;
-      ev.ch = 8;
-    } else if (c == 0x1b) {
-      ev.vk = VK_ESCAPE;
-      ev.ch = 27;
-    } else if (c == 0) {
-      ev.vk = '2';
-      ev.mods = MOD_CTRL;
-    } else if (c < 32) {
-      ev.vk = static_cast<uint16_t>('A' + c - 1);
-      ev.ch = c;
-      ev.mods = MOD_CTRL;
-    } else {
-      ev.vk = isalnum(c) ? static_cast<uint16_t>(toupper(c)) : 0;
-      ev.ch = c;
-    }
-    handle_input(ev);
+    keys.push(c);
+    while (keys.next(&ev)) handle_input(ev);
   }
+  keys.cut();
+  while (keys.next(&ev)) handle_input(ev);
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
+#  - Home, End, Ctrl+Left, Shift+Right and Ctrl+Home as tmux sends them moving the insertion
+#    point of a field, with TERM=xterm-256color and TERM=screen, whose descriptions lack some
+#    of those sequences, and never typing what the sequences are made of;
 #  - Alt+F4 (both ways terminals send it) and `exit` ending the program, the shell prompt back
 #    and the terminal in its normal mode; the same after SIGTERM, SIGHUP and SIGINT (the desktop
 #    ends, status 0) and after every other signal whose default action ends a process, sent from
@@ -436,6 +439,38 @@ start_program "exit"
 typed exit
 keys Enter
 check_restored "exit"
+
+# 9b. Keys as tmux sends them whatever TERM names, read by the program's own decoder: Home and
+# End (ESC [1~, ESC [4~, which xterm's description lacks), Ctrl+Left, Shift+Right and Ctrl+Home
+# (ESC [1;5D, ESC [1;2C, ESC [1;5H, which screen's lacks) move the insertion point of the Save
+# As field and type nothing; an unknown sequence types nothing; Alt+F4 (ESC [1;3S) ends the
+# program.
+for term in xterm-256color screen; do
+  step="keys with TERM=$term"
+  start_program "$step" "TERM=$term"
+  keys M-f
+  wait_for 'Save Buffer...' 3 || fail "Alt+F does not open the File menu"
+  keys s
+  wait_for 'tarnbeck.LOG' 3 || fail "the Save As dialog does not propose tarnbeck.LOG"
+  keys End
+  typed T
+  keys Home
+  typed A
+  keys S-Right
+  typed C
+  keys C-Left
+  typed D
+  keys C-Home
+  typed E
+  typed $'\e[99~\e[1;5X'
+  typed F
+  wait_for 'EFAtDCarnbeck.LOGT' 3 ||
+    fail "End T, Home A, Shift+Right C, Ctrl+Left D, Ctrl+Home E, an unknown sequence and F do not make 'EFAtDCarnbeck.LOGT' in the field"
+  keys Escape
+  wait_gone 'Save As' 3 || fail "Esc does not cancel the Save As dialog"
+  keys M-F4
+  check_restored "Alt+F4 (CSI 1;3 S) with TERM=$term"
+done
 
 # 10. Ends from outside restore the terminal too. SIGTERM, SIGHUP and SIGINT end the desktop;
 # every other signal whose default action ends a process ends it as that signal does.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display/codepages.h"
+#include "platform/display/key_decoder.h"
 #include "platform/display/tty_colors.h"
 #include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
@@ -30,13 +31,11 @@
 namespace platform {
 namespace {
 
-// Button presses and releases, motion while a button is down, reports in SGR form.
+// Button presses and releases, motion while a button is down, reports in SGR form. ncurses
+// decodes mouse reports only in the form the terminal description names, which for tmux and
+// screen is the old one limited to 223 columns; the key decoder reads SGR reports.
 constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
 constexpr char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
-// The key code given to the "ESC [ <" prefix of SGR mouse reports. ncurses decodes mouse reports
-// only in the form the terminal description names, which for tmux and screen is the old one
-// limited to 223 columns; so the display asks for SGR reports and reads them itself.
-constexpr int kSgrMouseKey = KEY_MAX + 0x200;
 
 int64_t now_ms() {
   timespec ts{};
@@ -97,6 +96,12 @@ bool use_terminal_locale() {
   return false;
 }
 
+// A typed byte above 127 in the locale's own single-byte character set.
+char32_t locale_byte(uint8_t byte) {
+  const wint_t w = btowc(byte);
+  return w == WEOF ? U'?' : static_cast<char32_t>(w);
+}
+
 // The terminal's own character set has u, one cell wide.
 bool locale_has(char32_t u) {
   char buf[MB_LEN_MAX];
@@ -155,16 +160,8 @@ class TtyDisplay final : public Display {
   void draw_row(const Screen& screen, int y, int ncols);
   void write_now(int64_t now);
   void give_back_by_hand();
-  // What the terminal sent next: a character (typed UTF-8 assembled, or a byte of the locale's
-  // own character set) or an ncurses key code.
-  struct Unit {
-    enum Kind : uint8_t { None, Char, Key } kind = None;
-    uint32_t value = 0;
-  };
-  Unit next_unit();
-  enum class Read { Event, Ignored, Nothing };
-  Read decode_next(InputEvent* ev);
-  bool read_sgr_tail(InputEvent* ev);
+  void add_description_keys();
+  void resized(InputEvent* ev);
   bool check_hangup(InputEvent* ev);
 
   SCREEN* screen_ = nullptr;
@@ -200,10 +197,10 @@ class TtyDisplay final : public Display {
   int cursor_y_ = 0;
   int cursor_state_ = -1;  // the last curs_set() value
 
-  tty::Utf8Input utf8_in_;
-  bool pushed_ = false;  // one unit put back: it comes before anything else
-  Unit pushed_unit_;
-  int key_after_ = 0;  // a key that broke off a character, to come after its '?'s
+  // Typed bytes are read raw (the keypad left off) and decoded as the headless script's typed
+  // text is.
+  tty::KeyDecoder keys_;
+  bool resize_pending_ = false;  // comes after the keys decoded before it
   bool hangup_sent_ = false;
 
   tty::FlushPacer pacer_;
@@ -250,19 +247,17 @@ bool TtyDisplay::start(std::string* why) {
   raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are keys of the desktop
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  set_escdelay(25);
-  define_key("\033[<", kSgrMouseKey);
+  keys_ = tty::KeyDecoder(utf8_ ? nullptr : locale_byte);
+  add_description_keys();
 
   append_cap(&reset_seq_, "sgr0");
   append_cap(&reset_seq_, "cnorm");
   append_cap(&reset_seq_, "rmkx");
   append_cap(&reset_seq_, "rmcup");
   append_cap(&resume_seq_, "smcup");
-  append_cap(&resume_seq_, "smkx");
 
   setup_looks();
   setup_glyphs();
@@ -388,21 +383,6 @@ void TtyDisplay::set_cursor(bool visible, int x, int y) {
   }
 }
 
-bool TtyDisplay::read_sgr_tail(InputEvent* ev) {
-  // The report follows its prefix at once; wait briefly for a slow link, never longer.
-  char tail[32];
-  size_t n = 0;
-  wtimeout(stdscr, 50);
-  while (n < sizeof tail) {
-    const int c = wgetch(stdscr);
-    if (c == ERR || c >= KEY_MIN) break;
-    tail[n++] = static_cast<char>(c < 0x80 ? c : '?');
-    if (c == 'M' || c == 'm' || !((c >= '0' && c <= '9') || c == ';')) break;
-  }
-  nodelay(stdscr, TRUE);
-  return tty::decode_sgr_mouse(std::string_view(tail, n), ev);
-}
-
 bool TtyDisplay::check_hangup(InputEvent* ev) {
   if (hangup_sent_) return false;
   pollfd p{in_fd_, POLLIN, 0};
@@ -413,113 +393,65 @@ bool TtyDisplay::check_hangup(InputEvent* ev) {
   return true;
 }
 
-TtyDisplay::Unit TtyDisplay::next_unit() {
-  if (pushed_) {
-    pushed_ = false;
-    return pushed_unit_;
-  }
-  char32_t c = 0;
-  for (;;) {
-    if (utf8_in_.next(&c)) return Unit{Unit::Char, c};
-    if (key_after_ != 0) {
-      const int key = key_after_;
-      key_after_ = 0;
-      return Unit{Unit::Key, static_cast<uint32_t>(key)};
+void TtyDisplay::add_description_keys() {
+  // ncurses builds its table of the description's keys when the keypad is first switched on;
+  // it is switched off again at once, as the decoder reads the sequences itself.
+  counted([] {
+    keypad(stdscr, TRUE);
+    keypad(stdscr, FALSE);
+  });
+  for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {  // extended names come above KEY_MAX
+    InputEvent ev;
+    const char* name = keyname(code);
+    if (!tty::decode_keycode(code, &ev) && !(name && tty::decode_key_name(name, &ev))) continue;
+    for (int n = 0;; ++n) {
+      char* seq = keybound(code, n);
+      if (seq == nullptr) break;
+      keys_.add_sequence(seq, ev);
+      std::free(seq);
     }
-    int r = wgetch(stdscr);
-    if (r == ERR && utf8_in_.partial()) {
-      // A character begun: its other bytes follow at once, or after a moment on a slow link.
-      wtimeout(stdscr, 50);
-      r = wgetch(stdscr);
-      nodelay(stdscr, TRUE);
-    }
-    if (r == ERR) {
-      if (!utf8_in_.partial()) return Unit{};
-      utf8_in_.cut();
-      continue;
-    }
-    if (r >= KEY_MIN) {
-      if (!utf8_in_.partial()) return Unit{Unit::Key, static_cast<uint32_t>(r)};
-      key_after_ = r;
-      utf8_in_.cut();
-      continue;
-    }
-    const auto byte = static_cast<uint8_t>(r);
-    if (utf8_ || byte < 0x80) {
-      utf8_in_.push(byte);
-      continue;
-    }
-    const wint_t w = btowc(byte);
-    return Unit{Unit::Char, w == WEOF ? U'?' : static_cast<uint32_t>(w)};
   }
 }
 
-TtyDisplay::Read TtyDisplay::decode_next(InputEvent* ev) {
-  const Unit u = next_unit();
-  if (u.kind == Unit::None) return Read::Nothing;
-  const auto got = [](bool ok) { return ok ? Read::Event : Read::Ignored; };
-  if (u.kind == Unit::Key) {
-    const int code = static_cast<int>(u.value);
-    if (code == KEY_RESIZE) {
-      shown_.clear();
-      clearok(curscr, TRUE);
-      pacer_.on_change(now_ms());
-      *ev = InputEvent{};
-      ev->kind = InputEvent::Resize;
-      ev->x = COLS;
-      ev->y = LINES;
-      return Read::Event;
-    }
-    if (code == kSgrMouseKey) return got(read_sgr_tail(ev));
-    if (code == KEY_MOUSE) {  // a report in the terminal description's own form
-      MEVENT me;
-      getmouse(&me);
-      return Read::Ignored;
-    }
-    if (tty::decode_keycode(code, ev)) return Read::Event;
-    const char* name = keyname(code);
-    return got(name && tty::decode_key_name(name, ev));
-  }
-  if (u.value != 27) return got(tty::decode_char(u.value, ev));
-  // ESC: a key read at once after it is that key with Alt; ncurses has already waited the
-  // escape delay for it.
-  const Unit u2 = next_unit();
-  if (u2.kind == Unit::Char && tty::decode_char(u2.value, ev)) {
-    ev->mods |= MOD_ALT;
-    return Read::Event;
-  }
-  if (u2.kind == Unit::Key && static_cast<int>(u2.value) != kSgrMouseKey &&
-      static_cast<int>(u2.value) != KEY_RESIZE) {
-    const int code = static_cast<int>(u2.value);
-    const char* name = keyname(code);
-    if (tty::decode_keycode(code, ev) || (name && tty::decode_key_name(name, ev))) {
-      ev->mods |= MOD_ALT;
-      return Read::Event;
-    }
-  }
-  if (u2.kind != Unit::None) {
-    pushed_ = true;
-    pushed_unit_ = u2;
-  }
-  tty::decode_char(27, ev);
-  return Read::Event;
+void TtyDisplay::resized(InputEvent* ev) {
+  shown_.clear();
+  clearok(curscr, TRUE);
+  pacer_.on_change(now_ms());
+  *ev = InputEvent{};
+  ev->kind = InputEvent::Resize;
+  ev->x = COLS;
+  ev->y = LINES;
 }
 
 bool TtyDisplay::read_input(InputEvent* ev) {
   if (!active_) return false;
   InCurses guard(this);
-  // Bounded so that a stream of ignored reports cannot hold the loop; the rest stays readable.
-  for (int i = 0; i < 64; ++i) {
-    switch (decode_next(ev)) {
-      case Read::Event:
-        return true;
-      case Read::Nothing:
-        return check_hangup(ev);
-      case Read::Ignored:
-        break;
+  // Bounded so that a stream of dropped sequences cannot hold the loop (the rest stays
+  // readable), but never left with a sequence half read: nothing would wake the wait for it.
+  for (int i = 0; i < 1024 || keys_.wait_ms() > 0; ++i) {
+    if (keys_.next(ev)) return true;
+    if (resize_pending_) {
+      resize_pending_ = false;
+      resized(ev);
+      return true;
+    }
+    // A sequence or character begun: its other bytes follow at once, or after a moment on a
+    // slow link; a lone Esc waits the escape delay.
+    const int wait = keys_.wait_ms();
+    if (wait > 0) wtimeout(stdscr, wait);
+    const int r = wgetch(stdscr);
+    if (wait > 0) nodelay(stdscr, TRUE);
+    if (r == ERR) {
+      if (wait == 0) return check_hangup(ev);
+      keys_.cut();
+    } else if (r == KEY_RESIZE) {
+      keys_.cut();
+      resize_pending_ = true;
+    } else if (r >= 0 && r <= 0xFF) {
+      keys_.push(static_cast<uint8_t>(r));
     }
   }
-  return false;
+  return keys_.next(ev);
 }
 
 void TtyDisplay::bell() {

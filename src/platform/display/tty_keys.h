@@ -1,5 +1,6 @@
-// Pure decoding of what the terminal library reads into input events, so that it can be tested
-// without a terminal. The tty display feeds these from ncurses' get_wch().
+// Pure decoding of the pieces of terminal input, so that it can be tested without a terminal:
+// characters, SGR mouse reports and UTF-8 assembly for the key decoder (key_decoder.h), and the
+// meaning of the keys a terminal's description names, which the tty display adds to it.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,11 @@
 
 namespace platform::tty {
 
-// A character read (get_wch() == OK): control characters, ASCII and any other Unicode
-// character (converted to Windows ANSI, '?' when it has no byte there).
+// A character typed: control characters, ASCII and any other Unicode character (converted to
+// Windows ANSI, '?' when it has no byte there).
 bool decode_char(uint32_t wc, InputEvent* ev);
 
-// A function-key code of ncurses (get_wch() == KEY_CODE_YES) with a standard KEY_* value.
+// A function-key code of ncurses with a standard KEY_* value.
 bool decode_keycode(int code, InputEvent* ev);
 
 // A key the terminal description names in its extended capabilities, such as "kUP5"
