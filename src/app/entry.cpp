@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
+#include "app/options.h"
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/display/tty_display.h"
 #include "platform/dos/dos.h"
-#include "app/options.h"
 #include "platform/script.h"
 #include "platform/signals.h"
 #include "platform/win.h"

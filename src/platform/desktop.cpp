@@ -115,15 +115,12 @@ std::string dump_text() {
   return out;
 }
 
-void dump_windows(std::string* out) { *out = dump_text(); }
-
 std::string screen_dump() { return compositor().screen_text(desk().m); }
 
 void desktop_finish() {
   Desktop& d = desk();
   if (d.finished) return;
   d.finished = true;
-  d.ending = true;
   if (d.display) d.display->restore();
   if (d.dump_at_end) write_stdout(dump_text());
   fflush(stdout);

@@ -24,7 +24,6 @@ struct Desktop {
   Compositor compositor;
   std::function<bool()> idle_hook;
   bool end_when_idle = false;
-  bool ending = false;       // the end path has begun
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
 };
@@ -35,7 +34,6 @@ void present(bool force);
 
 bool idle_step();         // runs the idle hook; false when the run should end
 bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
-void dump_windows(std::string* out);
 void write_stdout(const std::string& s);
 
 }  // namespace platform
