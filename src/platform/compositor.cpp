@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/display/codepages.h"
 #include "platform/message_queue.h"
 #include "platform/wm/window_manager.h"
 
@@ -21,6 +22,12 @@ void put(int x, int y, uint8_t ch, CodePage cp, Role role) {
   Screen& s = compositor().screen;
   if (x < 0 || y < 0 || x >= s.cols || y >= s.rows) return;
   s.at(x, y) = Cell{ch, cp, role};
+}
+
+void put_cell(int x, int y, const Cell& c) {
+  Screen& s = compositor().screen;
+  if (x < 0 || y < 0 || x >= s.cols || y >= s.rows) return;
+  s.at(x, y) = c;
 }
 
 void text(int x, int y, const std::string& t, Role role, int max_width) {
@@ -154,7 +161,7 @@ void draw_window(const Window& w) {
   for (int y = 0; y < w.surface.height; ++y)
     for (int x = 0; x < w.surface.width; ++x) {
       const Cell& c = w.surface.cells[static_cast<size_t>(y) * w.surface.width + x];
-      put(l.client.left + x, l.client.top + y, c.ch, c.cp, c.role);
+      put_cell(l.client.left + x, l.client.top + y, c);
     }
   draw_scrollbar(l.vscroll, w.vscroll, true);
   draw_scrollbar(l.hscroll, w.hscroll, false);
@@ -264,7 +271,11 @@ std::string Compositor::screen_text(const Metrics& m) {
     std::string line;
     for (int x = 0; x < s.cols; ++x) {
       const Cell& c = s.at(x, y);
-      uint8_t ch = c.ch;
+      if (c.cp == CodePage::Unicode) {
+        if (!(c.attrs & CELL_WIDE_TAIL)) append_utf8(&line, c.ch);
+        continue;
+      }
+      uint8_t ch = static_cast<uint8_t>(c.ch);
       if (c.cp == CodePage::Oem && (ch < 0x20 || ch >= 0x80)) {
         // Frame and arrow glyphs print as plain ASCII look-alikes.
         switch (ch) {

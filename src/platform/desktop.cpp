@@ -10,6 +10,7 @@
 #include "platform/wm/modal.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
+#include "platform/display/codepages.h"
 #include "platform/message_queue.h"
 #include "platform/wm/window_manager.h"
 
@@ -105,8 +106,13 @@ std::string dump_text() {
     if (!w) continue;
     for (int y = 0; y < w->surface.height; ++y) {
       std::string line;
-      for (int x = 0; x < w->surface.width; ++x)
-        line += static_cast<char>(w->surface.cells[static_cast<size_t>(y) * w->surface.width + x].ch);
+      for (int x = 0; x < w->surface.width; ++x) {
+        const Cell& c = w->surface.cells[static_cast<size_t>(y) * w->surface.width + x];
+        if (c.cp != CodePage::Unicode)
+          line += static_cast<char>(c.ch);
+        else if (!(c.attrs & CELL_WIDE_TAIL))
+          append_utf8(&line, c.ch);
+      }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
     }

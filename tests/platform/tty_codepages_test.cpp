@@ -98,5 +98,23 @@ TEST(TtyCodePages, DisplayCharsArePrintable) {
   EXPECT_EQ(cp_display_char(CodePage::Oem, 0xC4), 0x2500u);
 }
 
+TEST(TtyCodePages, Utf8EncodingAtEachLengthAndOfNonCharacters) {
+  const struct {
+    char32_t u;
+    const char* utf8;
+  } cases[] = {
+      {U'A', "A"},          {0x7F, "\x7F"},          {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},  {0x2500, "\xE2\x94\x80"}, {0xFFFF, "\xEF\xBF\xBF"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
+      {0xD800, "\xEF\xBF\xBD"},  // a surrogate is no character
+      {0x110000, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    append_utf8(&out, c.u);
+    EXPECT_EQ(out, std::string("x") + c.utf8) << std::hex << static_cast<uint32_t>(c.u);
+  }
+}
+
 }  // namespace
 }  // namespace platform

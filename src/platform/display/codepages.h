@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/display/display.h"
 
@@ -19,5 +20,8 @@ char32_t cp_display_char(CodePage cp, uint8_t byte);
 // The byte of a typed character, '?' when the code page has no such character. U+0000 ..
 // U+001F and U+007F map to themselves in both code pages.
 uint8_t unicode_to_cp(CodePage cp, char32_t u);
+
+// Appends u as UTF-8; a value that is no code point (a surrogate, past U+10FFFF) gives U+FFFD.
+void append_utf8(std::string* out, char32_t u);
 
 }  // namespace platform

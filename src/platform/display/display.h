@@ -1,6 +1,6 @@
 // A display shows the composed desktop and delivers raw input. The window manager composes
-// the screen as cells (one byte in a code page plus a colour role) and hands the display the
-// rows that changed; the display turns typed text and mouse actions into input events. A
+// the screen as cells (a character, a colour role, and for program output its own colours and
+// attributes) and hands the display the rows that changed; the display turns typed text and mouse actions into input events. A
 // display knows nothing of windows.
 #pragma once
 
@@ -36,14 +36,32 @@ enum class Role : uint8_t {
   MenuSelectedMnemonic,  // the same in the selected title or item
 };
 
-// Code pages of cell bytes: Windows ANSI (1252) for the system and ANSI fonts, and code page
-// 437 for the OEM font and the box-drawing characters of frames.
-enum class CodePage : uint8_t { Ansi, Oem };
+// What a cell's character is: a byte of Windows ANSI (1252) for the system and ANSI fonts, a
+// byte of code page 437 for the OEM font and the box-drawing characters of frames, or a Unicode
+// code point (the output of programs, which is UTF-8 text).
+enum class CodePage : uint8_t { Ansi, Oem, Unicode };
+
+// Attributes of a cell of program output.
+constexpr uint8_t CELL_BOLD = 1;
+constexpr uint8_t CELL_UNDERLINE = 2;
+constexpr uint8_t CELL_REVERSE = 4;
+constexpr uint8_t CELL_ITALIC = 8;
+constexpr uint8_t CELL_WIDE = 16;       // the left half of a character two cells wide
+constexpr uint8_t CELL_WIDE_TAIL = 32;  // the right half: shows nothing of its own
+
+// A cell's own colour: kColorRole (the role's colour), a palette index, or a direct colour.
+constexpr uint32_t kColorRole = 0;
+constexpr uint32_t kColorIndexed = 0x01000000;  // | index 0..255 (0..15 the ANSI colours)
+constexpr uint32_t kColorRgb = 0x02000000;      // | 0xRRGGBB
+constexpr uint32_t color_kind(uint32_t c) { return c & 0xFF000000u; }
 
 struct Cell {
-  uint8_t ch = ' ';
+  char32_t ch = ' ';  // a code-page byte, or a code point when cp is Unicode
   CodePage cp = CodePage::Ansi;
   Role role = Role::Desktop;
+  uint8_t attrs = 0;
+  uint32_t fg = kColorRole;
+  uint32_t bg = kColorRole;
   bool operator==(const Cell&) const = default;
 };
 

@@ -316,7 +316,15 @@ void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
-    const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][c.ch];
+    if (c.cp == CodePage::Unicode) {
+      // Program output: the character as the terminal can show it, in the role's colours.
+      const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
+      wchar_t w[2] = {u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch), L'\0'};
+      if (c.attrs & CELL_WIDE_TAIL) w[0] = L' ';
+      setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r], role_pair_[r], nullptr);
+      continue;
+    }
+    const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][static_cast<uint8_t>(c.ch)];
     wchar_t w[2] = {g.ch, L'\0'};
     setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r] | g.attrs, role_pair_[r],
              nullptr);
