@@ -88,9 +88,21 @@ void draw_caption(const Window& w, const Layout& l, bool active) {
   }
   int room = right - left;
   if (room <= 0) return;
-  int len = std::min<int>(static_cast<int>(w.title.size()), room);
+  // With progress, the figure follows the title and the done share of the room takes the
+  // progress colour behind whatever text lies there.
+  std::string t = w.title;
+  if (w.progress_permille >= 0 && !w.progress_figure.empty()) t += "  " + w.progress_figure;
+  int len = std::min<int>(static_cast<int>(t.size()), room);
   int x = left + (room - len) / 2;
-  text(x, l.caption.top, w.title.substr(0, static_cast<size_t>(len)), role, len);
+  text(x, l.caption.top, t.substr(0, static_cast<size_t>(len)), role, len);
+  if (w.progress_permille < 0) return;
+  Screen& s = compositor().screen;
+  const int done = room * w.progress_permille / 1000;
+  for (int i = 0; i < done; ++i) {
+    const int cx = left + i;
+    if (cx >= 0 && cx < s.cols && l.caption.top >= 0 && l.caption.top < s.rows)
+      s.at(cx, l.caption.top).role = Role::CaptionProgress;
+  }
 }
 
 void draw_menubar(const Window& w, const Layout& l) {

@@ -321,6 +321,10 @@ HWND FindWindow(const char* className, const char* title);
 int GetWindowText(HWND hwnd, char* buf, int max);
 int GetWindowTextLength(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, const char* text);
+// Long work's progress, shown in the window's caption as a bar behind the title (permille of the
+// caption filled) and a short figure after it; the title itself stays. permille < 0 takes the
+// progress away. Shown at once: the caller may not be pumping messages.
+BOOL SetWindowProgress(HWND hwnd, int permille, const char* figure);
 BOOL GetWindowRect(HWND hwnd, RECT* r);
 BOOL GetClientRect(HWND hwnd, RECT* r);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);

@@ -6,6 +6,7 @@
 #include "shell/helpid.h"
 #include "shell/filewords.h"
 #include "shell/pathargs.h"
+#include "shell/progress.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -97,6 +98,9 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
     return -1;
   }
 
+  Progress progress;
+  const uint64_t total = _pinfo->ff_fsize > 0 ? static_cast<uint64_t>(_pinfo->ff_fsize) : 0;
+  uint64_t done = 0;
   for (;;) {
     int read_len = dos::read(source_fp, copy_buf.get(), COPY_BUF_SIZE);
     if (read_len == -1) {
@@ -112,6 +116,8 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
       dos::close(dest_fp);
       return -1;
     }
+    done += static_cast<unsigned>(write_len);
+    progress.bytes(done, total);
     if (static_cast<unsigned>(read_len) != COPY_BUF_SIZE) break;
   }
 
@@ -131,10 +137,15 @@ int do_copy() {
   dos::ffblk info{};
   if (!first_match(src, &info)) return 0;
   unsigned files = 0;
+  Progress walk;
+  const unsigned found = dos::search_size(&info);
+  unsigned walked = 0;
   do {
+    walk.count(walked, found);
     int ans = copy_file(&info, src, dest, quiet_mode, pause_mode, replace_mode);
     if (ans == -1) return 0;
     if (ans == 0) ++files;
+    ++walked;
   } while (dos::findnext(&info) == 0);
   printf("%5u File(s) copyed.\n", files);
   return 0;

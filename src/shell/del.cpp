@@ -6,6 +6,7 @@
 #include "shell/helpid.h"
 #include "shell/filewords.h"
 #include "shell/pathargs.h"
+#include "shell/progress.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -38,7 +39,11 @@ int do_del() {
     printf("\n");
   }
 
+  Progress walk;
+  const unsigned found = dos::search_size(&info);
+  unsigned walked = 0;
   do {
+    walk.count(walked++, found);
     char file2[dos::MAXFILE], ext2[dos::MAXEXT];
     char actual_del[DEL_PATH_SIZE];
     dos::fnsplit(info.ff_name, nullptr, nullptr, file2, ext2);

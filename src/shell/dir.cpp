@@ -4,6 +4,7 @@
 
 #include "shell/dir_list.h"
 #include "shell/helpid.h"
+#include "shell/progress.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -62,7 +63,11 @@ int do_dir() {
   unsigned files = 0;
   // Summed in 64 bits: host files may exceed what 32 bits hold.
   unsigned long long bytes = 0;
+  Progress walk;
+  const unsigned found = dos::search_size(&info);
+  unsigned walked = 0;
   do {
+    walk.count(walked++, found);
     if (!dir_listed(o.attrib, info.ff_attrib)) continue;
     show_filename(&info, o.flag, o.include_attrib, o.upper_case);
     ++files;

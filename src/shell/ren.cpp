@@ -7,6 +7,7 @@
 #include "shell/helpid.h"
 #include "shell/filewords.h"
 #include "shell/pathargs.h"
+#include "shell/progress.h"
 #include "shell/sh.h"
 
 namespace sh {
@@ -43,7 +44,11 @@ int do_ren() {
   if (!walk_mask(i, src, sizeof src) || !walk_mask(i2, dest, sizeof dest)) return 0;
   dos::ffblk info{};
   if (!first_match(src, &info)) return 0;
+  Progress walk;
+  const unsigned found = dos::search_size(&info);
+  unsigned walked = 0;
   do {
+    walk.count(walked++, found);
     if (rename_file(&info, src, dest, pause_mode, quiet_mode) == -1) return 0;
   } while (dos::findnext(&info) == 0);
   return 0;

@@ -327,3 +327,28 @@ TEST(DosVersion, Is620) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dostest;
+
+// What a walk may find in all, known from its first step: names that match, dot entries too.
+TEST_F(DosDir, SearchSizeCountsTheSnapshotsMatchingNames) {
+  make_dir("sub");
+  for (const char* n : {"a.txt", "b.txt", "c.c", "d"}) make_file(std::string("sub/") + n);
+  dos::ffblk f{};
+  ASSERT_EQ(dos::findfirst("sub\\*.txt", &f, 0), 0);
+  EXPECT_EQ(dos::search_size(&f), 2u);
+  ASSERT_EQ(dos::findfirst("sub\\*.*", &f, 0), 0);
+  EXPECT_EQ(dos::search_size(&f), 6u);  // ".", ".." and four names, attributes aside
+  make_file("sub/e.txt");               // the snapshot is taken: a later name is not counted
+  EXPECT_EQ(dos::search_size(&f), 6u);
+  ASSERT_EQ(dos::findfirst("sub\\c.c", &f, 0), 0);
+  EXPECT_EQ(dos::search_size(&f), 1u);
+  EXPECT_NE(dos::findnext(&f), 0);
+  EXPECT_EQ(dos::search_size(&f), 0u);  // the walk is over
+  dos::ffblk none{};
+  EXPECT_EQ(dos::search_size(&none), 0u);
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ enum class Role : uint8_t {
   Field,
   MenuMnemonic,          // the underlined letter of a menu title or item
   MenuSelectedMnemonic,  // the same in the selected title or item
+  CaptionProgress,       // the done share of a caption showing progress
 };
 
 // What a cell's character is: a byte of Windows ANSI (1252) for the system and ANSI fonts, a

@@ -38,6 +38,7 @@ constexpr Entry kRoles[kRoleCount] = {
     {Black, White, U, U, U},         // Field
     {Black, White, U, U, U},         // MenuMnemonic
     {White, Black, U, U, R | U},     // MenuSelectedMnemonic
+    {White, Teal, B, B, B},          // CaptionProgress
 };
 
 int index_of(Shade s, int colors) {

@@ -19,7 +19,7 @@ struct RoleLook {
   bool operator==(const RoleLook&) const = default;
 };
 
-constexpr int kRoleCount = static_cast<int>(Role::MenuSelectedMnemonic) + 1;
+constexpr int kRoleCount = static_cast<int>(Role::CaptionProgress) + 1;
 
 // The look of a role on a terminal with `colors` colours (0 when it has none; 8, 16, 256 ...).
 RoleLook role_look(Role role, int colors);

@@ -110,6 +110,9 @@ std::string host_path(const char* dos_path);
 // ---- search --------------------------------------------------------------------------------
 int findfirst(const char* path, ffblk* info, int attrib);  // 0 = found
 int findnext(ffblk* info);                                  // 0 = found
+// How many entries a walk may find in all: those of its snapshot whose names match (attributes
+// aside, so it can be more than are found). 0 when info holds no walk.
+unsigned search_size(const ffblk* info);
 unsigned _dos_findfirst(const char* path, unsigned attrib, find_t* info);
 unsigned _dos_findnext(find_t* info);
 

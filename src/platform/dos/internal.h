@@ -201,6 +201,7 @@ bool match_dot_entry(const Pattern& p, bool dotdot);          // for "." and "..
 
 // ---- state reset --------------------------------------------------------------------------
 void close_all_handles();
+unsigned walk_size(const char* reserved);  // see search_size
 void clear_searches();
 int searches_in_use();                 // walks held in the search pool (for tests)
 unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)

@@ -59,6 +59,7 @@ struct Search {
   std::string dir_host, parent_host;
   size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
   size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
+  long total = -1;  // names of the snapshot that match, counted when first asked
 };
 
 struct Pool {
@@ -248,6 +249,18 @@ void to_find_t(const Found& f, find_t* info) {
 
 }  // namespace
 
+unsigned walk_size(const char* reserved) {
+  Search* s = slot_of(reserved);
+  if (!s) return 0;
+  if (s->total < 0) {
+    long n = 0;
+    for (size_t i = 0; i < s->dots; ++i) n += match_dot_entry(s->pattern, i == 1);
+    for (const Entry& e : *s->entries) n += match(s->pattern, e.dos);
+    s->total = n;
+  }
+  return static_cast<unsigned>(s->total);
+}
+
 void clear_searches() {
   for (Search& s : pool().slots) release(&s);
 }
@@ -275,6 +288,8 @@ int findnext(ffblk* info) {
   to_ffblk(f, info);
   return 0;
 }
+
+unsigned search_size(const ffblk* info) { return info ? walk_size(info->ff_reserved) : 0; }
 
 unsigned _dos_findfirst(const char* path, unsigned attrib, find_t* info) {
   Found f;

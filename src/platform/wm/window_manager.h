@@ -71,6 +71,8 @@ struct Window {
   ScrollBar hscroll;
   ScrollBar vscroll;
   int icon_slot = -1;   // position among the icons while minimized
+  int progress_permille = -1;  // -1: no progress shown
+  std::string progress_figure;
 };
 
 struct Caret {
