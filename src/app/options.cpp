@@ -47,7 +47,9 @@ std::string usage_text() {
          "\n"
          "TEXT after the options only extends the main window's default title.\n"
          "Desktop keys: Alt+F4 closes the active window, Alt+Tab or F6 goes to the next\n"
-         "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n";
+         "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n"
+         "Mark (system menu) or a mouse drag selects text; Enter or Ctrl+Ins copies it,\n"
+         "also to the terminal's clipboard; Shift+Ins pastes.\n";
 }
 
 ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,

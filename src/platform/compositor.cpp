@@ -175,6 +175,19 @@ void draw_window(const Window& w) {
       const Cell& c = w.surface.cells[static_cast<size_t>(y) * w.surface.width + x];
       put_cell(l.client.left + x, l.client.top + y, c);
     }
+  if (selection_visible(w.hwnd)) {
+    // Selected cells show inverted, whatever their own colours.
+    Screen& s = compositor().screen;
+    for (int y = 0; y < w.surface.height; ++y)
+      for (int x = 0; x < w.surface.width; ++x) {
+        const int sx = l.client.left + x, sy = l.client.top + y;
+        if (sx < 0 || sy < 0 || sx >= s.cols || sy >= s.rows || !selection_covers(w.hwnd, x, y)) continue;
+        Cell& c = s.at(sx, sy);
+        c.role = Role::ClientInverse;
+        c.fg = c.bg = kColorRole;
+        c.attrs &= static_cast<uint8_t>(~CELL_REVERSE);
+      }
+  }
   draw_scrollbar(l.vscroll, w.vscroll, true);
   draw_scrollbar(l.hscroll, w.hscroll, false);
   if (!rect_empty(l.vscroll) && !rect_empty(l.hscroll))

@@ -118,6 +118,7 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT first, UINT last) {
       if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
       return msg->message != WM_QUIT;
     }
+    if (paste_feed_one()) continue;  // a paste types on whenever the program waits
     if (has_idle_source()) {
       // The headless user (a script, or a test) acts only when nothing else is pending; when
       // it has nothing more to do, the run ends the next time the program waits.

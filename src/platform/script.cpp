@@ -26,7 +26,8 @@ struct Action {
   std::string verb;
   std::string title;  // for window actions
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
-  int a = 0, b = 0;   // row, or width and height
+  int a = 0, b = 0;   // row, or width and height, or the first cell of a drag
+  int c = 0, d = 0;   // the last cell of a drag
 };
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
@@ -100,6 +101,7 @@ constexpr KeyName kKeys[] = {
     {"Space", VK_SPACE, ' '}, {"Home", VK_HOME, 0},   {"End", VK_END, 0},  {"PgUp", VK_PRIOR, 0},
     {"PgDn", VK_NEXT, 0},     {"Left", VK_LEFT, 0},   {"Right", VK_RIGHT, 0}, {"Up", VK_UP, 0},
     {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
+    {"Ins", VK_INSERT, 0},    {"Del", VK_DELETE, 0},
 };
 
 bool parse_key(const std::string& name, InputEvent* ev) {
@@ -177,7 +179,7 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     return true;
   }
   bool window_verb = v == "dblclick" || v == "click" || v == "menu" || v == "activate" || v == "close" ||
-                     v == "minimize" || v == "restore" || v == "resize";
+                     v == "minimize" || v == "restore" || v == "resize" || v == "drag";
   if (!window_verb) {
     *why = "unknown action '" + v + "'";
     return false;
@@ -222,6 +224,20 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
       return false;
     }
     a->text = tail;
+    return true;
+  }
+  if (v == "drag") {
+    int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+    char extra = 0;
+    if (std::sscanf(tail.c_str(), "%d %d %d %d %c", &r0, &c0, &r1, &c1, &extra) != 4 || r0 < 1 ||
+        c0 < 1 || r1 < 1 || c1 < 1) {
+      *why = "drag needs two cells: ROW COL ROW COL, from 1";
+      return false;
+    }
+    a->a = r0;
+    a->b = c0;
+    a->c = r1;
+    a->d = c1;
     return true;
   }
   // resize
@@ -290,6 +306,35 @@ void click_part(const Action& a) {
   }
 }
 
+// A press on one client cell, a move to the other and a release there, as the mouse does it.
+void drag_cells(const Action& a) {
+  HWND h = find_titled(a);
+  Window* w = wnd(h);
+  if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
+  if (wm().active != h || wm().zorder.front() != h) BringWindowToTop(h);
+  const Metrics& m = metrics();
+  const Layout l = layout_of(*w);
+  auto at = [&](int row, int col, int* x, int* y) {
+    *x = l.client.left + (col - 1) * m.cxFont;
+    *y = l.client.top + (row - 1) * m.cyFont;
+    if (!in_rect(l.client, *x, *y))
+      runtime_error(a, "cell " + std::to_string(row) + " " + std::to_string(col) + " is not in the client area");
+  };
+  InputEvent ev;
+  ev.button = 1;
+  at(a.a, a.b, &ev.x, &ev.y);
+  int x1, y1;
+  at(a.c, a.d, &x1, &y1);
+  ev.kind = InputEvent::MouseDown;
+  handle_input(ev);
+  ev.kind = InputEvent::MouseMove;
+  ev.x = x1;
+  ev.y = y1;
+  handle_input(ev);
+  ev.kind = InputEvent::MouseUp;
+  handle_input(ev);
+}
+
 void choose_menu(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
@@ -303,7 +348,8 @@ void choose_menu(const Action& a) {
     const char* label;
     UINT cmd;
   } sys[] = {{"Restore", SC_RESTORE}, {"Move", SC_MOVE}, {"Size", SC_SIZE}, {"Minimize", SC_MINIMIZE},
-             {"Maximize", SC_MAXIMIZE}, {"Close", SC_CLOSE}};
+             {"Maximize", SC_MAXIMIZE}, {"Close", SC_CLOSE}, {"Mark", SC_MARK},
+             {"Copy", SC_COPY}, {"Paste", SC_PASTE}};
   for (auto& s : sys)
     if (a.text == s.label) {
       PostMessage(h, WM_SYSCOMMAND, s.cmd, 0);
@@ -334,6 +380,8 @@ void run(const Action& a) {
     click_part(a);
   } else if (v == "menu") {
     choose_menu(a);
+  } else if (v == "drag") {
+    drag_cells(a);
   } else if (v == "activate") {
     BringWindowToTop(find_titled(a));
   } else if (v == "close") {

@@ -142,6 +142,9 @@ constexpr UINT WM_USER = 0x0400;
 // ended by '\n', and return 1". Sent by the headless dump; a window that does not answer (the
 // default procedure returns 0) is shown by the text visible in its client area.
 constexpr UINT WM_TB_DUMPTEXT = 0x03F0;
+// A paste for the window: lParam points to its UTF-8 text (a const std::string). A window that
+// takes a paste whole returns nonzero; otherwise the paste is typed into it as keys.
+constexpr UINT WM_TB_PASTE = 0x03F1;
 
 // ---- styles, class styles, show commands -----------------------------------------------------
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

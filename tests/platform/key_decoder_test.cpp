@@ -25,6 +25,7 @@ std::string describe(const InputEvent& ev) {
     case InputEvent::MouseUp: s = "MouseUp"; break;
     case InputEvent::MouseMove: s = "MouseMove"; break;
     case InputEvent::Wheel: s = "Wheel"; break;
+    case InputEvent::Paste: return "Paste " + ev.text;
     default: return "kind " + std::to_string(ev.kind);
   }
   return s + " x=" + std::to_string(ev.x) + " y=" + std::to_string(ev.y) +
@@ -315,6 +316,31 @@ TEST(KeyDecoder, BytesOfASingleByteCharacterSet) {
   EXPECT_EQ(decode(d, "\xe9\x1b\xe9\xc3"),
             (std::vector<std::string>{key(0, 0xE9), key(0, 0xE9, A), key(0, '?')}));
   EXPECT_EQ(decode(d, "\x1b[1;5D"), std::vector<std::string>{key(kLeft, 0, C)});
+}
+
+// A bracketed paste is one event with its text, whatever keys and sequences it holds; the
+// bytes around it stay keys.
+TEST(KeyDecoder, BracketedPasteIsOnePaste) {
+  check({
+      {"\x1b[200~ls -l\r\ncd ..\x1b[201~", {"Paste ls -l\r\ncd .."}},
+      {"a\x1b[200~\x1b[A\x1bOP\x03\x1b[201~b", {key('A', 'a'), "Paste \x1b[A\x1bOP\x03", key('B', 'b')}},
+      {"\x1b[200~\x1b[201~", {"Paste "}},
+      {"\x1b[200~caf\xc3\xa9\x1b[201~", {"Paste caf\xc3\xa9"}},
+  });
+}
+
+// A pause inside a paste (a slow link, a long paste) does not end it: only its end mark does.
+TEST(KeyDecoder, PasteOutlastsPauses) {
+  KeyDecoder d;
+  EXPECT_TRUE(decode(d, "\x1b[200~first\x1b").empty());
+  EXPECT_TRUE(decode(d, "[20").empty());
+  EXPECT_EQ(decode(d, "1~x"), (std::vector<std::string>{"Paste first", key('X', 'x')}));
+}
+
+// A locale that is not UTF-8 pastes in its own set; the text comes out as UTF-8.
+TEST(KeyDecoder, SingleBytePasteBecomesUtf8) {
+  KeyDecoder d([](uint8_t b) -> char32_t { return b == 0xE9 ? U'\u00e9' : U'?'; });
+  EXPECT_EQ(decode(d, "\x1b[200~caf\xe9\x1b[201~"), std::vector<std::string>{"Paste caf\xc3\xa9"});
 }
 
 }  // namespace

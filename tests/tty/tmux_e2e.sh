@@ -9,6 +9,8 @@
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
+#  - Mark and Ctrl+Ins putting the marked text on the host's clipboard (OSC 52), and a
+#    bracketed paste from the host typed into the line;
 #  - Home, End, Ctrl+Left, Shift+Right and Ctrl+Home as tmux sends them moving the insertion
 #    point of a field, with TERM=xterm-256color and TERM=screen, whose descriptions lack some
 #    of those sequences, and never typing what the sequences are made of;
@@ -253,6 +255,25 @@ t send-keys -t e2e -H 61 62 e9 63 64 9b 65 66 c3 a9 ||
 wait_for 'ab?cd?efé' 3 || fail "the typed bytes 'ab' E9 'cd' 9B 'ef' C3 A9 do not show as 'ab?cd?efé'"
 keys Escape
 wait_gone 'ab?cd?ef' 3 || fail "Esc does not discard the typed line"
+
+# 2c. Mark from the system menu, Ctrl+Ins: the marked text reaches the host's clipboard by the
+# OSC 52 sequence (tmux keeps it as a paste buffer). A bracketed paste from the host is typed
+# into the line as one paste.
+step="copy and paste"
+t set-option -s set-clipboard on >/dev/null
+t delete-buffer -b tb-none 2>/dev/null
+keys M-Space
+wait_for 'Mark' 3 || fail "the system menu does not offer Mark"
+keys k
+sleep 0.2
+keys Home S-Right S-Right S-Right C-IC
+wait_until '[ "$(t show-buffer 2>/dev/null)" = "C:\\>" ]' 3 ||
+  fail "Ctrl+Ins after marking the prompt did not put 'C:\\>' on the host clipboard (buffer: '$(t show-buffer 2>/dev/null)')"
+t set-buffer -b tb-paste 'type HELLO.TXT'
+t paste-buffer -p -b tb-paste -t e2e
+wait_for 'C:\>type HELLO.TXT' 3 || fail "a bracketed paste from tmux was not typed into the line"
+keys Escape
+wait_gone 'C:\>type HELLO.TXT' 3 || fail "Esc does not discard the pasted line"
 
 # 3. Scrolling back. `type` leaves the view with the prompt near the middle of the window.
 step="scroll"

@@ -85,7 +85,7 @@ constexpr int MOD_CTRL = 2;
 constexpr int MOD_ALT = 4;
 
 struct InputEvent {
-  enum Kind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove, Wheel, Resize, HangUp };
+  enum Kind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove, Wheel, Resize, HangUp, Paste };
   Kind kind = None;
   // Key: a virtual-key code (win.h VK_*, letters 'A'..'Z', digits '0'..'9') and the character
   // it types in Windows ANSI (0 when it types none). Text typed that has no key of its own
@@ -98,6 +98,8 @@ struct InputEvent {
   int y = 0;
   int button = 0;
   int wheel = 0;
+  // Paste: what the host pasted in one go, as UTF-8.
+  std::string text;
 };
 
 struct DisplayCounters {
@@ -135,6 +137,8 @@ class Display {
   // Called from the message loop; nothing after restore().
   virtual void resume() {}
   virtual DisplayCounters counters() const { return {}; }
+  // Puts text (UTF-8, lines ending in LF) on the host's clipboard where the display can.
+  virtual void set_clipboard(const std::string& utf8) { (void)utf8; }
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/codepages.h"
 #include "platform/win.h"
 
 namespace platform::tty {
@@ -10,6 +11,8 @@ namespace {
 constexpr uint8_t ESC = 0x1B;
 // Longest sequence held while its parameters come; a longer one is dropped up to its end.
 constexpr size_t kMaxHeld = 64;
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr size_t kMaxPaste = 16u << 20;  // a paste longer than this is cut
 
 using Extras = std::vector<std::pair<std::string, InputEvent>>;
 
@@ -234,6 +237,12 @@ void KeyDecoder::add_sequence(std::string_view seq, const InputEvent& ev) {
 
 void KeyDecoder::resolve(bool final) {
   while (!held_.empty()) {
+    if (held_ == kPasteStart) {
+      held_.clear();
+      pasting_ = true;
+      paste_.clear();
+      return;
+    }
     const Match m = match(held_, final, true, &extra_);
     if (m.kind == Match::More) {
       if (held_.size() < kMaxHeld) return;
@@ -252,6 +261,10 @@ void KeyDecoder::resolve(bool final) {
 }
 
 void KeyDecoder::push(uint8_t byte) {
+  if (pasting_) {
+    paste_byte(byte);
+    return;
+  }
   if (skipping_) {
     if (byte >= 0x20 && byte <= 0x3F) return;
     skipping_ = false;
@@ -272,6 +285,7 @@ void KeyDecoder::push(uint8_t byte) {
 }
 
 void KeyDecoder::cut() {
+  if (pasting_) return;  // a paste ends only with its end mark, however slowly it comes
   resolve(true);
   utf8_.cut();
   drain_utf8();
@@ -289,6 +303,32 @@ bool KeyDecoder::next(InputEvent* ev) {
   *ev = out_.front();
   out_.pop_front();
   return true;
+}
+
+void KeyDecoder::paste_byte(uint8_t byte) {
+  static constexpr std::string_view kEnd = "\033[201~";
+  paste_.push_back(static_cast<char>(byte));
+  if (paste_.size() < kEnd.size() ||
+      std::string_view(paste_).substr(paste_.size() - kEnd.size()) != kEnd) {
+    // Past the bound only the last bytes are kept, to find the end mark.
+    if (paste_.size() > kMaxPaste + kEnd.size()) paste_.erase(kMaxPaste, 1);
+    return;
+  }
+  paste_.resize(std::min(paste_.size() - kEnd.size(), kMaxPaste));
+  pasting_ = false;
+  InputEvent ev;
+  ev.kind = InputEvent::Paste;
+  if (single_byte_) {
+    // A terminal that does not speak UTF-8 pastes in the locale's own set.
+    for (unsigned char c : paste_) {
+      if (c < 0x80) ev.text.push_back(static_cast<char>(c));
+      else append_utf8(&ev.text, single_byte_(c));
+    }
+  } else {
+    ev.text = std::move(paste_);
+  }
+  paste_.clear();
+  out_.push_back(std::move(ev));
 }
 
 void KeyDecoder::text_byte(uint8_t byte) {

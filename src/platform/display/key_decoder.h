@@ -34,6 +34,8 @@ class KeyDecoder {
   // meaning whatever the description says.
   void add_sequence(std::string_view seq, const InputEvent& ev);
 
+  // Bytes between the bracketed-paste marks (ESC [ 200 ~ and ESC [ 201 ~) come out as one Paste
+  // event with their text, whatever keys or sequences they hold.
   void push(uint8_t byte);
   // No byte has come for wait_ms(): what is held is decided. A lone ESC is the Esc key, ESC
   // with one character Alt+that character, a sequence broken off is dropped, a UTF-8
@@ -49,6 +51,7 @@ class KeyDecoder {
   void text_byte(uint8_t byte);
   void drain_utf8();
   void emit_char(char32_t c);
+  void paste_byte(uint8_t byte);
 
   ByteChar single_byte_;
   std::vector<std::pair<std::string, InputEvent>> extra_;
@@ -56,6 +59,8 @@ class KeyDecoder {
   bool alt_next_ = false;     // the next character decoded comes with Alt
   bool skipping_ = false;     // inside an over-long CSI sequence: dropped up to its final byte
   Utf8Input utf8_;
+  bool pasting_ = false;      // between the marks of a bracketed paste: bytes are text
+  std::string paste_;
   std::deque<InputEvent> out_;
 };
 

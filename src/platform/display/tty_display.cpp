@@ -21,6 +21,7 @@
 
 #include "platform/display/codepages.h"
 #include "platform/display/key_decoder.h"
+#include "platform/display/osc52.h"
 #include "platform/display/tty_colors.h"
 #include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
@@ -33,9 +34,10 @@ namespace {
 
 // Button presses and releases, motion while a button is down, reports in SGR form. ncurses
 // decodes mouse reports only in the form the terminal description names, which for tmux and
-// screen is the old one limited to 223 columns; the key decoder reads SGR reports.
-constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
-constexpr char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
+// screen is the old one limited to 223 columns; the key decoder reads SGR reports. Pastes come
+// bracketed, so a paste is one paste and not keys.
+constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h\033[?2004h";
+constexpr char kMouseOff[] = "\033[?2004l\033[?1006l\033[?1002l\033[?1000l";
 
 int64_t now_ms() {
   timespec ts{};
@@ -136,6 +138,11 @@ class TtyDisplay final : public Display {
   bool suspend() override;
   void resume() override;
   DisplayCounters counters() const override { return counters_; }
+  void set_clipboard(const std::string& utf8) override {
+    if (!active_) return;
+    const std::string seq = tty::osc52_sequence(utf8);
+    write_counted(seq.data(), seq.size());
+  }
 
  private:
   // Marks a stretch of ncurses calls: a restore() from a signal handler that interrupts one

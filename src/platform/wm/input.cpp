@@ -184,6 +184,7 @@ void key_event(const InputEvent& ev) {
     if (active) menu_open_system(active);
     return;
   }
+  if (selection_key(ev)) return;
   if (ev.vk == VK_F10 || (ev.vk == VK_MENU && !ev.ch)) {
     Window* w = wnd(active);
     if (w && w->menu) menu_open_bar(active, 0, false);
@@ -275,6 +276,7 @@ void mouse_down(const InputEvent& ev) {
       scrollbar_press(*w, SB_HORZ, ev.x, ev.y);
       break;
     case Hit::Client: {
+      if (!dbl) selection_press(h, ev.x, ev.y);
       LPARAM pos = MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top));
       if (dbl && (w->cls->style & CS_DBLCLKS)) PostMessage(h, WM_LBUTTONDBLCLK, 1, pos);
       else PostMessage(h, WM_LBUTTONDOWN, 1, pos);
@@ -296,6 +298,7 @@ void mouse_up(const InputEvent& ev) {
     wm().drag = Drag{};
     return;
   }
+  selection_release();
   HWND h = wm().capture ? wm().capture : window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w || !input_allowed(h)) return;
@@ -308,6 +311,7 @@ void mouse_up(const InputEvent& ev) {
 void mouse_move(const InputEvent& ev) {
   if (wm().drag.kind == Drag::Thumb) thumb_move(ev, false);
   else if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) drag_to(ev);
+  else selection_move(ev.x, ev.y);
 }
 
 void wheel(const InputEvent& ev) {
@@ -404,6 +408,7 @@ void handle_input(const InputEvent& ev) {
     case InputEvent::MouseMove: mouse_move(ev); break;
     case InputEvent::Wheel: wheel(ev); break;
     case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
+    case InputEvent::Paste: paste_host(0, ev.text); break;
     case InputEvent::HangUp: desktop_end(0);
     default: break;
   }

@@ -20,8 +20,9 @@ struct SysItem {
 constexpr SysItem kSystemMenu[] = {
     {"&Restore", SC_RESTORE}, {"&Move", SC_MOVE},         {"&Size", SC_SIZE},
     {"Mi&nimize", SC_MINIMIZE}, {"Ma&ximize", SC_MAXIMIZE}, {"&Close\tAlt+F4", SC_CLOSE},
+    {"Mar&k", SC_MARK}, {"Cop&y\tCtrl+Ins", SC_COPY}, {"&Paste\tShift+Ins", SC_PASTE},
 };
-constexpr int kSystemItems = 6;
+constexpr int kSystemItems = 9;
 
 bool system_item_enabled(const Window& w, UINT cmd) {
   switch (cmd) {
@@ -29,6 +30,9 @@ bool system_item_enabled(const Window& w, UINT cmd) {
     case SC_MOVE: case SC_SIZE: return w.state == ShowState::Normal;
     case SC_MINIMIZE: return w.state != ShowState::Minimized && (w.style & WS_MINIMIZEBOX);
     case SC_MAXIMIZE: return w.state != ShowState::Maximized && (w.style & WS_MAXIMIZEBOX);
+    case SC_MARK: return w.state != ShowState::Minimized;
+    case SC_COPY: return selection_visible(w.hwnd);
+    case SC_PASTE: return clipboard_has_text();
     default: return true;
   }
 }
@@ -342,6 +346,11 @@ void system_command(HWND hwnd, UINT cmd) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MARK: selection_mark(hwnd); break;
+    case SC_COPY:
+      if (selection_copy()) selection_clear();
+      break;
+    case SC_PASTE: paste_clipboard(hwnd); break;
     case SC_MOVE:
     case SC_SIZE:
       wm().drag = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};

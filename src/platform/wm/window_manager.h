@@ -12,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
+#include "platform/wm/selection.h"
 
 namespace platform {
 
@@ -73,6 +74,7 @@ struct Window {
   int icon_slot = -1;   // position among the icons while minimized
   int progress_permille = -1;  // -1: no progress shown
   std::string progress_figure;
+  bool takes_mouse = false;  // presses in the client area are the window's alone: no selection
 };
 
 struct Caret {
@@ -164,6 +166,9 @@ class WindowManager {
   MenuTrack track;
   Drag drag;
   Click last_press;
+  Selection selection;
+  Clipboard clipboard;
+  PasteFeed paste;
   std::vector<DeviceContext> dcs = std::vector<DeviceContext>(64);  // HDC n is dcs[n - 1]
 };
 
@@ -207,6 +212,9 @@ constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
 constexpr UINT SC_NEXTWINDOW = 0xF040;
+constexpr UINT SC_MARK = 0xFF00;  // the system menu's Edit items
+constexpr UINT SC_COPY = 0xFF10;
+constexpr UINT SC_PASTE = 0xFF20;
 
 // input.cpp
 void handle_input(const InputEvent& ev);

@@ -332,6 +332,7 @@ BOOL DestroyWindow(HWND h) {
   if (wm().track.active && wm().track.hwnd == h) menu_close();
   if (wm().drag.hwnd == h) wm().drag = Drag{};
   if (wm().capture == h) wm().capture = 0;
+  selection_forget(h);
   SendMessage(h, WM_DESTROY, 0, 0);
   SendMessage(h, WM_NCDESTROY, 0, 0);
   if (wm().caret.owner == h) wm().caret = Caret{};
