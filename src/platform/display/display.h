@@ -139,6 +139,9 @@ class Display {
   virtual DisplayCounters counters() const { return {}; }
   // Puts text (UTF-8, lines ending in LF) on the host's clipboard where the display can.
   virtual void set_clipboard(const std::string& utf8) { (void)utf8; }
+  // The mouse pointer shows that the desktop is busy (an hourglass) or not, where the display
+  // has a pointer of its own.
+  virtual void set_busy_pointer(bool busy) { (void)busy; }
 };
 
 }  // namespace platform
