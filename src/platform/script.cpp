@@ -27,6 +27,7 @@ struct Action {
   std::string title;  // for window actions
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
   int a = 0, b = 0;   // row, or width and height
+  bool busy = false;  // delivered while the program works, not when it waits
 };
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
@@ -100,6 +101,7 @@ constexpr KeyName kKeys[] = {
     {"Space", VK_SPACE, ' '}, {"Home", VK_HOME, 0},   {"End", VK_END, 0},  {"PgUp", VK_PRIOR, 0},
     {"PgDn", VK_NEXT, 0},     {"Left", VK_LEFT, 0},   {"Right", VK_RIGHT, 0}, {"Up", VK_UP, 0},
     {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
+    {"Break", VK_CANCEL, 0},
 };
 
 bool parse_key(const std::string& name, InputEvent* ev) {
@@ -116,6 +118,7 @@ bool parse_key(const std::string& name, InputEvent* ev) {
     if (rest == k.name) {
       ev->vk = k.vk;
       ev->ch = k.ch;
+      if (k.vk == VK_CANCEL && (ev->mods & MOD_CTRL)) ev->ch = 3;  // Ctrl+Break types what Ctrl+C does
       return true;
     }
   if (rest.size() >= 2 && rest[0] == 'F' && rest[1] != '0' &&
@@ -360,7 +363,7 @@ struct Script {
   size_t next = 0;
 };
 
-std::function<bool()> load_script(std::istream& in, std::string* why) {
+std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy) {
   auto script = std::make_shared<Script>();
   std::string line;
   int n = 0;
@@ -373,27 +376,48 @@ std::function<bool()> load_script(std::istream& in, std::string* why) {
     t.erase(0, start);  // indentation is layout, not part of the action
     Action a;
     std::string reason;
+    // "busy ACTION": the action comes the next time the program looks for input while it
+    // works, as a key pressed during a long command does.
+    constexpr char kBusy[] = "busy ";
+    if (t.rfind(kBusy, 0) == 0) {
+      a.busy = true;
+      t.erase(0, sizeof kBusy - 1);
+      if (t.rfind("key ", 0) != 0 && t.rfind("type ", 0) != 0) {
+        *why = "script line " + std::to_string(n) + ": busy takes a key or type action";
+        return nullptr;
+      }
+    }
     if (!parse_line(t, n, &a, &reason)) {
       *why = "script line " + std::to_string(n) + ": " + reason;
       return nullptr;
     }
     script->actions.push_back(a);
   }
+  if (busy != nullptr) {
+    *busy = [script] {
+      if (script->next < script->actions.size() && script->actions[script->next].busy)
+        run(script->actions[script->next++]);
+    };
+  }
   return [script] {
     if (script->next >= script->actions.size()) return false;
+    const Action& a = script->actions[script->next];
+    // A busy action still waiting means the program went idle without looking for input.
+    if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
     run(script->actions[script->next++]);
     return true;
   };
 }
 
-std::function<bool()> load_script_file(const std::string& path, std::string* why) {
-  if (path == "-") return load_script(std::cin, why);
+std::function<bool()> load_script_file(const std::string& path, std::string* why,
+                                       std::function<void()>* busy) {
+  if (path == "-") return load_script(std::cin, why, busy);
   std::ifstream f(path);
   if (!f) {
     *why = "cannot read the script " + path;
     return nullptr;
   }
-  return load_script(f, why);
+  return load_script(f, why, busy);
 }
 
 // The text comes as a terminal sends what is typed in one go, through the terminal's own

@@ -31,7 +31,12 @@ int do_del() {
 
   if (!yes_mode && std::strcmp(file, "*") == 0 && std::strcmp(ext, ".*") == 0) {
     printf("Erasing %s. Are you sure (y/n)?", src);
-    if (answer_key("yn") == 'n') {
+    int c = answer_key("yn");
+    if (c == ANSWER_BREAK) {
+      stopped();
+      return 0;
+    }
+    if (c == 'n') {
       printf("\n%5u file(s) erased.\n", files);
       return 0;
     }
@@ -39,6 +44,7 @@ int do_del() {
   }
 
   do {
+    if (stopped()) return 0;
     char file2[dos::MAXFILE], ext2[dos::MAXEXT];
     char actual_del[DEL_PATH_SIZE];
     dos::fnsplit(info.ff_name, nullptr, nullptr, file2, ext2);
@@ -46,6 +52,10 @@ int do_del() {
     if (pause_mode && !yes_mode) {
       printf("Erase %s (y/n/s)?", actual_del);
       int c = answer_key("yns");
+      if (c == ANSWER_BREAK) {
+        stopped();
+        return 0;
+      }
       if (c == 'n') {
         printf("\n");
         continue;

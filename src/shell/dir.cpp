@@ -63,6 +63,10 @@ int do_dir() {
   // Summed in 64 bits: host files may exceed what 32 bits hold.
   unsigned long long bytes = 0;
   do {
+    if (stopped()) {
+      winio_setpaint(hwnd_sh, 1);
+      return 0;
+    }
     if (!dir_listed(o.attrib, info.ff_attrib)) continue;
     show_filename(&info, o.flag, o.include_attrib, o.upper_case);
     ++files;
