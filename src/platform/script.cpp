@@ -28,6 +28,7 @@ struct Action {
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
   int a = 0, b = 0;   // row, or width and height
   bool busy = false;  // delivered while the program works, not when it waits
+  int looks = 1;      // busy: at this look for input after the action before it
 };
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
@@ -361,6 +362,7 @@ void run(const Action& a) {
 struct Script {
   std::vector<Action> actions;
   size_t next = 0;
+  int looks = 0;  // looks for input since the last action was delivered
 };
 
 std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy) {
@@ -376,12 +378,21 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
     t.erase(0, start);  // indentation is layout, not part of the action
     Action a;
     std::string reason;
-    // "busy ACTION": the action comes the next time the program looks for input while it
-    // works, as a key pressed during a long command does.
+    // "busy [N] ACTION": the action comes the next (or N-th) time the program looks for
+    // input while it works, as a key pressed during a long command does.
     constexpr char kBusy[] = "busy ";
     if (t.rfind(kBusy, 0) == 0) {
       a.busy = true;
       t.erase(0, sizeof kBusy - 1);
+      size_t digits = t.find_first_not_of("0123456789");
+      if (digits != 0 && digits != std::string::npos && t[digits] == ' ') {
+        a.looks = digits <= 6 ? std::atoi(t.c_str()) : 0;
+        t.erase(0, digits + 1);
+      }
+      if (a.looks < 1) {
+        *why = "script line " + std::to_string(n) + ": busy counts looks from 1 to 999999";
+        return nullptr;
+      }
       if (t.rfind("key ", 0) != 0 && t.rfind("type ", 0) != 0) {
         *why = "script line " + std::to_string(n) + ": busy takes a key or type action";
         return nullptr;
@@ -395,8 +406,10 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
   }
   if (busy != nullptr) {
     *busy = [script] {
-      if (script->next < script->actions.size() && script->actions[script->next].busy)
-        run(script->actions[script->next++]);
+      if (script->next >= script->actions.size() || !script->actions[script->next].busy) return;
+      if (++script->looks < script->actions[script->next].looks) return;
+      script->looks = 0;
+      run(script->actions[script->next++]);
     };
   }
   return [script] {
@@ -404,6 +417,7 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
     const Action& a = script->actions[script->next];
     // A busy action still waiting means the program went idle without looking for input.
     if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
+    script->looks = 0;
     run(script->actions[script->next++]);
     return true;
   };
