@@ -63,7 +63,7 @@ int do_dir() {
   // Summed in 64 bits: host files may exceed what 32 bits hold.
   unsigned long long bytes = 0;
   do {
-    if (stopped()) {
+    if (stopped(true)) {
       winio_setpaint(hwnd_sh, 1);
       return 0;
     }

@@ -3,8 +3,13 @@
 
 namespace sh {
 
-bool stopped() {
+bool stopped(bool own_line) {
   if (!winio::winio_break()) return false;
+  if (own_line) {
+    winio::WINIOINFO info{};
+    winio::winio_getinfo(winio::winio_current(), &info);
+    if (info.posCurr.x != 0) printf("\n");
+  }
   printf("^C\n");
   return true;
 }

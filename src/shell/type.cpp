@@ -84,7 +84,7 @@ int do_type() {
   const unsigned total = static_cast<unsigned>(run.o.total);
   bool ended = false;
   bool broke = false;  // a break stopped it: its ^C ends the output
-  while (!ended) {
+  for (;;) {
     int read_len = dos::read(source_fp, type_buf, total);
     if (read_len == -1) {
       printf("Error reading source file %s\n", src);
@@ -107,9 +107,9 @@ int do_type() {
         break;
       }
     }
-    if (n < total) break;
+    if (ended || n < total) break;
     // Between two blocks: every block is a step, whatever lines it holds.
-    if (stopped()) {
+    if (stopped(true)) {
       broke = true;
       break;
     }

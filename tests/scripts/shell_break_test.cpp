@@ -64,7 +64,8 @@ TEST_F(ShellBreak, CtrlBreakStopsTypeAsCtrlCDoes) {
   Lines want{"C:\\>type big.txt /l"};
   int k = 1;
   for (const std::string& l : ten_lines_shown()) want.push_back(std::to_string(k++) + ">>" + l);
-  want.push_back("11>>^C");  // the next line's number was shown before the look
+  want.push_back("11>>");  // the next line's number was shown before the look
+  want.push_back("^C");
   want.push_back("C:\\>");
   EXPECT_EQ(r.trimmed_window("Tarnbeck"), want);
 }
