@@ -17,10 +17,12 @@ void break_reset() { g_break = false; }
 
 int winio_break() {
   win::MSG msg;
-  if (!g_break && win::GetInputState() && win::PeekKeyChar(&msg, 0, 3, win::PM_REMOVE)) {
-    // Only the break key is taken, and its character sent at once: every other message waits
-    // in order for the next pump, so a command with painting off stays unpainted, nothing
-    // runs nested in it, and keys typed ahead reach the next line as they would have.
+  // Only a break key typed into a console window is taken (one typed into a window of another
+  // kind is that window's own key), and its character sent at once: every other message waits
+  // in order for the next pump, so a command with painting off stays unpainted, nothing runs
+  // nested in it, and keys typed ahead reach the next line as they would have.
+  if (!g_break && win::GetInputState() && win::PeekKeyChar(&msg, 0, 3, win::PM_NOREMOVE) &&
+      wnddata(msg.hwnd) != nullptr && win::PeekKeyChar(&msg, msg.hwnd, 3, win::PM_REMOVE)) {
     msg.message = win::WM_CHAR;
     msg.wParam = 3;
     win::DispatchMessage(&msg);
