@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Copy A.TXT to out\\A.TXT (y/n/s)?^C"}, {"A.TXT"}, {"OUT/a.txt"}},
         QuestionCase{"CopyROverwrite", "copy /r a.txt b.txt", "key Ctrl+C\n",
                      {"b.txt exists. Overwrite (y/n)?^C"}, {"B.TXT"}, {}},
+        QuestionCase{"ShutdownAsks", "shutdown", "key Ctrl+C\n",
+                     {"This command will shut down windows!", "Are You Sure(Y/N)?^C"}, {"A.TXT"}, {}},
         QuestionCase{"RenPAtTheFirstFile", "ren /p a.txt d.txt", "key Ctrl+C\n",
                      {"Renaming a.txt to d.txt. Are you sure (y/n/s)?^C"}, {"A.TXT"}, {"d.txt"}}),
     support::case_names([](const QuestionCase& c) { return c.name; }));
