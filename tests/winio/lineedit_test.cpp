@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"typing_after_F8_starts_a_new_recall", {"a1", "b2"}, {F(8), T("x"), F(8)}, "b2x"},
         EditCase{"F3_after_F8_goes_on_with_the_template", {"ab", "abcdef"}, {F(8), F(8), F(3)}, "abcdef"},
         EditCase{"F8_then_F1_adds_the_templates_next", {"xy", "abc"}, {F(8), F(8), F(1)}, "xyc"},
+        EditCase{"F8_erases_a_wrapped_line_it_put_in", {"x", std::string(200, 'a')}, {F(8), F(8)}, "x"},
         EditCase{"escape_after_F8_clears", {"a1"}, {F(8), T("\x1b" "q")}, "q"},
         EditCase{"backspace_after_F3", {"abc"}, {F(3), T("\b")}, "ab"},
         EditCase{"a_repeated_line_is_kept_once", {"x", "x", "y"}, {F(8), F(8), F(8)}, "y"},
