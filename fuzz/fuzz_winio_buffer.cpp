@@ -1,11 +1,13 @@
-// Random output bytes, typed keys (backspace, escape, Enter, Ctrl+Z, NUL included), view moves
-// and size changes on a console window with a small buffer; every invariant of the text buffer
-// and of the line read must hold after each step.
+// Random output bytes, typed keys (backspace, escape, Enter, Ctrl+Z, NUL, Ctrl+C included, and
+// the template and recall keys F1, F3 and F8 while a line is read), view moves and size changes
+// on a console window with a small buffer; every invariant of the text buffer and of the line
+// read must hold after each step.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -18,6 +20,8 @@ namespace {
 
 win::HWND g_hwnd = 0;
 bool g_reading = false;
+// Keys given one at a time while a line is read: a character, or 0x100 + a key code.
+std::deque<int> g_keys;
 
 void must(bool ok, const char* what) {
   if (!ok) {
@@ -35,9 +39,19 @@ void check() {
 
 void setup() {
   platform::desktop_start_headless();
-  // A read that runs out of typed keys gets an Enter; other waits get a null message.
+  // A read takes its keys one at a time, and an Enter when they run out; other waits get a
+  // null message.
   platform::set_idle_hook([] {
-    if (g_reading && winio::whwndCurr != nullptr) winio::kb_put(winio::whwndCurr, '\n');
+    if (g_reading && !g_keys.empty()) {
+      int k = g_keys.front();
+      g_keys.pop_front();
+      if (k >= 0x100)
+        win::SendMessage(g_hwnd, win::WM_KEYDOWN, static_cast<win::WPARAM>(k - 0x100), 0);
+      else
+        win::SendMessage(g_hwnd, win::WM_CHAR, static_cast<win::WPARAM>(k), 0);
+    } else if (g_reading && winio::whwndCurr != nullptr) {
+      winio::kb_put(winio::whwndCurr, '\n');
+    }
     win::PostMessage(0, win::WM_NULL, 0, 0);
     return true;
   });
@@ -54,8 +68,13 @@ void setup() {
 }
 
 uint8_t key_of(uint8_t b) {
-  static const uint8_t edit_keys[] = {8, 27, 13, 10, 26, 0, 9, 7, 255, 1};
+  static const uint8_t edit_keys[] = {8, 27, 13, 10, 26, 0, 9, 7, 255, 1, 3};
   return b < 40 ? edit_keys[b % sizeof edit_keys] : b;
+}
+
+int line_key_of(uint8_t b) {
+  static const int fkeys[] = {win::VK_F1, win::VK_F1 + 2, win::VK_F1 + 7};
+  return b >= 40 && b < 46 ? 0x100 + fkeys[b % 3] : key_of(b);
 }
 
 }  // namespace
@@ -84,7 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 2:
       case 3: {
-        for (size_t k = 0; k < n; ++k) win::SendMessage(g_hwnd, win::WM_CHAR, key_of(arg[k]), 0);
+        // Case 2 types ahead of the read, case 3 while it reads.
+        g_keys.clear();
+        for (size_t k = 0; k < n; ++k) {
+          if (op == 2)
+            win::SendMessage(g_hwnd, win::WM_CHAR, key_of(arg[k]), 0);
+          else
+            g_keys.push_back(line_key_of(arg[k]));
+        }
         int cap = 1 + (n > 0 ? arg[0] % 64 : 0);
         std::vector<char> buf(static_cast<size_t>(cap));
         g_reading = true;
@@ -92,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_reading = false;
         must(std::memchr(buf.data(), 0, buf.size()) != nullptr, "line read is not terminated");
         must(r == nullptr || r == buf.data(), "gets result");
+        must(std::strlen(buf.data()) < buf.size(), "line read past its buffer");
+        winio::winio_break();  // a break left by a read that ended first
         break;
       }
       case 4:

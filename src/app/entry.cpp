@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     kind = (tty_possible && o.script.empty()) ? app::Options::DisplayKind::Tty : app::Options::DisplayKind::Headless;
 
   std::function<bool()> script;
-  if (!o.script.empty() && !(script = load_script_file(o.script, &why))) fail_start(why);
+  std::function<void()> script_busy;
+  if (!o.script.empty() && !(script = load_script_file(o.script, &why, &script_busy))) fail_start(why);
 
   uint32_t heap = o.heap ? o.heap : default_heap();
   if (kind == app::Options::DisplayKind::Tty) {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
     set_end_when_idle(true);
     if (script) set_idle_hook(std::move(script));
+    if (script_busy) set_busy_hook(std::move(script_busy));
     set_dump_at_end(o.dump);
   }
   install_signal_handlers();

@@ -49,7 +49,17 @@ std::string usage_text() {
          "Desktop keys: Alt+F4 closes the active window, Alt+Tab or F6 goes to the next\n"
          "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n"
          "Mark (system menu) or a mouse drag selects text; Enter or Ctrl+Ins copies it,\n"
-         "also to the terminal's clipboard; Shift+Ins pastes.\n";
+         "also to the terminal's clipboard; Shift+Ins pastes.\n"
+         "Prompt keys: F1 copies the next character of the previous line, F3 the rest of\n"
+         "it; F8 puts in, further back at each press, an earlier line beginning with what\n"
+         "is typed; F7 lists the earlier lines in the window Tarnbeck History (double-click\n"
+         "one to run it); Ctrl+C or Ctrl+Break stops a running command or drops the line.\n"
+         "\n"
+         "A script line is one user action (type TEXT, key NAME, dblclick, menu, ...; see\n"
+         "the manual page), delivered when the program waits. \"busy [N] key NAME\" and\n"
+         "\"busy [N] type TEXT\" come instead at the program's next (N-th) look for input\n"
+         "while a command works: \"busy key Ctrl+C\" stops it. Key names include\n"
+         "Ctrl+Break.\n";
 }
 
 ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,

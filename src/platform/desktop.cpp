@@ -70,6 +70,11 @@ Display* display() { return g_desk ? g_desk->display.get() : nullptr; }
 void set_idle_hook(std::function<bool()> hook) { desk().idle_hook = std::move(hook); }
 void set_end_when_idle(bool on) { desk().end_when_idle = on; }
 void set_dump_at_end(bool on) { desk().dump_at_end = on; }
+void set_busy_hook(std::function<void()> hook) { desk().busy_hook = std::move(hook); }
+
+void busy_step() {
+  if (desk().busy_hook) desk().busy_hook();
+}
 
 bool idle_step() {
   Desktop& d = desk();

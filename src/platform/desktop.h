@@ -63,6 +63,9 @@ void set_dump_at_end(bool on);
 // and ends with status 3, so a test can never pass by ending early.
 void set_idle_hook(std::function<bool()> hook);
 void set_end_when_idle(bool on);
+// Headless working. Each time the program looks for input while it works (GetInputState), the
+// busy hook runs: the headless script delivers its busy actions there.
+void set_busy_hook(std::function<void()> hook);
 
 // A user's raw key or mouse action, as a display would deliver it.
 struct InputEvent;

@@ -23,6 +23,7 @@ struct Desktop {
   MessageQueue mq;
   Compositor compositor;
   std::function<bool()> idle_hook;
+  std::function<void()> busy_hook;
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
@@ -34,6 +35,7 @@ void present(bool force);
 
 bool idle_step();         // runs the idle hook; false when the run should end
 bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
+void busy_step();         // runs the busy hook, if one is set
 void write_stdout(const std::string& s);
 
 }  // namespace platform

@@ -161,6 +161,37 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   return take_ready(msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
+BOOL GetInputState() {
+  Desktop& d = desk();
+  handle_pending_signals();
+  busy_step();
+  if (d.display && d.display->input_fd() >= 0 && now_ms() - mq().last_input_check_ms >= 10) {
+    pollfd p{d.display->input_fd(), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) pump_display_input();
+    mq().last_input_check_ms = now_ms();
+  }
+  for (const MSG& m : mq().posted) {
+    bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+    bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_LBUTTONDBLCLK;
+    if (key || mouse) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL PeekKeyChar(MSG* msg, HWND hwnd, BYTE ch, UINT remove) {
+  auto& q = mq().posted;
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (it->message != WM_KEYDOWN || (hwnd && it->hwnd != hwnd)) continue;
+    const uintptr_t lp = static_cast<uintptr_t>(it->lParam);
+    const bool types = (lp >> 24) & 0x40;
+    if (!types || ((lp >> 16) & 0xFF) != ch) continue;
+    *msg = *it;
+    if (remove & PM_REMOVE) q.erase(it);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 // The character a key types travels in bits 16-23 of the key message's lParam.
 BOOL TranslateMessage(const MSG* m) {
   if (!m) return FALSE;

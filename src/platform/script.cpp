@@ -28,6 +28,8 @@ struct Action {
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
   int a = 0, b = 0;   // row, or width and height, or the first cell of a drag
   int c = 0, d = 0;   // the last cell of a drag
+  bool busy = false;  // delivered while the program works, not when it waits
+  int looks = 1;      // busy: at this look for input after the action before it
 };
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
@@ -102,6 +104,7 @@ constexpr KeyName kKeys[] = {
     {"PgDn", VK_NEXT, 0},     {"Left", VK_LEFT, 0},   {"Right", VK_RIGHT, 0}, {"Up", VK_UP, 0},
     {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
     {"Ins", VK_INSERT, 0},    {"Del", VK_DELETE, 0},
+    {"Break", VK_CANCEL, 0},
 };
 
 bool parse_key(const std::string& name, InputEvent* ev) {
@@ -118,6 +121,7 @@ bool parse_key(const std::string& name, InputEvent* ev) {
     if (rest == k.name) {
       ev->vk = k.vk;
       ev->ch = k.ch;
+      if (k.vk == VK_CANCEL && (ev->mods & MOD_CTRL)) ev->ch = 3;  // Ctrl+Break types what Ctrl+C does
       return true;
     }
   if (rest.size() >= 2 && rest[0] == 'F' && rest[1] != '0' &&
@@ -406,9 +410,10 @@ void run(const Action& a) {
 struct Script {
   std::vector<Action> actions;
   size_t next = 0;
+  int looks = 0;  // looks for input since the last action was delivered
 };
 
-std::function<bool()> load_script(std::istream& in, std::string* why) {
+std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy) {
   auto script = std::make_shared<Script>();
   std::string line;
   int n = 0;
@@ -421,27 +426,60 @@ std::function<bool()> load_script(std::istream& in, std::string* why) {
     t.erase(0, start);  // indentation is layout, not part of the action
     Action a;
     std::string reason;
+    // "busy [N] ACTION": the action comes the next (or N-th) time the program looks for
+    // input while it works, as a key pressed during a long command does.
+    constexpr char kBusy[] = "busy ";
+    if (t.rfind(kBusy, 0) == 0) {
+      a.busy = true;
+      t.erase(0, sizeof kBusy - 1);
+      size_t digits = t.find_first_not_of("0123456789");
+      if (digits != 0 && digits != std::string::npos && t[digits] == ' ') {
+        a.looks = digits <= 6 ? std::atoi(t.c_str()) : 0;
+        t.erase(0, digits + 1);
+      }
+      if (a.looks < 1) {
+        *why = "script line " + std::to_string(n) + ": busy counts looks from 1 to 999999";
+        return nullptr;
+      }
+      if (t.rfind("key ", 0) != 0 && t.rfind("type ", 0) != 0) {
+        *why = "script line " + std::to_string(n) + ": busy takes a key or type action";
+        return nullptr;
+      }
+    }
     if (!parse_line(t, n, &a, &reason)) {
       *why = "script line " + std::to_string(n) + ": " + reason;
       return nullptr;
     }
     script->actions.push_back(a);
   }
+  if (busy != nullptr) {
+    *busy = [script] {
+      if (script->next >= script->actions.size() || !script->actions[script->next].busy) return;
+      if (++script->looks < script->actions[script->next].looks) return;
+      script->looks = 0;
+      run(script->actions[script->next++]);
+    };
+  }
   return [script] {
     if (script->next >= script->actions.size()) return false;
+    const Action& a = script->actions[script->next];
+    // A busy action still waiting means the program went idle without looking for input.
+    if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
+    script->looks = 0;
     run(script->actions[script->next++]);
     return true;
   };
 }
 
-std::function<bool()> load_script_file(const std::string& path, std::string* why) {
-  if (path == "-") return load_script(std::cin, why);
+std::function<bool()> load_script_file(const std::string& path, std::string* why,
+                                       std::function<void()>* busy) {
+  if (path == "-") return load_script(std::cin, why, busy);
   std::ifstream f(path);
   if (!f) {
     *why = "cannot read the script " + path;
     return nullptr;
   }
-  return load_script(f, why);
+  return load_script(f, why, busy);
 }
 
 // The text comes as a terminal sends what is typed in one go, through the terminal's own

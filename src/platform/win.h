@@ -127,6 +127,8 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_KEYFIRST = 0x0100;  // the range of the keyboard messages
+constexpr UINT WM_KEYLAST = 0x0108;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
@@ -206,6 +208,7 @@ constexpr WPARAM SB_BOTTOM = 7;
 constexpr WPARAM SB_ENDSCROLL = 8;
 
 // ---- keys ----------------------------------------------------------------------------------
+constexpr WPARAM VK_CANCEL = 0x03;  // Ctrl+Break, which types the character 3 as Ctrl+C does
 constexpr WPARAM VK_BACK = 0x08;
 constexpr WPARAM VK_TAB = 0x09;
 constexpr WPARAM VK_RETURN = 0x0D;
@@ -347,6 +350,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
+// Whether a key or mouse message waits in the queue: the cheap look of a program that works
+// without waiting for messages. The display's input is read at most every 10 ms.
+BOOL GetInputState();
+// Looks for the oldest waiting WM_KEYDOWN (of hwnd, or of any window for 0) whose key types the
+// character ch, behind whatever else waits; PM_REMOVE takes it out of the queue and leaves the
+// rest in order. A call of this platform only: with it a program at work sees a break key
+// typed behind keys that wait for its next line.
+BOOL PeekKeyChar(MSG* msg, HWND hwnd, BYTE ch, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -56,6 +56,10 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   if (pause_mode) {
     printf("Copy %s to %s (y/n/s)?", actual_src, actual_dest);
     int c = answer_key("yns");
+    if (c == ANSWER_BREAK) {
+      stopped();
+      return -1;
+    }
     printf("\n");
     if (c == 'n') return 1;
     if (c == 's') return -1;
@@ -82,6 +86,11 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
     if (dos::findfirst(actual_dest, &replace, 0) == 0 || reaches_file(actual_dest)) {
       printf("%s exists. Overwrite (y/n)?", actual_dest);
       int c = answer_key("yn");
+      if (c == ANSWER_BREAK) {
+        stopped();
+        dos::close(source_fp);
+        return -1;
+      }
       if (c == 'n') {
         dos::close(source_fp);
         printf("\n");
@@ -101,7 +110,13 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   Progress progress;
   const uint64_t total = _pinfo->ff_fsize > 0 ? static_cast<uint64_t>(_pinfo->ff_fsize) : 0;
   uint64_t done = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // Between two blocks; the part copied is closed and kept, as after a failed write.
+    if (!first && stopped()) {
+      dos::close(source_fp);
+      dos::close(dest_fp);
+      return -1;
+    }
     int read_len = dos::read(source_fp, copy_buf.get(), COPY_BUF_SIZE);
     if (read_len == -1) {
       printf("Error reading source file %s\n", actual_src);
@@ -141,6 +156,7 @@ int do_copy() {
   const unsigned found = dos::search_size(&info);
   unsigned walked = 0;
   do {
+    if (stopped()) return 0;
     walk.count(walked, found);
     int ans = copy_file(&info, src, dest, quiet_mode, pause_mode, replace_mode);
     if (ans == -1) return 0;

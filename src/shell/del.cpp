@@ -32,7 +32,12 @@ int do_del() {
 
   if (!yes_mode && std::strcmp(file, "*") == 0 && std::strcmp(ext, ".*") == 0) {
     printf("Erasing %s. Are you sure (y/n)?", src);
-    if (answer_key("yn") == 'n') {
+    int c = answer_key("yn");
+    if (c == ANSWER_BREAK) {
+      stopped();
+      return 0;
+    }
+    if (c == 'n') {
       printf("\n%5u file(s) erased.\n", files);
       return 0;
     }
@@ -43,6 +48,7 @@ int do_del() {
   const unsigned found = dos::search_size(&info);
   unsigned walked = 0;
   do {
+    if (stopped()) return 0;
     walk.count(walked++, found);
     char file2[dos::MAXFILE], ext2[dos::MAXEXT];
     char actual_del[DEL_PATH_SIZE];
@@ -51,6 +57,10 @@ int do_del() {
     if (pause_mode && !yes_mode) {
       printf("Erase %s (y/n/s)?", actual_del);
       int c = answer_key("yns");
+      if (c == ANSWER_BREAK) {
+        stopped();
+        return 0;
+      }
       if (c == 'n') {
         printf("\n");
         continue;

@@ -67,6 +67,10 @@ int do_dir() {
   const unsigned found = dos::search_size(&info);
   unsigned walked = 0;
   do {
+    if (stopped(true)) {
+      winio_setpaint(hwnd_sh, 1);
+      return 0;
+    }
     walk.count(walked++, found);
     if (!dir_listed(o.attrib, info.ff_attrib)) continue;
     show_filename(&info, o.flag, o.include_attrib, o.upper_case);

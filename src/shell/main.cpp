@@ -43,6 +43,7 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   winio::winio_settitle(hwnd_sh, title);
   winio::winio_setfont(hwnd_sh, win::ANSI_FIXED_FONT);
   winio::winio_setlinefn(hwnd_sh, clickfunc);
+  winio::winio_sethistfn(show_history);
 
   for (;;) {
     printf("%s>", pwd());
@@ -72,6 +73,9 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
     }
     g_brought_forward = false;
     do_command();
+    // A break that came when the command had no step left to stop at ends it here, so it
+    // never drops the next line.
+    stopped();
     if (!g_brought_forward) give_keyboard_back();
   }
 }

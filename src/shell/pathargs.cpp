@@ -133,6 +133,7 @@ bool reaches_file(const char* name) {
 int answer_key(const char* keys) {
   for (;;) {
     int c = fgetchar();
+    if (c == 3) return ANSWER_BREAK;
     // End of input (Ctrl+Z) is one more key that answers nothing. Only a console that has no
     // window left gives no keys at all; then the command is stopped, or the file skipped.
     if (c < 0 && win::IsWindow(winio::winio_current())) continue;

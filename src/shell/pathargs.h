@@ -50,7 +50,9 @@ bool reaches_file(const char* name);
 // with fgetchar until one of `keys` (lower-case letters; either case is accepted) comes, and
 // returns it in lower case. Every other key, Enter and end of input (Ctrl+Z) included, is
 // passed over. Only when the console has no window left to give keys is the answer 's' when it
-// is allowed, else 'n'.
+// is allowed, else 'n'. ANSWER_BREAK when Ctrl+C or Ctrl+Break came instead: the command
+// stops, and stopped() shows the ^C.
+constexpr int ANSWER_BREAK = 0;
 int answer_key(const char* keys);
 
 }  // namespace sh

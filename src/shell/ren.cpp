@@ -23,6 +23,10 @@ int rename_file(dos::ffblk* pinfo, char* src, char* dest, int pause_mode, int qu
   if (pause_mode) {
     printf("Renaming %s to %s. Are you sure (y/n/s)?", actual_src, actual_dest);
     int c = answer_key("yns");
+    if (c == ANSWER_BREAK) {
+      stopped();
+      return -1;
+    }
     printf("\n");
     if (c == 'n') return 0;
     if (c == 's') return -1;
@@ -48,6 +52,7 @@ int do_ren() {
   const unsigned found = dos::search_size(&info);
   unsigned walked = 0;
   do {
+    if (stopped()) return 0;
     walk.count(walked++, found);
     if (rename_file(&info, src, dest, pause_mode, quiet_mode) == -1) return 0;
   } while (dos::findnext(&info) == 0);

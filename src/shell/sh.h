@@ -120,6 +120,16 @@ int taskwalk();
 // window a command shows (help, a clip window it writes to) gives the keyboard back.
 void bring_forward(HWND hwnd);
 
+// ---- stopping and recall -------------------------------------------------------------------
+// True when Ctrl+C or Ctrl+Break has stopped the running command: the break is taken and ^C
+// printed. Called once per step of a long command (a line, a listing entry, a file). With
+// own_line, output cut in the middle of a line ends that line first, so the ^C shows at the
+// left edge; without, it follows the question it answers.
+bool stopped(bool own_line = false);
+// F7: shows the lines entered so far in the window "Tarnbeck History", made or refilled and
+// raised; a double-click on one of them enters it into the window that was reading.
+void show_history(HWND reader);
+
 // ---- built-in commands ---------------------------------------------------------------------
 int do_activate();
 int do_chdrive();

@@ -15,10 +15,12 @@ constexpr int kMaxWalk = 65536;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-void walk(int rel) {
+// False when a break stopped the walk.
+bool walk(int rel) {
   char name[201];
   HWND hwnd1 = winio::winio_current();
   for (int step = 0; step < kMaxWalk; ++step) {
+    if (stopped()) return false;
     const HWND hwnd2 = win::GetWindow(hwnd1, rel);
     if (hwnd2 == 0) break;
     hwnd1 = hwnd2;
@@ -26,6 +28,7 @@ void walk(int rel) {
     win::GetWindowText(hwnd1, name, 200);
     if (name[0] != '\0') printf("%s\n", name);
   }
+  return true;
 }
 
 // What every line handler does with the clicked line.
@@ -74,8 +77,7 @@ const winio::LINEHANDLER clipfunc[10] = {clipfunc0, clipfunc1, clipfunc2, clipfu
 
 int taskwalk() {
   printf("\t\t\tTask List\n\n");
-  walk(win::GW_HWNDPREV);
-  walk(win::GW_HWNDNEXT);
+  if (!walk(win::GW_HWNDPREV) || !walk(win::GW_HWNDNEXT)) return 0;
   char name[201];
   name[0] = '\0';
   win::GetWindowText(winio::winio_current(), name, 200);

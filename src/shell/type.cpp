@@ -47,7 +47,8 @@ int pause() {
   winio_setpaint(hwnd_sh, 1);
   printf("(Pause) Press any key to continue, or (S) to stop...");
   int c = fgetchar();
-  if (c == 's' || c == 'S') return 0;
+  // Ctrl+C or Ctrl+Break (3) stops too; its ^C follows.
+  if (c == 's' || c == 'S' || c == 3) return 0;
   winio_setpaint(hwnd_sh, 0);
   return 1;
 }
@@ -81,8 +82,9 @@ int do_type() {
   unsigned char type_buf[TYPE_BUF];
   char out[TYPE_BUF + 1];
   const unsigned total = static_cast<unsigned>(run.o.total);
-  bool stopped = false;
-  while (!stopped) {
+  bool ended = false;
+  bool broke = false;  // a break stopped it: its ^C ends the output
+  for (;;) {
     int read_len = dos::read(source_fp, type_buf, total);
     if (read_len == -1) {
       printf("Error reading source file %s\n", src);
@@ -101,13 +103,19 @@ int do_type() {
       bool new_line = lines.scan(type_buf, n, &pos, out, &len);
       if (len > 0) printf("%.*s", static_cast<int>(len), out);
       if (new_line && !run.start_line()) {
-        stopped = true;
+        ended = true;
         break;
       }
     }
-    if (n < total) break;
+    if (ended || n < total) break;
+    // Between two blocks: every block is a step, whatever lines it holds.
+    if (stopped(true)) {
+      broke = true;
+      break;
+    }
   }
-  printf("\n");
+  // A break at the pause is shown here, in place of the line end.
+  if (!broke && !stopped()) printf("\n");
   winio_setpaint(hwnd_sh, 1);
   dos::close(source_fp);
   return 0;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "winio/handlers.h"
+#include "winio/lineedit.h"
 #include "winio/state.h"
 
 namespace winio {
@@ -9,7 +10,12 @@ namespace winio {
 LRESULT winio_wmchar(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
   WINIO_HWND wd = wnddata(hwnd);
   // Every character is queued, control characters included; the echo comes when the program
-  // reads it. A window without a queue ignores it.
+  // reads it. A window without a queue ignores it. The character 3 (Ctrl+C, Ctrl+Break) is
+  // the break instead, in every window.
+  if ((wParam & 0xFF) == 3) {
+    break_raise();
+    return 0;
+  }
   if (wd != nullptr) kb_put(wd, static_cast<uint8_t>(wParam & 0xFF));
   return 0;
 }

@@ -1,6 +1,7 @@
 // The library-wide state and the lookup of a window's record.
 #include <cstring>
 
+#include "winio/lineedit.h"
 #include "winio/state.h"
 
 namespace winio {
@@ -59,6 +60,9 @@ void winio_reset_state() {
   grectCurr = {};
   gcxMax = gcyMax = gcxWidth = gcyHeight = gcyCap = gcyMenu = gcxScroll = gcyScroll = 0;
   g_ending = false;
+  break_reset();
+  history_reset();
+  winio_sethistfn(nullptr);
 }
 
 }  // namespace winio

@@ -73,6 +73,9 @@ void new_rect();
 win::DWORD window_heap(win::WORD wBufSize, win::WORD wFlags);
 // The output step of every output call, on the current window.
 void addchars(const char* pch, uint32_t cch);
+// Whether a stream call must give up at once. Without a current window the program ends here,
+// unless it is ending already: exit must not run twice, so the call then does nothing.
+bool no_current_window();
 // Clears the library state between test desktops.
 void winio_reset_state();
 

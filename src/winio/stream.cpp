@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "winio/handlers.h"
+#include "winio/lineedit.h"
 #include "winio/state.h"
 
 namespace winio {
@@ -14,21 +15,18 @@ namespace {
 std::array<char, WORK_AREA> s;         // printf's work area, reused by every call
 std::array<char, PUTS_AREA> puts_area;  // puts builds its line here
 const char nl[] = "\n";
-bool g_overflowed = false;
-
-// Whether a stream call must give up at once. Without a current window the program ends here,
-// unless it is ending already: exit must not run twice, so the call then does nothing.
-bool no_current_window() {
-  if (whwndCurr != nullptr) return false;
-  if (g_ending) return true;
-  abort_exit();
-}
 
 void echo(int c) {
   if (whwndCurr != nullptr && whwndCurr->tEcho) fputchar(c);
 }
 
 }  // namespace
+
+bool no_current_window() {
+  if (whwndCurr != nullptr) return false;
+  if (g_ending) return true;
+  abort_exit();
+}
 
 // The output step: every output call ends here, on the current window.
 void addchars(const char* pch, uint32_t cch) {
@@ -84,8 +82,9 @@ int fputchar(int c) {
 
 int chInput() {
   // The current window is looked up on every turn: a handler run by the pump may change it.
-  while (whwndCurr != nullptr && kb_empty(whwndCurr)) wmhandler_yield();
+  while (whwndCurr != nullptr && kb_empty(whwndCurr) && !break_pending()) wmhandler_yield();
   if (no_current_window()) return -1;
+  if (break_pending()) return 3;
   uint8_t c = kb_get(whwndCurr);
   if (c == 26) return -1;
   if (c == 13) return 10;
@@ -94,53 +93,10 @@ int chInput() {
 
 int fgetchar() {
   int c = chInput();
-  if (c == -1) return -1;
+  if (c == -1 || c == 3) return c;
   echo(c);
   return c;
 }
-
-char* gets(char* buf) { return gets(buf, 2048); }
-
-char* gets(char* buf, int size) {
-  if (no_current_window() || size < 1) return nullptr;
-  g_overflowed = false;
-  whwndCurr->fpSOI = whwndCurr->fpCurr;
-  int n = 0;
-  for (;;) {
-    int c = chInput();
-    if (c == -1) {
-      // End of input. The line is still terminated, so the buffer never holds the remains of
-      // an earlier line behind the new characters.
-      buf[n] = 0;
-      if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
-      return nullptr;
-    }
-    if (c == 10 || c == 0) {
-      echo(c);
-      buf[n] = 0;
-      break;
-    }
-    if (c == 8) {
-      echo(c);
-      if (n > 0) --n;
-    } else if (c == 27) {
-      echo(c);
-      n = 0;
-    } else if (n < size - 1) {
-      echo(c);
-      buf[n++] = static_cast<char>(c);
-    } else {
-      // The line is full: the character is neither stored nor shown, so screen and line
-      // stay in step.
-      g_overflowed = true;
-      win::MessageBeep(0);
-    }
-  }
-  if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
-  return buf;
-}
-
-bool gets_overflowed() { return g_overflowed; }
 
 char* ungets(const char* str) {
   char* result = const_cast<char*>(str);

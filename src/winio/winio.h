@@ -44,9 +44,14 @@ int printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vprintf(const char* fmt, va_list marker) __attribute__((format(printf, 1, 0)));
 int puts(const char* str);
 int fputchar(int c);
+// 3 when the wait ended at a break (Ctrl+C, Ctrl+Break), which is then left for winio_break.
 int fgetchar();
 // Reads one edited line into buf. The shell's buffer is 2048 bytes; at most 2047 characters
 // are stored, the rest of an over-long line is read and dropped (gets_overflowed() tells).
+// F1 copies the next character of the previous line, F3 the rest of it; F8 puts in, each time
+// further back, an earlier line that begins with what was typed before the first F8 (past the
+// oldest it starts again from the newest); F7 calls the history function. A break drops the
+// line: ^C is shown and an empty line returned.
 char* gets(char* buf);
 char* gets(char* buf, int size);
 bool gets_overflowed();
@@ -55,6 +60,23 @@ int chInput();
 int kbhit();
 int winio_setecho(HWND hwnd, int flag);
 [[noreturn]] void abort_exit();
+
+// ---- the break key and the line history ----------------------------------------------------
+// Ctrl+C and Ctrl+Break (both type the character 3) in any console window of the program set
+// one break; keys typed ahead stay queued. winio_break takes a break key waiting in the system
+// queue and nothing else, so it may be called between any two steps of a long work, painting
+// on or off; it returns 1 when a break came since the last call, taking it.
+int winio_break();
+// The lines entered at gets in this run, oldest first: the last 100, a line equal to the one
+// before it kept once, empty lines not at all. Nothing is written anywhere.
+int winio_histcount();
+const char* winio_histline(int i);  // null outside 0 .. winio_histcount() - 1
+// F7 pressed where a line is read calls fn with the reading window; returns the previous one.
+using HISTORY_FUNC = void (*)(HWND hwnd);
+HISTORY_FUNC winio_sethistfn(HISTORY_FUNC fn);
+// Enters line and Enter into hwnd as if typed, in place of what is typed there: directly when
+// hwnd's gets is reading, else through its keyboard queue (as much as the queue holds).
+void winio_enterline(HWND hwnd, const char* line);
 
 // ---- windows -------------------------------------------------------------------------------
 int winio_init();

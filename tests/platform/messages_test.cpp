@@ -185,3 +185,55 @@ TEST_F(MessagesDeathTest, AWaitThatTheIdleHookCanNoLongerServeEndsWithStatusThre
 }
 
 }  // namespace
+
+namespace {
+
+LPARAM typing(uint8_t ch) {
+  return static_cast<LPARAM>(1u | (static_cast<uintptr_t>(ch) << 16) | (static_cast<uintptr_t>(0x40) << 24));
+}
+
+TEST_F(MessagesTest, GetInputStateTellsOfKeysAndMouseOnly) {
+  EXPECT_FALSE(GetInputState());
+  PostMessage(hwnd, WM_USER + 1, 0, 0);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  EXPECT_FALSE(GetInputState());  // a posted message of the program and a paint are no input
+  PostMessage(hwnd, WM_LBUTTONDOWN, 1, 0);
+  EXPECT_TRUE(GetInputState());
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  PostMessage(hwnd, WM_KEYDOWN, 'A', typing('a'));
+  EXPECT_TRUE(GetInputState());
+}
+
+TEST_F(MessagesTest, PeekKeyCharFindsTheKeyBehindOthersAndLeavesThemInOrder) {
+  PostMessage(hwnd, WM_KEYDOWN, 'A', typing('a'));
+  PostMessage(hwnd, WM_LBUTTONDOWN, 1, 0);
+  PostMessage(hwnd, WM_KEYDOWN, VK_F1, 1);  // types nothing
+  PostMessage(hwnd, WM_KEYDOWN, 'C', typing(3));
+  PostMessage(hwnd, WM_KEYDOWN, 'B', typing('b'));
+  MSG m;
+  EXPECT_FALSE(PeekKeyChar(&m, hwnd, 'x', PM_REMOVE));
+  EXPECT_FALSE(PeekKeyChar(&m, hwnd + 1, 3, PM_NOREMOVE));  // another window's keys only
+  ASSERT_TRUE(PeekKeyChar(&m, 0, 3, PM_NOREMOVE));
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>('C'));
+  ASSERT_TRUE(PeekKeyChar(&m, hwnd, 3, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, hwnd);
+  EXPECT_FALSE(PeekKeyChar(&m, 0, 3, PM_NOREMOVE));
+  const WPARAM rest[] = {'A', 1, VK_F1, 'B'};
+  for (WPARAM w : rest) {
+    ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, w);
+  }
+}
+
+TEST_F(MessagesTest, GetInputStateRunsTheBusyHookEachTime) {
+  int looks = 0;
+  platform::set_busy_hook([&] { ++looks; });
+  GetInputState();
+  GetInputState();
+  platform::set_busy_hook(nullptr);
+  GetInputState();
+  EXPECT_EQ(looks, 2);
+}
+
+}  // namespace

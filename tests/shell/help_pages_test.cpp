@@ -289,6 +289,8 @@ TEST(HelpPages, PagesTellWhatTheCommandsDo) {
       {HELP_CLS, "use File, Save Buffer first to keep a copy", true},
       {HELP_ABOUT, "Add /? to a command", false},  // ver and help take no /?
       {HELP_ABOUT, "Add /? to most commands", true},
+      {HELP_ABOUT, "F1 copies the next character of the previous line, F3 the rest of it", true},
+      {HELP_ABOUT, "Ctrl+C (or Ctrl+Break) stops a running command", true},
   };
   for (const auto& c : cases) {
     const std::string text = page_text(c.id - 1);

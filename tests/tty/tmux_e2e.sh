@@ -8,6 +8,8 @@
 #    proposing the first name and asking before it replaces the file;
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
+#  - Ctrl+C stopping a long `type` with ^C and the prompt back within a second, dropping the
+#    typed line at the prompt, and F3 bringing back the previous line;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Mark and Ctrl+Ins putting the marked text on the host's clipboard (OSC 52), and a
 #    bracketed paste from the host typed into the line;
@@ -443,6 +445,31 @@ read -r sr sc < <(find_text 'subdir ') || fail "cannot find the line of SUBDIR"
 pane | sed -n "$((sr + 1))p" | grep -qF '<DIR>' || fail "the line of SUBDIR does not say <DIR>"
 for _ in 1 2; do click "$sc" "$sr"; done
 wait_for 'C:\SUBDIR>' 3 || fail "a double-click on the line of SUBDIR does not show the prompt C:\\SUBDIR>"
+
+# 7b. Ctrl+C stops a long `type` of a huge sparse file: ^C and the prompt back within a second;
+# at the prompt it drops the typed line; F3 brings back the previous line.
+step="Ctrl+C"
+printf 'START of the big file\r\n' >"$fixture/SUBDIR/BIG.TXT"
+truncate -s 200G "$fixture/SUBDIR/BIG.TXT" || fail "cannot make the sparse file"
+# True when the pane shows ^C with the prompt on a row below it.
+stopped_at_prompt() { pane | sed -n '/\^C/,$p' | grep -qF 'C:\SUBDIR>'; }
+typed 'type BIG.TXT'
+keys Enter
+sleep 0.5
+stopped_at_prompt && fail "'type BIG.TXT' ended before Ctrl+C"
+t0=$(date +%s%N)
+keys C-c
+wait_until stopped_at_prompt 5 || fail "Ctrl+C during 'type BIG.TXT' does not show ^C and the prompt"
+elapsed=$((($(date +%s%N) - t0) / 1000000))
+((elapsed < 1000)) || fail "the prompt came back $elapsed ms after Ctrl+C, not within a second"
+rm -f "$fixture/SUBDIR/BIG.TXT"
+typed 'dir'
+keys C-c
+wait_for 'C:\SUBDIR>dir^C' 3 || fail "Ctrl+C at the prompt does not drop the typed line with ^C"
+keys F3
+wait_for 'C:\SUBDIR>type BIG.TXT' 3 || fail "F3 does not bring back the previous line 'type BIG.TXT'"
+keys Escape
+sleep 0.2
 
 # 8. Alt+F4 as a terminal sends it: Esc, then the F4 key.
 step="Alt+F4"

@@ -1,0 +1,37 @@
+// The line editor behind gets, the line history and the break key. Private to the library.
+#pragma once
+
+#include <string>
+
+#include "winio/wnddata.h"
+
+namespace winio {
+
+// The line gets is reading. Its characters are stored before they are echoed: the echo's pump
+// step may run an editing key nested, which then finds the line as the screen shows it.
+struct LineInput {
+  HWND hwnd = 0;
+  char* buf = nullptr;
+  int n = 0;        // characters stored
+  int size = 0;     // bytes of buf
+  bool overflowed = false;
+  bool recalling = false;  // the last key was F8
+  std::string prefix;      // what was typed before the first F8 of a row
+  int recall = 0;          // history index of the line the last F8 put in
+};
+
+// The editing keys F1, F3, F7 and F8 pressed in hwnd: true when hwnd is reading a line (it is
+// the current window and its gets waits) and the key was one of them, which then did its work.
+bool line_key(HWND hwnd, WPARAM vk);
+
+// Adds a line entered at gets: empty lines and a line equal to the newest are not added; the
+// oldest goes beyond 100 lines.
+void history_add(const char* line);
+void history_reset();
+
+// The character 3 came to a console window: the break is set. What was typed ahead stays.
+void break_raise();
+bool break_pending();
+void break_reset();
+
+}  // namespace winio

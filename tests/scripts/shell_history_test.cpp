@@ -1,0 +1,64 @@
+// The prompt's recall, run headless: F3 and F8 bring back earlier lines, F7 lists them in the
+// window "Tarnbeck History", and a double-click there runs a line in the main window.
+#include <string>
+
+#include "script_runner.h"
+
+namespace {
+
+using scripttest::Lines;
+using scripttest::Result;
+using scripttest::ScriptTest;
+using scripttest::type_line;
+
+const char* const kUnknown = "Unknown command or file not found.";
+const char* const kHistory = "Tarnbeck History";
+
+class ShellHistory : public ScriptTest {};
+
+TEST_F(ShellHistory, F3AndF8RunEarlierLinesAgain) {
+  const Result r = run(type_line("qqq") + type_line("xyz") + "key F8\nkey F8\nkey Enter\n" +
+                       "key F3\nkey Enter\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.trimmed_window("Tarnbeck"),
+            (Lines{"C:\\>qqq", kUnknown, "C:\\>xyz", kUnknown, "C:\\>qqq", kUnknown, "C:\\>qqq",
+                   kUnknown, "C:\\>"}));
+}
+
+TEST_F(ShellHistory, F7ListsTheLinesAndADoubleClickRunsOne) {
+  const std::string long_line = "xyz " + std::string(140, 'a');  // two rows in the window
+  const Result r = run(type_line("qqq") + type_line("xyz") + type_line("qqq") + "key F7\n" +
+                       "dump\n" + "dblclick \"Tarnbeck History\" 2\n" + type_line(long_line) +
+                       "key F7\n" + "dblclick \"Tarnbeck History\" 6\n" +
+                       // below the last line: nothing runs
+                       "dblclick \"Tarnbeck History\" 7\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The first dump: three lines, oldest first, a line repeated later kept each time.
+  ASSERT_FALSE(r.windows.empty());
+  size_t first = 0;
+  while (first < r.windows.size() && r.windows[first].title != kHistory) ++first;
+  ASSERT_LT(first, r.windows.size());
+  EXPECT_EQ(support::trimmed(r.windows[first].lines), (Lines{"qqq", "xyz", "qqq"}));
+  // Refilled by the second F7, with the long line over two rows.
+  EXPECT_EQ(r.trimmed_window(kHistory),
+            (Lines{"qqq", "xyz", "qqq", "xyz", long_line.substr(0, 127), long_line.substr(127)}));
+  const Lines main = r.trimmed_window("Tarnbeck");
+  ASSERT_GE(main.size(), 9u);
+  EXPECT_EQ(main[6], "C:\\>xyz");  // the double-clicked second line
+  EXPECT_EQ(main[7], kUnknown);
+  // The long line ran twice: typed, then by a double-click on its second row.
+  int runs = 0;
+  for (const std::string& l : main)
+    if (l == "C:\\>" + long_line.substr(0, 123)) ++runs;
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(main.back(), "C:\\>");
+}
+
+TEST_F(ShellHistory, TheKeyboardStaysWithThePromptAfterF7) {
+  const Result r = run(type_line("qqq") + "key F7\n" + type_line("xyz"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.trimmed_window("Tarnbeck"), (Lines{"C:\\>qqq", kUnknown, "C:\\>xyz", kUnknown, "C:\\>"}));
+  EXPECT_EQ(r.trimmed_window(kHistory), (Lines{"qqq"}));
+}
+
+}  // namespace
