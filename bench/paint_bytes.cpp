@@ -72,4 +72,7 @@ int main(int, char**, char**) {
   return 0;
 }
 
+// This stand-in shell runs no long work: it has no progress to show.
+void set_progress_after(int) {}
+
 }  // namespace sh

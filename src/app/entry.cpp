@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     set_dump_at_end(o.dump);
   }
   install_signal_handlers();
+  sh::set_progress_after(o.progress_after_ms);
   start_info().nCmdShow = o.show;
   start_info().module_path = self_path(argv[0]);
   start_info().cmdline = o.cmdline;

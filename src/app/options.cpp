@@ -42,6 +42,8 @@ std::string usage_text() {
          "  --dump                     print every window at the end of a headless run\n"
          "  --heap=BYTES               size of the global heap (default: available memory,\n"
          "                             at most 2147483647)\n"
+         "  --progress-after=MS        show the progress of long work in the caption once\n"
+         "                             it has run MS milliseconds (default 1000)\n"
          "  --help                     show this help and exit\n"
          "  --version                  show the version and exit\n"
          "\n"
@@ -58,8 +60,8 @@ std::string usage_text() {
          "A script line is one user action (type TEXT, key NAME, dblclick, menu, ...; see\n"
          "the manual page), delivered when the program waits. \"busy [N] key NAME\" and\n"
          "\"busy [N] type TEXT\" come instead at the program's next (N-th) look for input\n"
-         "while a command works: \"busy key Ctrl+C\" stops it. Key names include\n"
-         "Ctrl+Break.\n";
+         "while a command works: \"busy key Ctrl+C\" stops it; \"busy [N] screen\" prints\n"
+         "the screen there. Key names include Ctrl+Break.\n";
 }
 
 ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,
@@ -118,6 +120,13 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
         return ParseResult::Error;
       }
       o->script = v;
+    } else if (starts(a, "--progress-after=", &v)) {
+      unsigned long long n = 0;
+      if (!parse_number(v, 3600000ull, &n)) {
+        *why = std::string("bad --progress-after '") + v + "' (milliseconds, 0 to 3600000)";
+        return ParseResult::Error;
+      }
+      o->progress_after_ms = static_cast<int>(n);
     } else if (starts(a, "--heap=", &v)) {
       unsigned long long n = 0;
       if (!parse_number(v, 0x7FFFFFFFull, &n)) {

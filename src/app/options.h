@@ -16,6 +16,7 @@ struct Options {
   std::string script;               // "" none, "-" standard input
   bool dump = false;
   uint32_t heap = 0;                // 0: the host's available memory, at most 2 GiB - 1
+  int progress_after_ms = 1000;     // long work shows its progress after this long
   std::string cmdline;              // what follows the options
 };
 

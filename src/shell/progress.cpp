@@ -1,5 +1,7 @@
 #include "shell/progress.h"
 
+#include "shell/shell.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -7,7 +9,7 @@ namespace sh {
 
 namespace {
 
-constexpr int64_t kShowAfterMs = 1000;
+int64_t g_show_after_ms = 1000;
 constexpr int64_t kEveryMs = 250;
 
 Progress* g_innermost = nullptr;
@@ -24,6 +26,8 @@ int permille(uint64_t done, uint64_t total) {
 }
 
 }  // namespace
+
+void set_progress_after(int ms) { g_show_after_ms = ms < 0 ? 0 : ms; }
 
 std::string bytes_figure(uint64_t done, uint64_t total, int64_t elapsed_ms) {
   constexpr double kKB = 1024.0, kMB = kKB * 1024.0, kGB = kMB * 1024.0;
@@ -70,7 +74,7 @@ void Progress::report(uint64_t done, uint64_t total, bool bytes) {
   for (const Progress* o = outer_; o; o = o->outer_)
     if (o->total_ > 1) return;
   const int64_t now = now_ms();
-  if (now - start_ms_ < kShowAfterMs) return;
+  if (now - start_ms_ < g_show_after_ms) return;
   if (shown_ms_ >= 0 && now - shown_ms_ < kEveryMs) return;
   if (!busy_) {
     winio::winio_setbusy();
