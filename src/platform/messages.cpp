@@ -101,6 +101,12 @@ static void wait_for_something() {
   if (r < 0 && errno != EINTR) return;
   handle_pending_signals();
   winexec_reap();
+  if (r == 0) {
+    // The timeout ended the wait: no descriptor is ready, so there is nothing to read (a
+    // signal, a resize among them, ends the wait with EINTR instead).
+    mq().last_input_check_ms = now_ms();
+    return;
+  }
   pump_display_input();
 }
 
