@@ -40,8 +40,14 @@ RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surfa
 
 void fill(Window& w, const RECT& r) {
   RECT c = rect_intersect(r, client_extent(w));
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) *w.surface.at(x, y) = Cell{' ', CodePage::Ansi, Role::Client};
+  if (rect_empty(c)) return;
+  // Rows are copied from one blank row: a block copy, where filling stores each field.
+  static std::vector<Cell> blank_row;
+  const size_t n = static_cast<size_t>(c.right - c.left);
+  if (blank_row.size() < n) blank_row.assign(n, Cell{' ', CodePage::Ansi, Role::Client});
+  Cell* row = w.surface.at(c.left, c.top);
+  for (int y = c.top; y < c.bottom; ++y, row += w.surface.width)
+    std::memcpy(static_cast<void*>(row), blank_row.data(), n * sizeof(Cell));
 }
 
 }  // namespace
@@ -213,12 +219,23 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!w) return FALSE;
   const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
-  if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
-  for (int i = 0; i < count; ++i) {
-    int cx = x + i * m.cxFont;
-    if (cx < dc->clip.left || cx >= dc->clip.right) continue;
-    Cell* c = w->surface.at(cx, y);
-    if (c) *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
+  const RECT clip = rect_intersect(dc->clip, client_extent(*w));
+  if (y < clip.top || y >= clip.bottom || m.cxFont <= 0) return TRUE;
+  // The characters that land inside the clip: i from first to last, at x + i * cxFont.
+  auto ceil_div = [](int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
+  const int first = std::max(0, ceil_div(clip.left - x, m.cxFont));
+  const int last = std::min(count, ceil_div(clip.right - x, m.cxFont));
+  if (first >= last) return TRUE;
+  if (m.cxFont == 1) {
+    const Cell proto{' ', cp, Role::Client};
+    Cell* c = w->surface.at(x + first, y);
+    for (int i = first; i < last; ++i, ++c) {
+      *c = proto;
+      c->ch = static_cast<uint8_t>(text[i]);
+    }
+  } else {
+    for (int i = first; i < last; ++i)
+      *w->surface.at(x + i * m.cxFont, y) = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
   compositor().damage();
   return TRUE;

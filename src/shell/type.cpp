@@ -99,7 +99,7 @@ int do_type() {
     while (pos < n) {
       std::size_t len = 0;
       bool new_line = lines.scan(type_buf, n, &pos, out, &len);
-      if (len > 0) printf("%.*s", static_cast<int>(len), out);
+      if (len > 0) putchars(out, static_cast<uint32_t>(len));
       if (new_line && !run.start_line()) {
         stopped = true;
         break;

@@ -1,6 +1,7 @@
 // The text buffer of a console window: storing output bytes, making room by discarding the
 // oldest lines, walking lines, the reset, and the keyboard ring.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,25 @@ namespace {
 constexpr uint32_t TAB_WIDTH = 8;
 
 bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
+
+// The end of the run of printable bytes that starts at p: the first byte of [p, end) below 28
+// or 255, else end. Eight bytes are tested at once; a borrow or carry between the lanes only
+// marks lanes above a lane that is marked already, so the lowest mark is exact.
+const char* printable_run_end(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; end - p >= 8; p += 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      uint64_t below28 = (x - ones * 28) & ~x;
+      uint64_t all_ones = (~x - ones) & x;  // lanes of 0xFF: ~x is 0 there
+      uint64_t hit = (below28 | all_ones) & highs;
+      if (hit) return p + std::countr_zero(hit) / 8;
+    }
+  }
+  while (p < end && is_printable(static_cast<uint8_t>(*p))) ++p;
+  return p;
+}
 
 Pos used_end(const WINIO_WNDDATA* wd) { return fpBuffer + wd->bufused; }
 
@@ -197,8 +217,7 @@ void reset_buffer(WINIO_HWND wd) {
   if (wd->fpSOI != 0) wd->fpSOI = fpBuffer;
 }
 
-void make_avail(WINIO_HWND wd, uint32_t cch) {
-  if (static_cast<uint64_t>(wd->bufused) + cch + 1 < wd->bufsize) return;
+void discard_for(WINIO_HWND wd, uint32_t cch) {
   uint64_t unit = wd->bufsize / 8u;
   uint64_t amount = (static_cast<uint64_t>(cch) + unit - 1) / unit * unit;
   // Only whole lines before the current one can go.
@@ -237,8 +256,7 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
   while (i < cch) {
     uint8_t c = static_cast<uint8_t>(pch[i]);
     if (is_printable(c)) {
-      uint32_t j = i + 1;
-      while (j < cch && is_printable(static_cast<uint8_t>(pch[j]))) ++j;
+      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch) - pch);
       store_run(wd, pch + i, j - i, cch - i);
       i = j;
       continue;
@@ -262,9 +280,9 @@ Pos nextline(const WINIO_WNDDATA* wd, Pos p) {
 }
 
 Pos prevline(const WINIO_WNDDATA* wd, Pos p) {
-  Pos q = p - 2;
-  while (wd->block[q] != 0) --q;  // the sentinel at byte 0 ends the search
-  return q + 1;
+  // The last NUL before p - 1; the sentinel at byte 0 ends the search.
+  const void* nul = memrchr(wd->block, 0, p - 1);
+  return static_cast<Pos>(static_cast<const char*>(nul) - wd->block) + 1;
 }
 
 uint32_t line_length(const WINIO_WNDDATA* wd, Pos p) {
