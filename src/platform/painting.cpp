@@ -38,16 +38,23 @@ HDC new_dc(HWND hwnd, bool paint, const RECT& clip) {
 
 RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surface.height}; }
 
+// At least n blank client cells of code page cp, to copy rows from: a block copy, where
+// filling stores each field of each cell.
+const Cell* blank_cells(size_t n, CodePage cp) {
+  static std::vector<Cell> rows[2];
+  std::vector<Cell>& row = rows[cp == CodePage::Oem ? 1 : 0];
+  if (row.size() < n) row.assign(std::max<size_t>(n, 256), Cell{' ', cp, Role::Client});
+  return row.data();
+}
+
 void fill(Window& w, const RECT& r) {
   RECT c = rect_intersect(r, client_extent(w));
   if (rect_empty(c)) return;
-  // Rows are copied from one blank row: a block copy, where filling stores each field.
-  static std::vector<Cell> blank_row;
   const size_t n = static_cast<size_t>(c.right - c.left);
-  if (blank_row.size() < n) blank_row.assign(n, Cell{' ', CodePage::Ansi, Role::Client});
+  const Cell* blank = blank_cells(n, CodePage::Ansi);
   Cell* row = w.surface.at(c.left, c.top);
   for (int y = c.top; y < c.bottom; ++y, row += w.surface.width)
-    std::memcpy(static_cast<void*>(row), blank_row.data(), n * sizeof(Cell));
+    std::memcpy(static_cast<void*>(row), blank, n * sizeof(Cell));
 }
 
 }  // namespace
@@ -227,12 +234,12 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   const int last = std::min(count, ceil_div(clip.right - x, m.cxFont));
   if (first >= last) return TRUE;
   if (m.cxFont == 1) {
-    const Cell proto{' ', cp, Role::Client};
+    // A block copy of the cells' common part, then the characters: two simple passes run
+    // faster than building each cell whole.
+    const size_t n = static_cast<size_t>(last - first);
     Cell* c = w->surface.at(x + first, y);
-    for (int i = first; i < last; ++i, ++c) {
-      *c = proto;
-      c->ch = static_cast<uint8_t>(text[i]);
-    }
+    std::memcpy(static_cast<void*>(c), blank_cells(n, cp), n * sizeof(Cell));
+    for (int i = first; i < last; ++i, ++c) c->ch = static_cast<uint8_t>(text[i]);
   } else {
     for (int i = first; i < last; ++i)
       *w->surface.at(x + i * m.cxFont, y) = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
