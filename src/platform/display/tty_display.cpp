@@ -26,6 +26,7 @@
 #include "platform/display/tty_keys.h"
 #include "platform/display/tty_pacer.h"
 #include "platform/display/tty_terminfo.h"
+#include "platform/display/tty_writer.h"
 #include "platform/display/write_meter.h"
 
 namespace platform {
@@ -70,6 +71,44 @@ void append_cap(std::string* out, const char* name) {
     }
     out->push_back(*s++);
   }
+}
+
+// A terminfo string without its padding marks ("$<5>"); empty when the terminal lacks it.
+std::string cap_string(const char* name) {
+  std::string s;
+  append_cap(&s, name);
+  return s;
+}
+
+std::string cap_template(const char* name) {
+  const char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : std::string(s);
+}
+
+tty::TermCaps terminal_caps() {
+  tty::TermCaps c;
+  c.sgr0 = cap_string("sgr0");
+  c.bold = cap_string("bold");
+  c.rev = cap_string("rev");
+  c.dim = cap_string("dim");
+  c.smul = cap_string("smul");
+  c.smacs = cap_string("smacs");
+  c.rmacs = cap_string("rmacs");
+  c.civis = cap_string("civis");
+  c.cnorm = cap_string("cnorm");
+  c.cuf1 = cap_string("cuf1");
+  c.cub1 = cap_string("cub1");
+  // Templates keep their padding marks out of the result only after tiparm: none of these
+  // carry one on the terminals that have them.
+  c.setaf = cap_template("setaf");
+  c.setab = cap_template("setab");
+  c.cup = cap_template("cup");
+  c.hpa = cap_template("hpa");
+  c.cuf = cap_template("cuf");
+  c.cub = cap_template("cub");
+  c.am = tigetflag("am") > 0;
+  c.xenl = tigetflag("xenl") > 0;
+  return c;
 }
 
 bool names_utf8(const char* name) {
@@ -158,6 +197,8 @@ class TtyDisplay final : public Display {
   void setup_looks();
   void setup_glyphs();
   void draw_row(const Screen& screen, int y, int ncols);
+  // The terminal was cleared (by ncurses): every row is written again.
+  void terminal_cleared();
   void write_now(int64_t now);
   void give_back_by_hand();
   void add_description_keys();
@@ -182,20 +223,24 @@ class TtyDisplay final : public Display {
   termios saved_tio_{};
   bool have_tio_ = false;
 
-  std::array<attr_t, tty::kRoleCount> role_attr_{};
-  std::array<short, tty::kRoleCount> role_pair_{};
+  // The look of each role; a cell of program output will add its own colours to it.
+  std::array<tty::Look, tty::kRoleCount> role_look_{};
   struct CellGlyph {
     wchar_t ch = L' ';
-    attr_t attrs = A_NORMAL;  // A_ALTCHARSET for a symbol of the line-drawing set
+    bool acs = false;  // a symbol of the line-drawing set
   };
   std::array<std::array<CellGlyph, 256>, 2> glyph_{};
-  std::vector<std::vector<Cell>> shown_;  // each row as last handed to ncurses
-  std::vector<cchar_t> row_buf_;
+  std::vector<std::vector<Cell>> shown_;  // each row as last handed over
+  // Each row as the terminal is to show it, and whether it is still to be written.
+  std::vector<std::vector<tty::TermCell>> want_;
+  std::vector<bool> want_pending_;
+  // ncurses sets the terminal up and reads it; the screen's bytes are written here, so that
+  // the attributes and the cursor stay as they are between updates.
+  tty::RowWriter writer_{tty::TermCaps{}};
 
   bool cursor_visible_ = false;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
-  int cursor_state_ = -1;  // the last curs_set() value
 
   // Typed bytes are read raw (the keypad left off) and decoded as the headless script's typed
   // text is.
@@ -261,10 +306,22 @@ bool TtyDisplay::start(std::string* why) {
 
   setup_looks();
   setup_glyphs();
+  writer_ = tty::RowWriter(terminal_caps());
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   counted([] { curs_set(0); });
-  cursor_state_ = 0;
+  terminal_cleared();
   return true;
+}
+
+void TtyDisplay::terminal_cleared() {
+  // ncurses' first refresh clears the terminal; stdscr is never written after it, so that
+  // reading keys never makes ncurses draw over the screen.
+  counted([] {
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+  });
+  writer_.cleared(COLS, LINES);
+  want_pending_.assign(want_.size(), true);
 }
 
 void TtyDisplay::setup_looks() {
@@ -272,20 +329,12 @@ void TtyDisplay::setup_looks() {
   if (has_colors() && start_color() == OK && COLOR_PAIRS > tty::kRoleCount) colors = COLORS;
   for (int i = 0; i < tty::kRoleCount; ++i) {
     tty::RoleLook look = tty::role_look(static_cast<Role>(i), colors);
-    attr_t a = A_NORMAL;
-    if (look.attrs & tty::LOOK_BOLD) a |= A_BOLD;
-    if (look.attrs & tty::LOOK_REVERSE) a |= A_REVERSE;
-    if (look.attrs & tty::LOOK_DIM) a |= A_DIM;
-    if (look.attrs & tty::LOOK_UNDERLINE) a |= A_UNDERLINE;
-    role_attr_[i] = a;
-    role_pair_[i] = 0;
-    if (look.fg >= 0 && init_pair(static_cast<short>(i + 1), static_cast<short>(look.fg),
-                                  static_cast<short>(look.bg)) == OK)
-      role_pair_[i] = static_cast<short>(i + 1);
+    role_look_[i] = tty::Look{look.fg, look.bg, look.attrs, false};
   }
 }
 
 void TtyDisplay::setup_glyphs() {
+  const std::string smacs = cap_string("smacs");
   for (int cp = 0; cp < 2; ++cp) {
     for (int b = 0; b < 256; ++b) {
       const char32_t u =
@@ -293,52 +342,55 @@ void TtyDisplay::setup_glyphs() {
       const tty::Glyph g = tty::terminal_glyph(u, utf8_, locale_has);
       CellGlyph& out = glyph_[cp][b];
       out.ch = static_cast<wchar_t>(g.ch);
-      out.attrs = A_NORMAL;
+      out.acs = false;
       if (!g.line_drawing) continue;
-      // The symbol as ncurses draws it on this terminal: from the line-drawing set where the
-      // terminal has it, else its ASCII form.
-      wchar_t w[CCHARW_MAX + 1] = {};
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      if (getcchar(NCURSES_WACS(static_cast<unsigned char>(g.ch)), w, &attrs, &pair, nullptr) ==
-              OK &&
-          w[0] != L'\0') {
-        out.ch = w[0];
-        out.attrs = attrs & A_ALTCHARSET;
-      }
+      // From the line-drawing set where the terminal has the symbol, else its ASCII form.
+      const char letter = static_cast<char>(g.ch);
+      const std::string acsc = smacs.empty() ? std::string() : cap_string("acsc");
+      out.ch = static_cast<wchar_t>(tty::acs_fallback(letter));
+      for (size_t k = 0; k + 1 < acsc.size(); k += 2)
+        if (acsc[k] == letter) {
+          out.ch = static_cast<wchar_t>(static_cast<unsigned char>(acsc[k + 1]));
+          out.acs = true;
+          break;
+        }
     }
   }
 }
 
 void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
-  row_buf_.resize(static_cast<size_t>(ncols));
+  std::vector<tty::TermCell>& out = want_[static_cast<size_t>(y)];
+  out.resize(static_cast<size_t>(ncols));
   const Cell* row = &screen.at(0, y);
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
+    tty::TermCell& t = out[static_cast<size_t>(x)];
+    t.look = role_look_[static_cast<size_t>(r)];
     if (c.cp == CodePage::Unicode) {
       // Program output: the character as the terminal can show it, in the role's colours.
       const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
-      wchar_t w[2] = {u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch), L'\0'};
-      if (c.attrs & CELL_WIDE_TAIL) w[0] = L' ';
-      setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r], role_pair_[r], nullptr);
+      t.ch = u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch);
+      if (c.attrs & CELL_WIDE_TAIL) t.ch = L' ';
       continue;
     }
     const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][static_cast<uint8_t>(c.ch)];
-    wchar_t w[2] = {g.ch, L'\0'};
-    setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r] | g.attrs, role_pair_[r],
-             nullptr);
+    t.ch = g.ch;
+    t.look.acs = g.acs;
   }
-  mvwadd_wchnstr(stdscr, y, 0, row_buf_.data(), ncols);
+  want_pending_[static_cast<size_t>(y)] = true;
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
-  // While given back, rows are kept in ncurses' screen for resume() to show.
+  // While given back, rows are kept for resume() to show.
   if (!active_ && !suspended_) return;
-  InCurses guard(this);
   const int nrows = std::min(screen.rows, LINES);
   const int ncols = std::min(screen.cols, COLS);
-  if (shown_.size() != static_cast<size_t>(nrows)) shown_.resize(static_cast<size_t>(nrows));
+  if (shown_.size() != static_cast<size_t>(nrows)) {
+    shown_.resize(static_cast<size_t>(nrows));
+    want_.resize(static_cast<size_t>(nrows));
+    want_pending_.resize(static_cast<size_t>(nrows), true);
+  }
   bool changed = false;
   for (int y = 0; y < nrows; ++y) {
     if (static_cast<size_t>(y) >= dirty.size() || !dirty[static_cast<size_t>(y)]) continue;
@@ -356,24 +408,23 @@ void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
 }
 
 void TtyDisplay::write_now(int64_t now) {
+  InCurses guard(this);
+  for (size_t y = 0; y < want_.size(); ++y) {
+    if (!want_pending_[y]) continue;
+    writer_.row(static_cast<int>(y), want_[y].data(), static_cast<int>(want_[y].size()));
+    want_pending_[y] = false;
+  }
   const bool show = cursor_visible_ && cursor_x_ >= 0 && cursor_x_ < COLS && cursor_y_ >= 0 &&
                     cursor_y_ < LINES;
-  leaveok(stdscr, show ? FALSE : TRUE);
-  if (show) wmove(stdscr, cursor_y_, cursor_x_);
-  const int state = show ? 1 : 0;
-  if (state != cursor_state_) {
-    counted([state] { curs_set(state); });
-    cursor_state_ = state;
-  }
-  wnoutrefresh(stdscr);
-  counted([] { doupdate(); });
+  writer_.cursor(show, cursor_x_, cursor_y_);
+  const std::string bytes = writer_.take();
+  write_counted(bytes.data(), bytes.size());
   ++counters_.flushes;
   pacer_.on_flush(now);
 }
 
 void TtyDisplay::flush() {
   if (!active_ || !pacer_.pending()) return;
-  InCurses guard(this);
   write_now(now_ms());
 }
 
@@ -385,10 +436,7 @@ void TtyDisplay::set_cursor(bool visible, int x, int y) {
   cursor_y_ = y;
   if (!active_) return;
   const int64_t now = now_ms();
-  if (pacer_.on_change(now)) {
-    InCurses guard(this);
-    write_now(now);
-  }
+  if (pacer_.on_change(now)) write_now(now);
 }
 
 bool TtyDisplay::check_hangup(InputEvent* ev) {
@@ -423,7 +471,8 @@ void TtyDisplay::add_description_keys() {
 
 void TtyDisplay::resized(InputEvent* ev) {
   shown_.clear();
-  clearok(curscr, TRUE);
+  want_.clear();
+  terminal_cleared();
   pacer_.on_change(now_ms());
   *ev = InputEvent{};
   ev->kind = InputEvent::Resize;
@@ -524,10 +573,9 @@ void TtyDisplay::resume() {
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   // The cursor was shown by hand; ncurses learns it, and write_now() sets what the desktop wants.
   counted([] { curs_set(1); });
-  cursor_state_ = 1;
   active_ = 1;
   suspended_ = 0;
-  clearok(curscr, TRUE);
+  terminal_cleared();
   write_now(now_ms());
 }
 
