@@ -29,7 +29,7 @@ struct type_run {
     if (line_number % PAGE_LINES == 0) {
       // Shows the window and lets the console serve the message queue once a page.
       winio_setpaint(hwnd_sh, 1);
-      printf(" \b");
+      putchars(" \b", 2);
       winio_setpaint(hwnd_sh, 0);
     }
     if (o.page_mode && page_number != old_page) {

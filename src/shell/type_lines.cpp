@@ -9,28 +9,36 @@ namespace sh {
 
 namespace {
 
-bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+// Tab, line feed and backspace move the column in their own way; every other byte takes one
+// column: printable ASCII as it is, the rest as a blank.
+bool moves_column(unsigned char c) { return c == '\t' || c == '\n' || c == '\b'; }
+char shown_as(unsigned char c) { return c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : ' '; }
 
-// Copies the run of printable bytes that starts at p to out and returns its end: the first
-// byte of [p, end) outside 0x20..0x7E, else end. Eight bytes are tested and copied at once (out
-// may be written up to the run's end rounded up to eight bytes, never past end - p bytes); a
-// borrow or carry between the lanes only marks lanes above a lane that is marked already, so
-// the lowest mark is exact.
-const unsigned char* copy_printable_run(const unsigned char* p, const unsigned char* end,
-                                        char* out) {
+// The high bit of each byte lane of v that is zero, exactly (no borrows between lanes).
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+uint64_t zero_lanes(uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
+
+// Copies the bytes from p on that take one column each, as shown, to out, and returns where
+// they end: at the first tab, line feed or backspace of [p, end), else at end. Eight bytes are
+// mapped at once: out may be written up to end - p bytes, past the run's own end.
+const unsigned char* copy_column_run(const unsigned char* p, const unsigned char* end, char* out) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     for (; end - p >= 8; p += 8, out += 8) {
       uint64_t x;
       std::memcpy(&x, p, 8);
-      std::memcpy(out, &x, 8);
-      uint64_t below = (x - ones * 0x20) & ~x;  // lanes below 0x20
-      uint64_t above = (x + ones) | x;          // lanes of 0x7F and up
-      uint64_t hit = (below | above) & highs;
-      if (hit) return p + std::countr_zero(hit) / 8;
+      const uint64_t below = zero_lanes(x & (kOnes * 0xE0));             // below 0x20
+      const uint64_t above = (x & ~kLow7) | zero_lanes(x ^ (kOnes * 0x7F));  // 0x7F and up
+      const uint64_t stop = zero_lanes(x ^ (kOnes * '\t')) | zero_lanes(x ^ (kOnes * '\n')) |
+                            zero_lanes(x ^ (kOnes * '\b'));
+      const uint64_t blank = ((below | above) & ~stop) >> 7;  // bit 0 of each lane to blank
+      const uint64_t mask = blank * 0xFF;
+      const uint64_t y = (x & ~mask) | (kOnes * ' ' & mask);
+      std::memcpy(out, &y, 8);
+      if (stop) return p + std::countr_zero(stop) / 8;
     }
   }
-  while (p < end && printable(*p)) *out++ = static_cast<char>(*p++);
+  for (; p < end && !moves_column(*p); ++p) *out++ = shown_as(*p);
   return p;
 }
 
@@ -82,12 +90,12 @@ bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, 
       new_line = true;
       break;
     }
-    if (printable(in[p])) {
-      // A run of printable bytes is copied at once, up to where the break test could fire:
-      // after `room` more bytes the count exceeds total.
+    if (!moves_column(in[p])) {
+      // A run of bytes of one column each is mapped at once, up to where the break test could
+      // fire: after `room` more bytes the count exceeds total.
       std::size_t room = static_cast<std::size_t>(total - count) + 1;
       std::size_t end = std::min(n, p + room);
-      std::size_t q = static_cast<std::size_t>(copy_printable_run(in + p, in + end, out + o) - in);
+      std::size_t q = static_cast<std::size_t>(copy_column_run(in + p, in + end, out + o) - in);
       o += q - p;
       count += static_cast<int>(q - p);
       p = q;
@@ -103,11 +111,9 @@ bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, 
       count = 0;
       new_line = true;
       break;
-    } else if (c == '\b') {
+    } else {  // backspace
       out[o++] = '\b';
       --count;
-    } else {
-      out[o++] = ' ';
     }
   }
   char_count = count;

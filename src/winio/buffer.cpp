@@ -104,6 +104,17 @@ void store_run(WINIO_HWND wd, const char* run, uint32_t n, uint32_t remaining) {
 }
 
 void store_tab(WINIO_HWND wd, uint32_t remaining) {
+  const uint32_t spaces = TAB_WIDTH - static_cast<uint32_t>(wd->xCurrPos) % TAB_WIDTH;
+  if (wd->xCurrPos >= 0 && wd->fpCurr == used_end(wd) &&
+      static_cast<uint64_t>(wd->bufused) + spaces + remaining + TAB_WIDTH < wd->bufsize) {
+    // At the end of the text with room for every space: none of the room tests below would
+    // discard, so the spaces go in at once.
+    std::memset(wd->block + wd->fpCurr, ' ', spaces);
+    wd->fpCurr += spaces;
+    wd->xCurrPos += static_cast<int>(spaces);
+    note_growth(wd);
+    return;
+  }
   do {
     make_avail(wd, remaining + TAB_WIDTH);
     if (data_room(wd) == 0) return;
