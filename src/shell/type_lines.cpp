@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sh {
 
@@ -23,6 +26,23 @@ uint64_t zero_lanes(uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
 // they end: at the first tab, line feed or backspace of [p, end), else at end. Eight bytes are
 // mapped at once: out may be written up to end - p bytes, past the run's own end.
 const unsigned char* copy_column_run(const unsigned char* p, const unsigned char* end, char* out) {
+#if defined(__SSE2__)
+  // Sixteen at once where the processor has the vector instructions for it.
+  const __m128i low = _mm_set1_epi8(0x20), high = _mm_set1_epi8(0x7E), spaces = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), bs = _mm_set1_epi8('\b');
+  for (; end - p >= 16; p += 16, out += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 up are negative, so below 0x20 as well.
+    const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpgt_epi8(x, high));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, lf)),
+                                      _mm_cmpeq_epi8(x, bs));
+    const __m128i as_blank = _mm_andnot_si128(stop, other);
+    const __m128i y = _mm_or_si128(_mm_andnot_si128(as_blank, x), _mm_and_si128(as_blank, spaces));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), y);
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (m) return p + std::countr_zero(m);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - p >= 8; p += 8, out += 8) {
       uint64_t x;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "winio/wnddata.h"
 
@@ -20,6 +23,17 @@ bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
 // or 255, else end. Eight bytes are tested at once; a borrow or carry between the lanes only
 // marks lanes above a lane that is marked already, so the lowest mark is exact.
 const char* printable_run_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen at once where the processor has the vector instructions for it.
+  const __m128i below = _mm_set1_epi8(27), all = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; end - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // x <= 27 exactly when max(x, 27) is 27 (unsigned).
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, below), below), _mm_cmpeq_epi8(x, all));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (m) return p + std::countr_zero(m);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     for (; end - p >= 8; p += 8) {
