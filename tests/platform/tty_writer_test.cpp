@@ -168,5 +168,15 @@ TEST(RowWriterEdges, SomeoneElsesWritingForgetsPositionAndLook) {
   EXPECT_EQ(w.take(), "\033[1;1H\033[m\017\033[30m\033[47mb");
 }
 
+TEST(RowWriterEdges, PaddingMarksOfATemplateAreNotWritten) {
+  TermCaps c = caps();
+  c.cup = "\033[%i%p1%d;%p2%dH$<5>";
+  RowWriter w(c);
+  w.cleared(4, 2);
+  std::vector<TermCell> r{{L'a', kText}};
+  w.row(1, r.data(), 1);
+  EXPECT_EQ(w.take(), "\033[2;1H\033[m\017\033[30m\033[47ma");
+}
+
 }  // namespace
 }  // namespace platform::tty

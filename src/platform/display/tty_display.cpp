@@ -98,8 +98,7 @@ tty::TermCaps terminal_caps() {
   c.cnorm = cap_string("cnorm");
   c.cuf1 = cap_string("cuf1");
   c.cub1 = cap_string("cub1");
-  // Templates keep their padding marks out of the result only after tiparm: none of these
-  // carry one on the terminals that have them.
+  // Templates: the writer fills in their parameters and drops padding marks.
   c.setaf = cap_template("setaf");
   c.setab = cap_template("setab");
   c.cup = cap_template("cup");

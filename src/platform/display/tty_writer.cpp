@@ -1,6 +1,7 @@
 #include "platform/display/tty_writer.h"
 
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 
@@ -14,16 +15,28 @@
 namespace platform::tty {
 namespace {
 
+// A filled-in template without its padding marks ("$<5>"): the terminal would show them.
+std::string unpadded(const char* s) {
+  std::string out;
+  for (; s != nullptr && *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* close = std::strchr(s, '>');
+      if (close) {
+        s = close;
+        continue;
+      }
+    }
+    out.push_back(*s);
+  }
+  return out;
+}
+
 std::string param(const std::string& cap, int a) {
-  if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), a);
-  return s ? s : "";
+  return cap.empty() ? std::string() : unpadded(tiparm(cap.c_str(), a));
 }
 
 std::string param2(const std::string& cap, int a, int b) {
-  if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), a, b);
-  return s ? s : "";
+  return cap.empty() ? std::string() : unpadded(tiparm(cap.c_str(), a, b));
 }
 
 }  // namespace
