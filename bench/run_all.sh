@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark against the host's own tools and prints the table of figures: what was
-# measured when the speed work was planned, the goal, and what this run measured.
+# measured when the speed issue was filed, the goal, and what this run measured.
 #
 #   bench/run_all.sh [--build] [BUILD_DIR]
 #
@@ -13,7 +13,8 @@
 #   RATIO NAME MEDIAN MIN GOAL
 # NAME one word naming the figure, MEDIAN and MIN the median and the minimum over its paired
 # runs (a ratio ours / host's, or a count where the figure is one), GOAL the bound it should
-# meet, written "<=X". A script that fails or prints no such line shows as "(failed)".
+# meet, written "<=X". A figure whose script fails or prints no such line shows as "(not run)",
+# and the script's exit status is then 1.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -37,7 +38,7 @@ for f in tarnbeck bench/bench_paint_bytes bench/bench_dos_search; do
   [ -x "$build/$f" ] || { echo "run_all: $build/$f is not built (build it, or --build)" >&2; exit 2; }
 done
 
-# NAME|figure|at planning|goal, in the order of the table. Figures not listed here are
+# NAME|figure|when the issue was filed|goal, in the order of the table. Figures not listed here are
 # printed after these, with their own goal.
 rows=(
   "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|6.4x|<=1.5"
@@ -71,8 +72,13 @@ for step in "${steps[@]}"; do
   rc=${PIPESTATUS[0]}
   last=$(tail -n 1 "$log")
   rm -f "$log"
-  if [ "$rc" -ne 0 ] || [[ $last != RATIO\ * ]]; then
-    echo "(failed)"
+  if [ "$rc" -ne 0 ]; then
+    echo "(failed: exit status $rc)"
+    status=1
+    continue
+  fi
+  if [[ $last != RATIO\ * ]]; then
+    echo "(no RATIO line at the end: the figure is left out of the table)"
     status=1
     continue
   fi
@@ -83,8 +89,8 @@ done
 meets() { awk -v m="$1" -v g="${2#<=}" 'BEGIN { exit !(m + 0 <= g + 0) }'; }
 
 echo
-printf '%-62s %10s %8s %16s %5s\n' "figure" "planned" "goal" "median (min)" "met"
-line() {  # NAME FIGURE PLANNED GOAL
+printf '%-62s %10s %8s %16s %5s\n' "figure" "filed" "goal" "median (min)" "met"
+line() {  # NAME FIGURE FILED GOAL
   local got med min goal
   got=$(awk -v n="$1" '$1 == "RATIO" && $2 == n { print $3, $4, $5 }' "$results" | tail -n 1)
   if [ -z "$got" ]; then
@@ -97,8 +103,8 @@ line() {  # NAME FIGURE PLANNED GOAL
 }
 known=" "
 for r in "${rows[@]}"; do
-  IFS='|' read -r name fig planned goal <<<"$r"
-  line "$name" "$fig" "$planned" "$goal"
+  IFS='|' read -r name fig filed goal <<<"$r"
+  line "$name" "$fig" "$filed" "$goal"
   known+="$name "
 done
 while read -r _ name _ _ goal; do
