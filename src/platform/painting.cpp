@@ -1,6 +1,9 @@
 // Drawing: device contexts on window surfaces, update rectangles, BeginPaint/EndPaint,
 // TextOut, ScrollWindow, stock objects and metrics.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/compositor.h"
@@ -234,12 +237,25 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   const int last = std::min(count, ceil_div(clip.right - x, m.cxFont));
   if (first >= last) return TRUE;
   if (m.cxFont == 1) {
-    // A block copy of the cells' common part, then the characters: two simple passes run
-    // faster than building each cell whole.
-    const size_t n = static_cast<size_t>(last - first);
     Cell* c = w->surface.at(x + first, y);
-    std::memcpy(static_cast<void*>(c), blank_cells(n, cp), n * sizeof(Cell));
-    for (int i = first; i < last; ++i, ++c) c->ch = static_cast<uint8_t>(text[i]);
+    const Cell proto{' ', cp, Role::Client};
+    if constexpr (sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 &&
+                  std::endian::native == std::endian::little) {
+      // Each cell is the blank cell's sixteen bytes with the character in its first four:
+      // two stores a cell, where building the cell field by field takes more.
+      uint64_t half[2];
+      std::memcpy(half, &proto, sizeof half);
+      const uint64_t rest = half[0] & ~uint64_t{0xFFFFFFFF};
+      for (int i = first; i < last; ++i, ++c) {
+        const uint64_t cell[2] = {rest | static_cast<uint8_t>(text[i]), half[1]};
+        std::memcpy(static_cast<void*>(c), cell, sizeof cell);
+      }
+    } else {
+      for (int i = first; i < last; ++i, ++c) {
+        *c = proto;
+        c->ch = static_cast<uint8_t>(text[i]);
+      }
+    }
   } else {
     for (int i = first; i < last; ++i)
       *w->surface.at(x + i * m.cxFont, y) = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};

@@ -49,6 +49,26 @@ const char* printable_run_end(const char* p, const char* end) {
   return p;
 }
 
+// The NUL bytes in [p, end): the line ends there.
+int count_line_ends(const char* p, const char* end) {
+  int n = 0;
+#if defined(__SSE2__)
+  // Each lane counts its NULs (a match is -1, subtracted); the lanes are summed before any
+  // can pass 255.
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(x, zero));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  }
+#endif
+  return n + static_cast<int>(std::count(p, end, '\0'));
+}
+
 Pos used_end(const WINIO_WNDDATA* wd) { return fpBuffer + wd->bufused; }
 
 // The last byte of the block is kept for the final terminator, so text may reach bufsize - 1.
@@ -245,13 +265,18 @@ void reset_buffer(WINIO_HWND wd) {
 void discard_for(WINIO_HWND wd, uint32_t cch) {
   uint64_t unit = wd->bufsize / 8u;
   uint64_t amount = (static_cast<uint64_t>(cch) + unit - 1) / unit * unit;
-  // Only whole lines before the current one can go.
+  // Only whole lines before the current one can go: the walk ends at the first line start at
+  // least `amount` bytes in, or at the current line.
   Pos p = fpBuffer;
-  int yDrop = 0;
-  while (p - fpBuffer < amount && p < wd->fpCurrLine) {
-    p = nextline(wd, p);
-    ++yDrop;
+  if (amount > 0) {
+    const uint64_t from = fpBuffer + amount - 1;  // the line end sought lies here or later
+    p = wd->fpCurrLine;
+    if (from < wd->fpCurrLine) {
+      const void* nul = std::memchr(wd->block + from, 0, wd->fpCurrLine - from);
+      if (nul) p = static_cast<Pos>(static_cast<const char*>(nul) - wd->block) + 1;
+    }
   }
+  const int yDrop = count_line_ends(wd->block + fpBuffer, wd->block + p);
   uint32_t cDiscard = p - fpBuffer;
   if (cDiscard == 0) return;
   Pos old_end = used_end(wd);
