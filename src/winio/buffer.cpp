@@ -311,6 +311,17 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
       i = j;
       continue;
     }
+    // Line feeds and tabs first: the common bytes of text are tested before the jump table.
+    if (c == 10) {
+      new_line(wd, cch - i, true);
+      ++i;
+      continue;
+    }
+    if (c == 9) {
+      store_tab(wd, cch - i);
+      ++i;
+      continue;
+    }
     switch (c) {
       case 7: win::MessageBeep(0); break;
       case 8: backspace(wd); break;
