@@ -105,6 +105,15 @@ TEST_F(RowWriterTest, TheLineDrawingSetIsEnteredOnceForARun) {
   EXPECT_EQ(w.take(), "\033[1;1H\033[m\017\033[30m\033[47m\016qq\017x");
 }
 
+TEST_F(RowWriterTest, AWideCharacterCoversTheNextCell) {
+  w.cleared(8, 1);
+  std::vector<TermCell> r{{L'\u4E2D', kText}, {L' ', kText}, {L'b', kText}};
+  w.row(0, r.data(), 3);
+  EXPECT_EQ(w.take(), "\033[1;1H\033[m\017\033[30m\033[47m\u4E2Db");
+  w.row(0, r.data(), 3);
+  EXPECT_EQ(w.take(), "") << "its right half is not written over";
+}
+
 struct Move {
   const char* name;
   int from_x, to_x, to_y;

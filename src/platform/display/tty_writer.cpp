@@ -99,23 +99,26 @@ void RowWriter::set_look(const Look& l) {
   look_ = l;
 }
 
-void RowWriter::put(const TermCell& c) {
+int RowWriter::put(const TermCell& c) {
   set_look(c.look);
   char buf[MB_LEN_MAX];
   std::mbstate_t st{};
-  const size_t n = std::wcrtomb(buf, c.ch, &st);
+  int width = wcwidth(c.ch);
+  const size_t n = width > 0 ? std::wcrtomb(buf, c.ch, &st) : static_cast<size_t>(-1);
   if (n == static_cast<size_t>(-1)) {
     out_ += '?';
+    width = 1;
   } else {
     out_.append(buf, n);
   }
   // At the last column the terminal may wait to wrap, or have wrapped: the position is not
   // known then.
-  if (x_ + 1 >= cols_) {
+  if (x_ + width >= cols_) {
     x_ = y_ = -1;
   } else {
-    ++x_;
+    x_ += width;
   }
+  return width;
 }
 
 void RowWriter::row(int y, const TermCell* cells, int n) {
@@ -127,8 +130,13 @@ void RowWriter::row(int y, const TermCell* cells, int n) {
     // The last cell of the screen scrolls a terminal that wraps at once: it is left as it is.
     if (y == rows_ - 1 && x == cols_ - 1 && caps_.am && !caps_.xenl) continue;
     move_to(x, y);
-    put(cells[x]);
+    // A character two columns wide covers the next cell, which then shows nothing of its own.
+    const int width = put(cells[x]);
     shown[x] = cells[x];
+    for (int k = 1; k < width && x + 1 < n; ++k) {
+      ++x;
+      shown[x] = cells[x];
+    }
   }
 }
 

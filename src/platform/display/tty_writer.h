@@ -22,7 +22,7 @@ struct Look {
 };
 
 struct TermCell {
-  wchar_t ch = L' ';  // one column wide
+  wchar_t ch = L' ';  // one column wide, or two: the next cell is then its right half
   Look look;
   bool operator==(const TermCell&) const = default;
 };
@@ -56,7 +56,7 @@ class RowWriter {
  private:
   void move_to(int x, int y);
   void set_look(const Look& l);
-  void put(const TermCell& c);
+  int put(const TermCell& c);  // returns the columns the character took
 
   TermCaps caps_;
   int cols_ = 0;
