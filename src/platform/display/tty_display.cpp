@@ -236,6 +236,10 @@ class TtyDisplay final : public Display {
   // ncurses sets the terminal up and reads it; the screen's bytes are written here, so that
   // the attributes and the cursor stay as they are between updates.
   tty::RowWriter writer_{tty::TermCaps{}};
+  // Puts the cursor where ncurses believes it goes when it gives the terminal back: its idea
+  // of where the cursor is does not follow the writer. Made ahead, to be written from a
+  // signal handler's end path.
+  std::string leave_seq_;
 
   bool cursor_visible_ = false;
   int cursor_x_ = 0;
@@ -321,6 +325,7 @@ void TtyDisplay::terminal_cleared() {
   });
   writer_.cleared(COLS, LINES);
   want_pending_.assign(want_.size(), true);
+  leave_seq_ = writer_.absolute_move(0, LINES - 1);
 }
 
 void TtyDisplay::setup_looks() {
@@ -383,6 +388,7 @@ void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
   // While given back, rows are kept for resume() to show.
   if (!active_ && !suspended_) return;
+  InCurses guard(this);  // rows are made in memory here: no giving back from a handler meanwhile
   const int nrows = std::min(screen.rows, LINES);
   const int ncols = std::min(screen.cols, COLS);
   if (shown_.size() != static_cast<size_t>(nrows)) {
@@ -406,8 +412,9 @@ void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
   if (pacer_.on_change(now)) write_now(now);
 }
 
+// Called inside an InCurses stretch: a handler must not give the terminal back between the
+// bytes of one update.
 void TtyDisplay::write_now(int64_t now) {
-  InCurses guard(this);
   for (size_t y = 0; y < want_.size(); ++y) {
     if (!want_pending_[y]) continue;
     writer_.row(static_cast<int>(y), want_[y].data(), static_cast<int>(want_[y].size()));
@@ -424,6 +431,7 @@ void TtyDisplay::write_now(int64_t now) {
 
 void TtyDisplay::flush() {
   if (!active_ || !pacer_.pending()) return;
+  InCurses guard(this);
   write_now(now_ms());
 }
 
@@ -435,7 +443,10 @@ void TtyDisplay::set_cursor(bool visible, int x, int y) {
   cursor_y_ = y;
   if (!active_) return;
   const int64_t now = now_ms();
-  if (pacer_.on_change(now)) write_now(now);
+  if (pacer_.on_change(now)) {
+    InCurses guard(this);
+    write_now(now);
+  }
 }
 
 bool TtyDisplay::check_hangup(InputEvent* ev) {
@@ -545,6 +556,7 @@ void TtyDisplay::restore() {
   active_ = 0;
   if (!in_curses_) {
     write_counted(kMouseOff, sizeof kMouseOff - 1);
+    write_counted(leave_seq_.data(), leave_seq_.size());
     counted([] { endwin(); });
     return;
   }

@@ -54,6 +54,8 @@ void RowWriter::forget() {
   visible_ = -1;
 }
 
+std::string RowWriter::absolute_move(int x, int y) const { return param2(caps_.cup, y, x); }
+
 void RowWriter::move_to(int x, int y) {
   if (x == x_ && y == y_) return;
   // The shortest of the ways the terminal has; an absolute move when the position is unknown.

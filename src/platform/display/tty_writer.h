@@ -50,6 +50,8 @@ class RowWriter {
   // Appends the bytes that leave the cursor shown at (x, y), or hidden. A shown cursor leaves
   // the attributes at the look of the cell under it, where typed text goes next.
   void cursor(bool visible, int x, int y);
+  // The bytes that put the cursor at (x, y) from anywhere (empty when the terminal cannot).
+  std::string absolute_move(int x, int y) const;
   // The bytes appended since the last take().
   std::string take() { return std::exchange(out_, std::string()); }
 
