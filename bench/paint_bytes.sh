@@ -113,3 +113,6 @@ printf '%-46s %10d %10d %8d %8d\n' "lines with painting off, then on" $((b3 - b2
 echo
 echo "terminal: bytes in the script(1) log; counted: the display's byte counter; flushes: its"
 echo "flush counter; ms: time from the key to the last line written (not the terminal's time)."
+# shellcheck source=bench/stats.sh
+. "$root/bench/stats.sh"
+ratio_line tty_key_bytes "<=16" $((s1 - s0))

@@ -1,17 +1,115 @@
 #!/usr/bin/env bash
-# Runs every benchmark against the host's own tools and prints their figures and ratios.
-#   bench/run_all.sh [BUILD_DIR]    (default build/; builds what is missing first)
-# Large data is made in /tmp and removed afterwards; the whole run takes a few minutes.
+# Runs every benchmark against the host's own tools and prints the table of figures: what was
+# measured when the speed issue was filed, the goal, and what this run measured.
+#
+#   bench/run_all.sh [--build] [BUILD_DIR]
+#
+# BUILD_DIR holds a build of the checkout (default: $TB_BUILD, else build/ beside bench/). The
+# script measures that build as it stands: it builds nothing unless --build is given, and then
+# only into BUILD_DIR. Large data is made under $TMPDIR (or /tmp) and removed afterwards; the
+# whole run takes a few minutes.
+#
+# The convention every benchmark script keeps: its last line of output is
+#   RATIO NAME MEDIAN MIN GOAL
+# NAME one word naming the figure, MEDIAN and MIN the median and the minimum over its paired
+# runs (a ratio ours / host's, or a count where the figure is one), GOAL the bound it should
+# meet, written "<=X". A figure whose script fails or prints no such line shows as "(not run)",
+# and the script's exit status is then 1.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-cmake --build "$build" -j "$(nproc)" >/dev/null || exit 2
-status=0
-for step in "type_bench.sh $build" "dir_bench.sh $build" "dir_bench.sh $build 10000 long" "dos_search.sh $build" \
-            "copy_bench.sh $build/tarnbeck" "del_bench.sh $build/tarnbeck" \
-            "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"; do
-  echo "=== $step"
-  # shellcheck disable=SC2086
-  "$here"/$step || { echo "(failed)"; status=1; }
+
+build_first=0
+dir=""
+for a in "$@"; do
+  case $a in
+    --build) build_first=1 ;;
+    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) dir=$a ;;
+  esac
 done
+dir=${dir:-${TB_BUILD:-$here/../build}}
+if [ "$build_first" = 1 ]; then
+  cmake -S "$here/.." -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build "$dir" -j "$(nproc)" >/dev/null || { echo "run_all: the build failed" >&2; exit 2; }
+fi
+[ -d "$dir" ] || { echo "run_all: no build directory $dir (give one, or --build)" >&2; exit 2; }
+build=$(cd "$dir" && pwd)
+for f in tarnbeck bench/bench_paint_bytes bench/bench_dos_search; do
+  [ -x "$build/$f" ] || { echo "run_all: $build/$f is not built (build it, or --build)" >&2; exit 2; }
+done
+
+# NAME|figure|when the issue was filed|goal, in the order of the table. Figures not listed here are
+# printed after these, with their own goal.
+rows=(
+  "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|6.4x|<=1.5"
+  "copy_1gb|copy of a 1 GB file vs cp|1.8-1.9x|<=1.05"
+  "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|48|<=16"
+  "copy_small|copy *.* of 10,000 small files vs cp|1.45x|<=1.1"
+  "dir_rss_mb|peak RSS of one dir of 100,000 files (MB)|29.7|<=16"
+  "dir_rss_ls|  the same dir's time vs ls -l|0.65x|<=0.7"
+  "idle_syscalls|system calls per idle timer wake-up, no child running|5|<=1"
+)
+
+steps=(
+  "type_bench.sh $build"
+  "copy_bench.sh $build/tarnbeck"
+  "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"
+  "dir_bench.sh $build"
+  "dir_bench.sh $build 10000 long"
+  "del_bench.sh $build/tarnbeck"
+  "dos_search.sh $build"
+  "idle_bench.sh $build/tarnbeck"
+)
+
+results=$(mktemp "${TMPDIR:-/tmp}/tb_run_all.XXXXXX")
+trap 'rm -f "$results"' EXIT
+status=0
+for step in "${steps[@]}"; do
+  echo "=== $step"
+  log=$(mktemp "${TMPDIR:-/tmp}/tb_step.XXXXXX")
+  # shellcheck disable=SC2086
+  "$here"/$step 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  last=$(tail -n 1 "$log")
+  rm -f "$log"
+  if [ "$rc" -ne 0 ]; then
+    echo "(failed: exit status $rc)"
+    status=1
+    continue
+  fi
+  if [[ $last != RATIO\ * ]]; then
+    echo "(no RATIO line at the end: the figure is left out of the table)"
+    status=1
+    continue
+  fi
+  echo "$last" >>"$results"
+done
+
+# Whether MEDIAN meets "<=X".
+meets() { awk -v m="$1" -v g="${2#<=}" 'BEGIN { exit !(m + 0 <= g + 0) }'; }
+
+echo
+printf '%-62s %10s %8s %16s %5s\n' "figure" "filed" "goal" "median (min)" "met"
+line() {  # NAME FIGURE FILED GOAL
+  local got med min goal
+  got=$(awk -v n="$1" '$1 == "RATIO" && $2 == n { print $3, $4, $5 }' "$results" | tail -n 1)
+  if [ -z "$got" ]; then
+    printf '%-62s %10s %8s %16s %5s\n' "$2" "$3" "$4" "(not run)" "-"
+    return
+  fi
+  read -r med min goal <<<"$got"
+  printf '%-62s %10s %8s %16s %5s\n' "$2" "$3" "${goal:-$4}" "$med ($min)" \
+    "$(meets "$med" "${goal:-$4}" && echo yes || echo no)"
+}
+known=" "
+for r in "${rows[@]}"; do
+  IFS='|' read -r name fig filed goal <<<"$r"
+  line "$name" "$fig" "$filed" "$goal"
+  known+="$name "
+done
+while read -r _ name _ _ goal; do
+  [[ $known == *" $name "* ]] && continue
+  known+="$name "
+  line "$name" "$name" "-" "$goal"
+done <"$results"
 exit $status

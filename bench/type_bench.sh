@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Times `type` of a 50 MB text file, run headless (type keeps painting off but for its repaint
 # once every 25 lines), against tr doing the same byte mapping to /dev/null, and prints the
-# ratio. Usage: bench/type_bench.sh [BUILD_DIR] [MEGABYTES]
+# ratio of paired runs (median and minimum).
+# Usage: bench/type_bench.sh [BUILD_DIR] [MEGABYTES] [RUNS]   (defaults: build/, 50, 5)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 mb=${2:-50}
+runs=${3:-5}
 [[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
 build=$(cd "$build" && pwd)
 bin=$build/tarnbeck
@@ -39,24 +41,29 @@ EOF
 printf 'type type big.txt\\n\n' > "$work/type.script"
 : > "$work/empty.script"
 
-now() { date +%s.%N; }
+# shellcheck source=bench/stats.sh
+. "$here/stats.sh"
+now() { echo "$EPOCHREALTIME"; }
+secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 run_tb() {
   (cd "$work/drive" && "$bin" --display=headless --script="$1" --drive "C:=$work/drive" >/dev/null)
 }
-
-t0=$(now); run_tb "$work/empty.script"; t1=$(now)
-run_tb "$work/type.script"; t2=$(now)
 # The same mapping as type: tab, line feed and backspace pass, printable ASCII passes, every
 # other byte becomes a blank.
-LC_ALL=C tr '\000-\007\013-\037\177-\377' ' ' < "$work/drive/big.txt" > /dev/null; t3=$(now)
+run_tr() { LC_ALL=C tr '\000-\007\013-\037\177-\377' ' ' < "$work/drive/big.txt" > /dev/null; }
 
-python3 - "$t0" "$t1" "$t2" "$t3" "$mb" <<'EOF'
-import sys
-t0, t1, t2, t3 = map(float, sys.argv[1:5])
-mb = int(sys.argv[5])
-start, typ, tr = t1 - t0, t2 - t1, t3 - t2
-work = max(typ - start, 1e-9)
-print(f"type of {mb} MB: {typ:.3f} s (start-up alone {start:.3f} s), {mb / work:.1f} MB/s")
-print(f"tr of the same file: {tr:.3f} s")
-print(f"ratio type/tr: {typ / tr:.1f} (work only: {work / tr:.1f})")
-EOF
+run_tr  # both sides start from a warm page cache
+t0=$(now); run_tb "$work/empty.script"; t1=$(now)
+start=$(secs "$t0" "$t1")
+ratios=()
+for ((k = 1; k <= runs; k++)); do
+  t0=$(now); run_tb "$work/type.script"; t1=$(now)
+  run_tr; t2=$(now)
+  typ=$(secs "$t0" "$t1") tr_s=$(secs "$t1" "$t2")
+  ratios+=("$(ratio_of "$typ" "$tr_s")")
+  printf 'run %d: type of %d MB %s s, tr %s s, ratio %s\n' "$k" "$mb" "$typ" "$tr_s" "${ratios[-1]}"
+done
+echo "start-up alone: $start s"
+read -r med min < <(median_min "${ratios[@]}")
+echo "ratio type/tr over $runs paired runs: median $med, minimum $min"
+ratio_line type_50mb "<=1.5" "${ratios[@]}"

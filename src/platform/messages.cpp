@@ -64,13 +64,24 @@ static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) 
   return false;
 }
 
+// Events the display may still hold although its descriptor reads empty: the last pump
+// stopped at its bound.
+static bool g_input_left = false;
+
 // Reads every input event the display has ready and turns it into messages.
 static void pump_display_input() {
   Desktop& d = desk();
   if (!d.display) return;
   InputEvent ev;
   int guard = 0;
-  while (guard++ < 256 && d.display->read_input(&ev)) handle_input(ev);
+  g_input_left = true;
+  while (guard++ < 256) {
+    if (!d.display->read_input(&ev)) {
+      g_input_left = false;
+      break;
+    }
+    handle_input(ev);
+  }
   mq().last_input_check_ms = now_ms();
 }
 
@@ -101,6 +112,12 @@ static void wait_for_something() {
   if (r < 0 && errno != EINTR) return;
   handle_pending_signals();
   winexec_reap();
+  if (r == 0 && !g_input_left) {
+    // The timeout ended the wait: no descriptor is ready, so there is nothing to read (a
+    // signal, a resize among them, ends the wait with EINTR instead).
+    mq().last_input_check_ms = now_ms();
+    return;
+  }
   pump_display_input();
 }
 

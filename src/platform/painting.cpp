@@ -1,6 +1,9 @@
 // Drawing: device contexts on window surfaces, update rectangles, BeginPaint/EndPaint,
 // TextOut, ScrollWindow, stock objects and metrics.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/compositor.h"
@@ -38,10 +41,23 @@ HDC new_dc(HWND hwnd, bool paint, const RECT& clip) {
 
 RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surface.height}; }
 
+// At least n blank client cells of code page cp, to copy rows from: a block copy, where
+// filling stores each field of each cell.
+const Cell* blank_cells(size_t n, CodePage cp) {
+  static std::vector<Cell> rows[2];
+  std::vector<Cell>& row = rows[cp == CodePage::Oem ? 1 : 0];
+  if (row.size() < n) row.assign(std::max<size_t>(n, 256), Cell{' ', cp, Role::Client});
+  return row.data();
+}
+
 void fill(Window& w, const RECT& r) {
   RECT c = rect_intersect(r, client_extent(w));
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) *w.surface.at(x, y) = Cell{' ', CodePage::Ansi, Role::Client};
+  if (rect_empty(c)) return;
+  const size_t n = static_cast<size_t>(c.right - c.left);
+  const Cell* blank = blank_cells(n, CodePage::Ansi);
+  Cell* row = w.surface.at(c.left, c.top);
+  for (int y = c.top; y < c.bottom; ++y, row += w.surface.width)
+    std::memcpy(static_cast<void*>(row), blank, n * sizeof(Cell));
 }
 
 }  // namespace
@@ -213,12 +229,36 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!w) return FALSE;
   const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
-  if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
-  for (int i = 0; i < count; ++i) {
-    int cx = x + i * m.cxFont;
-    if (cx < dc->clip.left || cx >= dc->clip.right) continue;
-    Cell* c = w->surface.at(cx, y);
-    if (c) *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
+  const RECT clip = rect_intersect(dc->clip, client_extent(*w));
+  if (y < clip.top || y >= clip.bottom || m.cxFont <= 0) return TRUE;
+  // The characters that land inside the clip: i from first to last, at x + i * cxFont.
+  auto ceil_div = [](int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
+  const int first = std::max(0, ceil_div(clip.left - x, m.cxFont));
+  const int last = std::min(count, ceil_div(clip.right - x, m.cxFont));
+  if (first >= last) return TRUE;
+  if (m.cxFont == 1) {
+    Cell* c = w->surface.at(x + first, y);
+    const Cell proto{' ', cp, Role::Client};
+    if constexpr (sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 &&
+                  std::endian::native == std::endian::little) {
+      // Each cell is the blank cell's sixteen bytes with the character in its first four:
+      // two stores a cell, where building the cell field by field takes more.
+      uint64_t half[2];
+      std::memcpy(half, &proto, sizeof half);
+      const uint64_t rest = half[0] & ~uint64_t{0xFFFFFFFF};
+      for (int i = first; i < last; ++i, ++c) {
+        const uint64_t cell[2] = {rest | static_cast<uint8_t>(text[i]), half[1]};
+        std::memcpy(static_cast<void*>(c), cell, sizeof cell);
+      }
+    } else {
+      for (int i = first; i < last; ++i, ++c) {
+        *c = proto;
+        c->ch = static_cast<uint8_t>(text[i]);
+      }
+    }
+  } else {
+    for (int i = first; i < last; ++i)
+      *w->surface.at(x + i * m.cxFont, y) = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
   compositor().damage();
   return TRUE;

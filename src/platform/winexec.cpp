@@ -232,6 +232,9 @@ int free_slot() {
 }  // namespace
 
 void winexec_reap() {
+  // Every child is in the table from before SIGCHLD is unblocked, so an empty table leaves
+  // nothing to reap.
+  if (winexec_running() == 0) return;
   sigset_t block, old;
   sigemptyset(&block);
   sigaddset(&block, SIGCHLD);

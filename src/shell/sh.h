@@ -18,6 +18,7 @@ using winio::fgetchar;
 using winio::fputchar;
 using winio::gets;
 using winio::printf;
+using winio::putchars;
 using winio::puts;
 using winio::ungets;
 

@@ -29,7 +29,7 @@ struct type_run {
     if (line_number % PAGE_LINES == 0) {
       // Shows the window and lets the console serve the message queue once a page.
       winio_setpaint(hwnd_sh, 1);
-      printf(" \b");
+      putchars(" \b", 2);
       winio_setpaint(hwnd_sh, 0);
     }
     if (o.page_mode && page_number != old_page) {
@@ -101,7 +101,7 @@ int do_type() {
     while (pos < n) {
       std::size_t len = 0;
       bool new_line = lines.scan(type_buf, n, &pos, out, &len);
-      if (len > 0) printf("%.*s", static_cast<int>(len), out);
+      if (len > 0) putchars(out, static_cast<uint32_t>(len));
       if (new_line && !run.start_line()) {
         ended = true;
         break;

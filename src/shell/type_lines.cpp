@@ -1,13 +1,66 @@
 #include "shell/type_lines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sh {
 
 namespace {
 
-bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+// Tab, line feed and backspace move the column in their own way; every other byte takes one
+// column: printable ASCII as it is, the rest as a blank.
+bool moves_column(unsigned char c) { return c == '\t' || c == '\n' || c == '\b'; }
+char shown_as(unsigned char c) { return c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : ' '; }
+
+// The high bit of each byte lane of v that is zero, exactly (no borrows between lanes).
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+uint64_t zero_lanes(uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
+
+// Copies the bytes from p on that take one column each, as shown, to out, and returns where
+// they end: at the first tab, line feed or backspace of [p, end), else at end. Eight bytes are
+// mapped at once: out may be written up to end - p bytes, past the run's own end.
+const unsigned char* copy_column_run(const unsigned char* p, const unsigned char* end, char* out) {
+#if defined(__SSE2__)
+  // Sixteen at once where the processor has the vector instructions for it.
+  const __m128i low = _mm_set1_epi8(0x20), high = _mm_set1_epi8(0x7E), spaces = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), bs = _mm_set1_epi8('\b');
+  for (; end - p >= 16; p += 16, out += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes from 0x80 up are negative, so below 0x20 as well.
+    const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpgt_epi8(x, high));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, lf)),
+                                      _mm_cmpeq_epi8(x, bs));
+    const __m128i as_blank = _mm_andnot_si128(stop, other);
+    const __m128i y = _mm_or_si128(_mm_andnot_si128(as_blank, x), _mm_and_si128(as_blank, spaces));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), y);
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (m) return p + std::countr_zero(m);
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8, out += 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      const uint64_t below = zero_lanes(x & (kOnes * 0xE0));             // below 0x20
+      const uint64_t above = (x & ~kLow7) | zero_lanes(x ^ (kOnes * 0x7F));  // 0x7F and up
+      const uint64_t stop = zero_lanes(x ^ (kOnes * '\t')) | zero_lanes(x ^ (kOnes * '\n')) |
+                            zero_lanes(x ^ (kOnes * '\b'));
+      const uint64_t blank = ((below | above) & ~stop) >> 7;  // bit 0 of each lane to blank
+      const uint64_t mask = blank * 0xFF;
+      const uint64_t y = (x & ~mask) | (kOnes * ' ' & mask);
+      std::memcpy(out, &y, 8);
+      if (stop) return p + std::countr_zero(stop) / 8;
+    }
+  }
+  for (; p < end && !moves_column(*p); ++p) *out++ = shown_as(*p);
+  return p;
+}
 
 }  // namespace
 
@@ -48,44 +101,42 @@ bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, 
                       std::size_t* out_len) {
   std::size_t o = 0;
   std::size_t p = *pos;
+  int count = char_count;
   bool new_line = false;
   while (p < n) {
-    if (char_count > total) {
+    if (count > total) {
       out[o++] = '\n';
-      char_count = 0;
+      count = 0;
       new_line = true;
       break;
     }
-    if (printable(in[p])) {
-      // A run of printable bytes is copied at once, up to where the break test could fire:
-      // after `room` more bytes the count exceeds total.
-      std::size_t room = static_cast<std::size_t>(total - char_count) + 1;
+    if (!moves_column(in[p])) {
+      // A run of bytes of one column each is mapped at once, up to where the break test could
+      // fire: after `room` more bytes the count exceeds total.
+      std::size_t room = static_cast<std::size_t>(total - count) + 1;
       std::size_t end = std::min(n, p + room);
-      std::size_t q = p + 1;
-      while (q < end && printable(in[q])) ++q;
-      std::memcpy(out + o, in + p, q - p);
+      std::size_t q = static_cast<std::size_t>(copy_column_run(in + p, in + end, out + o) - in);
       o += q - p;
-      char_count += static_cast<int>(q - p);
+      count += static_cast<int>(q - p);
       p = q;
       continue;
     }
-    ++char_count;
+    ++count;
     unsigned char c = in[p++];
     if (c == '\t') {
       out[o++] = '\t';
-      char_count += 8 - (char_count % 8);
+      count += 8 - (count % 8);
     } else if (c == '\n') {
       out[o++] = '\n';
-      char_count = 0;
+      count = 0;
       new_line = true;
       break;
-    } else if (c == '\b') {
+    } else {  // backspace
       out[o++] = '\b';
-      --char_count;
-    } else {
-      out[o++] = ' ';
+      --count;
     }
   }
+  char_count = count;
   *pos = p;
   *out_len = o;
   return new_line;

@@ -1,9 +1,13 @@
 // The text buffer of a console window: storing output bytes, making room by discarding the
 // oldest lines, walking lines, the reset, and the keyboard ring.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "winio/wnddata.h"
 
@@ -14,6 +18,56 @@ namespace {
 constexpr uint32_t TAB_WIDTH = 8;
 
 bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
+
+// The end of the run of printable bytes that starts at p: the first byte of [p, end) below 28
+// or 255, else end. Eight bytes are tested at once; a borrow or carry between the lanes only
+// marks lanes above a lane that is marked already, so the lowest mark is exact.
+const char* printable_run_end(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen at once where the processor has the vector instructions for it.
+  const __m128i below = _mm_set1_epi8(27), all = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; end - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // x <= 27 exactly when max(x, 27) is 27 (unsigned).
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, below), below), _mm_cmpeq_epi8(x, all));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (m) return p + std::countr_zero(m);
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; end - p >= 8; p += 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      uint64_t below28 = (x - ones * 28) & ~x;
+      uint64_t all_ones = (~x - ones) & x;  // lanes of 0xFF: ~x is 0 there
+      uint64_t hit = (below28 | all_ones) & highs;
+      if (hit) return p + std::countr_zero(hit) / 8;
+    }
+  }
+  while (p < end && is_printable(static_cast<uint8_t>(*p))) ++p;
+  return p;
+}
+
+// The NUL bytes in [p, end): the line ends there.
+int count_line_ends(const char* p, const char* end) {
+  int n = 0;
+#if defined(__SSE2__)
+  // Each lane counts its NULs (a match is -1, subtracted); the lanes are summed before any
+  // can pass 255.
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(x, zero));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  }
+#endif
+  return n + static_cast<int>(std::count(p, end, '\0'));
+}
 
 Pos used_end(const WINIO_WNDDATA* wd) { return fpBuffer + wd->bufused; }
 
@@ -84,6 +138,17 @@ void store_run(WINIO_HWND wd, const char* run, uint32_t n, uint32_t remaining) {
 }
 
 void store_tab(WINIO_HWND wd, uint32_t remaining) {
+  const uint32_t spaces = TAB_WIDTH - static_cast<uint32_t>(wd->xCurrPos) % TAB_WIDTH;
+  if (wd->xCurrPos >= 0 && wd->fpCurr == used_end(wd) &&
+      static_cast<uint64_t>(wd->bufused) + spaces + remaining + TAB_WIDTH < wd->bufsize) {
+    // At the end of the text with room for every space: none of the room tests below would
+    // discard, so the spaces go in at once.
+    std::memset(wd->block + wd->fpCurr, ' ', spaces);
+    wd->fpCurr += spaces;
+    wd->xCurrPos += static_cast<int>(spaces);
+    note_growth(wd);
+    return;
+  }
   do {
     make_avail(wd, remaining + TAB_WIDTH);
     if (data_room(wd) == 0) return;
@@ -197,17 +262,21 @@ void reset_buffer(WINIO_HWND wd) {
   if (wd->fpSOI != 0) wd->fpSOI = fpBuffer;
 }
 
-void make_avail(WINIO_HWND wd, uint32_t cch) {
-  if (static_cast<uint64_t>(wd->bufused) + cch + 1 < wd->bufsize) return;
+void discard_for(WINIO_HWND wd, uint32_t cch) {
   uint64_t unit = wd->bufsize / 8u;
   uint64_t amount = (static_cast<uint64_t>(cch) + unit - 1) / unit * unit;
-  // Only whole lines before the current one can go.
+  // Only whole lines before the current one can go: the walk ends at the first line start at
+  // least `amount` bytes in, or at the current line.
   Pos p = fpBuffer;
-  int yDrop = 0;
-  while (p - fpBuffer < amount && p < wd->fpCurrLine) {
-    p = nextline(wd, p);
-    ++yDrop;
+  if (amount > 0) {
+    const uint64_t from = fpBuffer + amount - 1;  // the line end sought lies here or later
+    p = wd->fpCurrLine;
+    if (from < wd->fpCurrLine) {
+      const void* nul = std::memchr(wd->block + from, 0, wd->fpCurrLine - from);
+      if (nul) p = static_cast<Pos>(static_cast<const char*>(nul) - wd->block) + 1;
+    }
   }
+  const int yDrop = count_line_ends(wd->block + fpBuffer, wd->block + p);
   uint32_t cDiscard = p - fpBuffer;
   if (cDiscard == 0) return;
   Pos old_end = used_end(wd);
@@ -237,10 +306,20 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
   while (i < cch) {
     uint8_t c = static_cast<uint8_t>(pch[i]);
     if (is_printable(c)) {
-      uint32_t j = i + 1;
-      while (j < cch && is_printable(static_cast<uint8_t>(pch[j]))) ++j;
+      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch) - pch);
       store_run(wd, pch + i, j - i, cch - i);
       i = j;
+      continue;
+    }
+    // Line feeds and tabs first: the common bytes of text are tested before the jump table.
+    if (c == 10) {
+      new_line(wd, cch - i, true);
+      ++i;
+      continue;
+    }
+    if (c == 9) {
+      store_tab(wd, cch - i);
+      ++i;
       continue;
     }
     switch (c) {
@@ -262,9 +341,9 @@ Pos nextline(const WINIO_WNDDATA* wd, Pos p) {
 }
 
 Pos prevline(const WINIO_WNDDATA* wd, Pos p) {
-  Pos q = p - 2;
-  while (wd->block[q] != 0) --q;  // the sentinel at byte 0 ends the search
-  return q + 1;
+  // The last NUL before p - 1; the sentinel at byte 0 ends the search.
+  const void* nul = memrchr(wd->block, 0, p - 1);
+  return static_cast<Pos>(static_cast<const char*>(nul) - wd->block) + 1;
 }
 
 uint32_t line_length(const WINIO_WNDDATA* wd, Pos p) {

@@ -33,7 +33,7 @@ void draw_lines(const WINIO_WNDDATA* wd, win::HDC hdc, const win::RECT& rc) {
     if (count > 0)
       win::TextOut(hdc, wd->cxChar * (j - wd->xLeftOfWin), wd->cyChar * i, wd->block + p + j, count);
     if (p + len >= end) break;  // the last stored line
-    p = nextline(wd, p);
+    p += len + 1;               // the next line starts after this one's NUL
   }
 }
 

@@ -63,6 +63,12 @@ int printf(const char* fmt, ...) {
   return n;
 }
 
+int putchars(const char* text, uint32_t n) {
+  if (no_current_window()) return 0;
+  addchars(text, n);
+  return static_cast<int>(n);
+}
+
 int puts(const char* str) {
   if (no_current_window()) return 0;
   // At most 1022 characters of str, then the line feed.

@@ -43,6 +43,8 @@ constexpr int WINIO_ID_ABOUT = 35;
 int printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vprintf(const char* fmt, va_list marker) __attribute__((format(printf, 1, 0)));
 int puts(const char* str);
+// Writes n bytes as they are, as printf("%.*s", n, text) does without its work area's limit.
+int putchars(const char* text, uint32_t n);
 int fputchar(int c);
 // 3 when the wait ended at a break (Ctrl+C, Ctrl+Break), which is then left for winio_break.
 int fgetchar();

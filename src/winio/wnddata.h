@@ -95,8 +95,11 @@ void free_buffers(WINIO_HWND wd);
 // Zero-fills the text, empties the view, the counters and the keyboard queue.
 void reset_buffer(WINIO_HWND wd);
 // Makes room for cch more bytes by discarding whole lines before the current line, in units of
-// an eighth of the block.
-void make_avail(WINIO_HWND wd, uint32_t cch);
+// an eighth of the block. The test for room is inline: output calls make it for every piece.
+void discard_for(WINIO_HWND wd, uint32_t cch);
+inline void make_avail(WINIO_HWND wd, uint32_t cch) {
+  if (static_cast<uint64_t>(wd->bufused) + cch + 1 >= wd->bufsize) discard_for(wd, cch);
+}
 // Stores cch output bytes: printable runs are copied at once, tabs expand to the next multiple
 // of 8, lines wrap after 127 printable characters, control bytes edit as documented in
 // buffer.cpp. Bytes that cannot be stored even after discarding every earlier line are dropped.

@@ -168,4 +168,27 @@ TEST(TypeLines, LineFeedResetsTheCount) {
   EXPECT_EQ(run_lines(in, 200), (Lines{std::string(150, 'a') + "\n", std::string(150, 'b')}));
 }
 
+TEST(TypeLines, EveryByteValueIsMappedAtEveryPlaceOfABlock) {
+  // Bytes are mapped eight at a time: each value is tried at each lane and beside each other
+  // kind of byte, against the rule taken one byte at a time.
+  auto shown = [](unsigned char c) -> std::string {
+    if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
+    if (c == '\t' || c == '\b' || c == '\n') return std::string(1, static_cast<char>(c));
+    return " ";
+  };
+  for (int b = 0; b < 256; ++b)
+    for (const char* next : {"a", "\t", "\x01", "\xff"})
+      for (int at = 0; at < 16; ++at) {
+        std::string in = std::string(static_cast<size_t>(at), 'q') + static_cast<char>(b) + next +
+                         std::string(9, 'z');
+        Lines expected(1);
+        for (unsigned char c : in) {
+          expected.back() += shown(c);
+          if (c == '\n') expected.emplace_back();
+        }
+        ASSERT_EQ(run_lines(in, 199), expected) << "byte " << b << " at " << at << " before "
+                                                 << static_cast<int>(next[0] & 0xFF);
+      }
+}
+
 }  // namespace

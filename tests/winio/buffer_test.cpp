@@ -91,6 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"escape_across_wraps", "P>", std::string(300, 'a') + "\x1b", {"P>"}, 2}),
     support::case_names([](const AppendCase& c) { return c.name; }));
 
+TEST_F(Buffer, EveryStoredOrDroppedByteValueAtEveryPlaceOfARun) {
+  // Runs of printable bytes are found eight at a time: each byte value that is stored or
+  // dropped without other effect is tried at each lane of a run, against the rule byte by byte.
+  const std::string effects("\a\b\t\n\r\x1b", 6);
+  for (int b = 0; b < 256; ++b) {
+    if (effects.find(static_cast<char>(b)) != std::string::npos) continue;
+    const bool stored = b >= 28 && b <= 254;
+    for (int at = 0; at < 17; ++at) {
+      winio::reset_buffer(wd_);
+      const std::string before(static_cast<size_t>(at), 'p'), after(10, 'q');
+      put(before + static_cast<char>(b) + after);
+      const std::string expected = before + (stored ? std::string(1, static_cast<char>(b)) : "") + after;
+      ASSERT_EQ(lines_of(wd_), (std::vector<std::string>{expected})) << "byte " << b << " at " << at;
+    }
+  }
+}
+
 TEST_F(Buffer, BackspaceMakesTheTextOneByteShorter) {
   put("C:\\>");
   mark();

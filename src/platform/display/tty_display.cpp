@@ -27,6 +27,7 @@
 #include "platform/display/tty_keys.h"
 #include "platform/display/tty_pacer.h"
 #include "platform/display/tty_terminfo.h"
+#include "platform/display/tty_writer.h"
 #include "platform/display/write_meter.h"
 
 namespace platform {
@@ -72,6 +73,43 @@ void append_cap(std::string* out, const char* name) {
     }
     out->push_back(*s++);
   }
+}
+
+// A terminfo string without its padding marks ("$<5>"); empty when the terminal lacks it.
+std::string cap_string(const char* name) {
+  std::string s;
+  append_cap(&s, name);
+  return s;
+}
+
+std::string cap_template(const char* name) {
+  const char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : std::string(s);
+}
+
+tty::TermCaps terminal_caps() {
+  tty::TermCaps c;
+  c.sgr0 = cap_string("sgr0");
+  c.bold = cap_string("bold");
+  c.rev = cap_string("rev");
+  c.dim = cap_string("dim");
+  c.smul = cap_string("smul");
+  c.smacs = cap_string("smacs");
+  c.rmacs = cap_string("rmacs");
+  c.civis = cap_string("civis");
+  c.cnorm = cap_string("cnorm");
+  c.cuf1 = cap_string("cuf1");
+  c.cub1 = cap_string("cub1");
+  // Templates: the writer fills in their parameters and drops padding marks.
+  c.setaf = cap_template("setaf");
+  c.setab = cap_template("setab");
+  c.cup = cap_template("cup");
+  c.hpa = cap_template("hpa");
+  c.cuf = cap_template("cuf");
+  c.cub = cap_template("cub");
+  c.am = tigetflag("am") > 0;
+  c.xenl = tigetflag("xenl") > 0;
+  return c;
 }
 
 bool names_utf8(const char* name) {
@@ -165,6 +203,8 @@ class TtyDisplay final : public Display {
   void setup_looks();
   void setup_glyphs();
   void draw_row(const Screen& screen, int y, int ncols);
+  // The terminal was cleared (by ncurses): every row is written again.
+  void terminal_cleared();
   void write_now(int64_t now);
   void give_back_by_hand();
   void add_description_keys();
@@ -189,20 +229,28 @@ class TtyDisplay final : public Display {
   termios saved_tio_{};
   bool have_tio_ = false;
 
-  std::array<attr_t, tty::kRoleCount> role_attr_{};
-  std::array<short, tty::kRoleCount> role_pair_{};
+  // The look of each role; a cell of program output will add its own colours to it.
+  std::array<tty::Look, tty::kRoleCount> role_look_{};
   struct CellGlyph {
     wchar_t ch = L' ';
-    attr_t attrs = A_NORMAL;  // A_ALTCHARSET for a symbol of the line-drawing set
+    bool acs = false;  // a symbol of the line-drawing set
   };
   std::array<std::array<CellGlyph, 256>, 2> glyph_{};
-  std::vector<std::vector<Cell>> shown_;  // each row as last handed to ncurses
-  std::vector<cchar_t> row_buf_;
+  std::vector<std::vector<Cell>> shown_;  // each row as last handed over
+  // Each row as the terminal is to show it, and whether it is still to be written.
+  std::vector<std::vector<tty::TermCell>> want_;
+  std::vector<bool> want_pending_;
+  // ncurses sets the terminal up and reads it; the screen's bytes are written here, so that
+  // the attributes and the cursor stay as they are between updates.
+  tty::RowWriter writer_{tty::TermCaps{}};
+  // Puts the cursor where ncurses believes it goes when it gives the terminal back: its idea
+  // of where the cursor is does not follow the writer. Made ahead, to be written from a
+  // signal handler's end path.
+  std::string leave_seq_;
 
   bool cursor_visible_ = false;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
-  int cursor_state_ = -1;  // the last curs_set() value
 
   // Typed bytes are read raw (the keypad left off) and decoded as the headless script's typed
   // text is.
@@ -268,10 +316,23 @@ bool TtyDisplay::start(std::string* why) {
 
   setup_looks();
   setup_glyphs();
+  writer_ = tty::RowWriter(terminal_caps());
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   counted([] { curs_set(0); });
-  cursor_state_ = 0;
+  terminal_cleared();
   return true;
+}
+
+void TtyDisplay::terminal_cleared() {
+  // ncurses' first refresh clears the terminal; stdscr is never written after it, so that
+  // reading keys never makes ncurses draw over the screen.
+  counted([] {
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+  });
+  writer_.cleared(COLS, LINES);
+  want_pending_.assign(want_.size(), true);
+  leave_seq_ = writer_.absolute_move(0, LINES - 1);
 }
 
 void TtyDisplay::setup_looks() {
@@ -279,20 +340,12 @@ void TtyDisplay::setup_looks() {
   if (has_colors() && start_color() == OK && COLOR_PAIRS > tty::kRoleCount) colors = COLORS;
   for (int i = 0; i < tty::kRoleCount; ++i) {
     tty::RoleLook look = tty::role_look(static_cast<Role>(i), colors);
-    attr_t a = A_NORMAL;
-    if (look.attrs & tty::LOOK_BOLD) a |= A_BOLD;
-    if (look.attrs & tty::LOOK_REVERSE) a |= A_REVERSE;
-    if (look.attrs & tty::LOOK_DIM) a |= A_DIM;
-    if (look.attrs & tty::LOOK_UNDERLINE) a |= A_UNDERLINE;
-    role_attr_[i] = a;
-    role_pair_[i] = 0;
-    if (look.fg >= 0 && init_pair(static_cast<short>(i + 1), static_cast<short>(look.fg),
-                                  static_cast<short>(look.bg)) == OK)
-      role_pair_[i] = static_cast<short>(i + 1);
+    role_look_[i] = tty::Look{look.fg, look.bg, look.attrs, false};
   }
 }
 
 void TtyDisplay::setup_glyphs() {
+  const std::string smacs = cap_string("smacs");
   for (int cp = 0; cp < 2; ++cp) {
     for (int b = 0; b < 256; ++b) {
       const char32_t u =
@@ -300,52 +353,56 @@ void TtyDisplay::setup_glyphs() {
       const tty::Glyph g = tty::terminal_glyph(u, utf8_, locale_has);
       CellGlyph& out = glyph_[cp][b];
       out.ch = static_cast<wchar_t>(g.ch);
-      out.attrs = A_NORMAL;
+      out.acs = false;
       if (!g.line_drawing) continue;
-      // The symbol as ncurses draws it on this terminal: from the line-drawing set where the
-      // terminal has it, else its ASCII form.
-      wchar_t w[CCHARW_MAX + 1] = {};
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      if (getcchar(NCURSES_WACS(static_cast<unsigned char>(g.ch)), w, &attrs, &pair, nullptr) ==
-              OK &&
-          w[0] != L'\0') {
-        out.ch = w[0];
-        out.attrs = attrs & A_ALTCHARSET;
-      }
+      // From the line-drawing set where the terminal has the symbol, else its ASCII form.
+      const char letter = static_cast<char>(g.ch);
+      const std::string acsc = smacs.empty() ? std::string() : cap_string("acsc");
+      out.ch = static_cast<wchar_t>(tty::acs_fallback(letter));
+      for (size_t k = 0; k + 1 < acsc.size(); k += 2)
+        if (acsc[k] == letter) {
+          out.ch = static_cast<wchar_t>(static_cast<unsigned char>(acsc[k + 1]));
+          out.acs = true;
+          break;
+        }
     }
   }
 }
 
 void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
-  row_buf_.resize(static_cast<size_t>(ncols));
+  std::vector<tty::TermCell>& out = want_[static_cast<size_t>(y)];
+  out.resize(static_cast<size_t>(ncols));
   const Cell* row = &screen.at(0, y);
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
+    tty::TermCell& t = out[static_cast<size_t>(x)];
+    t.look = role_look_[static_cast<size_t>(r)];
     if (c.cp == CodePage::Unicode) {
       // Program output: the character as the terminal can show it, in the role's colours.
       const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
-      wchar_t w[2] = {u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch), L'\0'};
-      if (c.attrs & CELL_WIDE_TAIL) w[0] = L' ';
-      setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r], role_pair_[r], nullptr);
+      t.ch = u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch);
+      if (c.attrs & CELL_WIDE_TAIL) t.ch = L' ';
       continue;
     }
     const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][static_cast<uint8_t>(c.ch)];
-    wchar_t w[2] = {g.ch, L'\0'};
-    setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r] | g.attrs, role_pair_[r],
-             nullptr);
+    t.ch = g.ch;
+    t.look.acs = g.acs;
   }
-  mvwadd_wchnstr(stdscr, y, 0, row_buf_.data(), ncols);
+  want_pending_[static_cast<size_t>(y)] = true;
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
-  // While given back, rows are kept in ncurses' screen for resume() to show.
+  // While given back, rows are kept for resume() to show.
   if (!active_ && !suspended_) return;
-  InCurses guard(this);
+  InCurses guard(this);  // rows are made in memory here: no giving back from a handler meanwhile
   const int nrows = std::min(screen.rows, LINES);
   const int ncols = std::min(screen.cols, COLS);
-  if (shown_.size() != static_cast<size_t>(nrows)) shown_.resize(static_cast<size_t>(nrows));
+  if (shown_.size() != static_cast<size_t>(nrows)) {
+    shown_.resize(static_cast<size_t>(nrows));
+    want_.resize(static_cast<size_t>(nrows));
+    want_pending_.resize(static_cast<size_t>(nrows), true);
+  }
   bool changed = false;
   for (int y = 0; y < nrows; ++y) {
     if (static_cast<size_t>(y) >= dirty.size() || !dirty[static_cast<size_t>(y)]) continue;
@@ -362,18 +419,19 @@ void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
   if (pacer_.on_change(now)) write_now(now);
 }
 
+// Called inside an InCurses stretch: a handler must not give the terminal back between the
+// bytes of one update.
 void TtyDisplay::write_now(int64_t now) {
+  for (size_t y = 0; y < want_.size(); ++y) {
+    if (!want_pending_[y]) continue;
+    writer_.row(static_cast<int>(y), want_[y].data(), static_cast<int>(want_[y].size()));
+    want_pending_[y] = false;
+  }
   const bool show = cursor_visible_ && cursor_x_ >= 0 && cursor_x_ < COLS && cursor_y_ >= 0 &&
                     cursor_y_ < LINES;
-  leaveok(stdscr, show ? FALSE : TRUE);
-  if (show) wmove(stdscr, cursor_y_, cursor_x_);
-  const int state = show ? 1 : 0;
-  if (state != cursor_state_) {
-    counted([state] { curs_set(state); });
-    cursor_state_ = state;
-  }
-  wnoutrefresh(stdscr);
-  counted([] { doupdate(); });
+  writer_.cursor(show, cursor_x_, cursor_y_);
+  const std::string bytes = writer_.take();
+  write_counted(bytes.data(), bytes.size());
   ++counters_.flushes;
   pacer_.on_flush(now);
 }
@@ -430,7 +488,8 @@ void TtyDisplay::add_description_keys() {
 
 void TtyDisplay::resized(InputEvent* ev) {
   shown_.clear();
-  clearok(curscr, TRUE);
+  want_.clear();
+  terminal_cleared();
   pacer_.on_change(now_ms());
   *ev = InputEvent{};
   ev->kind = InputEvent::Resize;
@@ -504,6 +563,7 @@ void TtyDisplay::restore() {
   active_ = 0;
   if (!in_curses_) {
     write_counted(kMouseOff, sizeof kMouseOff - 1);
+    write_counted(leave_seq_.data(), leave_seq_.size());
     counted([] { endwin(); });
     return;
   }
@@ -531,10 +591,9 @@ void TtyDisplay::resume() {
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   // The cursor was shown by hand; ncurses learns it, and write_now() sets what the desktop wants.
   counted([] { curs_set(1); });
-  cursor_state_ = 1;
   active_ = 1;
   suspended_ = 0;
-  clearok(curscr, TRUE);
+  terminal_cleared();
   write_now(now_ms());
 }
 

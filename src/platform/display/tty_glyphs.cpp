@@ -59,4 +59,27 @@ Glyph terminal_glyph(char32_t u, bool utf8, bool (*local)(char32_t)) {
   return Glyph{U'?', false};
 }
 
+char acs_fallback(char letter) {
+  switch (letter) {
+    case 'l': case 'k': case 'm': case 'j': case 't': case 'u': case 'v': case 'w': case 'n':
+    case '`':
+      return '+';
+    case 'q': case 'o': case 'p': case 'r': return '-';
+    case 's': return '_';
+    case 'x': return '|';
+    case 'a': return ':';
+    case 'f': return '\'';
+    case '~': return 'o';
+    case ',': case 'y': return '<';
+    case '+': case 'z': return '>';
+    case '.': return 'v';
+    case '-': return '^';
+    case '{': return '*';
+    case '|': return '!';
+    case '}': return 'f';
+    case 'g': case 'h': case 'i': case '0': return '#';
+    default: return '?';
+  }
+}
+
 }  // namespace platform::tty

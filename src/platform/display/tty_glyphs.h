@@ -17,4 +17,8 @@ struct Glyph {
 // wide (asked only when utf8 is false).
 Glyph terminal_glyph(char32_t u, bool utf8, bool (*local)(char32_t));
 
+// The ASCII form of a symbol of the line-drawing set, by its acsc letter: what a terminal
+// without the set shows ('+' for corners and tees, '-' '|' for lines, '#' '?' for the rest).
+char acs_fallback(char letter);
+
 }  // namespace platform::tty

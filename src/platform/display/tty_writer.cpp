@@ -1,0 +1,155 @@
+#include "platform/display/tty_writer.h"
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "platform/display/tty_colors.h"
+
+// Last: the terminal description's header names its capabilities as macros.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+namespace platform::tty {
+namespace {
+
+// A filled-in template without its padding marks ("$<5>"): the terminal would show them.
+std::string unpadded(const char* s) {
+  std::string out;
+  for (; s != nullptr && *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* close = std::strchr(s, '>');
+      if (close) {
+        s = close;
+        continue;
+      }
+    }
+    out.push_back(*s);
+  }
+  return out;
+}
+
+std::string param(const std::string& cap, int a) {
+  return cap.empty() ? std::string() : unpadded(tiparm(cap.c_str(), a));
+}
+
+std::string param2(const std::string& cap, int a, int b) {
+  return cap.empty() ? std::string() : unpadded(tiparm(cap.c_str(), a, b));
+}
+
+}  // namespace
+
+void RowWriter::cleared(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  shown_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), TermCell{});
+  forget();
+}
+
+void RowWriter::forget() {
+  x_ = y_ = -1;
+  look_known_ = false;
+  visible_ = -1;
+}
+
+std::string RowWriter::absolute_move(int x, int y) const { return param2(caps_.cup, y, x); }
+
+void RowWriter::move_to(int x, int y) {
+  if (x == x_ && y == y_) return;
+  // The shortest of the ways the terminal has; an absolute move when the position is unknown.
+  std::string best = param2(caps_.cup, y, x);
+  auto consider = [&best](std::string s) {
+    if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+  };
+  if (y == y_ && x_ >= 0) {
+    consider(param(caps_.hpa, x));
+    if (x == 0) consider("\r");
+    if (x == x_ + 1) consider(caps_.cuf1);
+    if (x == x_ - 1) consider(caps_.cub1);
+    if (x > x_) consider(param(caps_.cuf, x - x_));
+    if (x < x_) consider(param(caps_.cub, x_ - x));
+  }
+  out_ += best;
+  x_ = x;
+  y_ = y;
+}
+
+void RowWriter::set_look(const Look& l) {
+  if (look_known_ && l == look_) return;
+  // Attributes can only be taken away all at once, with the colours; a colour can only go
+  // back to the default the same way.
+  const bool reset = !look_known_ || (look_.attrs & ~l.attrs) != 0 ||
+                     (l.fg < 0 && look_.fg >= 0) || (l.bg < 0 && look_.bg >= 0);
+  if (reset) {
+    const bool acs_maybe_on = !look_known_ || look_.acs;
+    out_ += caps_.sgr0;
+    if (acs_maybe_on && !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) == std::string::npos)
+      out_ += caps_.rmacs;
+    look_ = Look{};
+    look_known_ = true;
+  }
+  const int add = l.attrs & ~look_.attrs;
+  if (add & LOOK_BOLD) out_ += caps_.bold;
+  if (add & LOOK_REVERSE) out_ += caps_.rev;
+  if (add & LOOK_DIM) out_ += caps_.dim;
+  if (add & LOOK_UNDERLINE) out_ += caps_.smul;
+  if (l.fg >= 0 && l.fg != look_.fg) out_ += param(caps_.setaf, l.fg);
+  if (l.bg >= 0 && l.bg != look_.bg) out_ += param(caps_.setab, l.bg);
+  if (l.acs != look_.acs) out_ += l.acs ? caps_.smacs : caps_.rmacs;
+  look_ = l;
+}
+
+int RowWriter::put(const TermCell& c) {
+  set_look(c.look);
+  char buf[MB_LEN_MAX];
+  std::mbstate_t st{};
+  int width = wcwidth(c.ch);
+  const size_t n = width > 0 ? std::wcrtomb(buf, c.ch, &st) : static_cast<size_t>(-1);
+  if (n == static_cast<size_t>(-1)) {
+    out_ += '?';
+    width = 1;
+  } else {
+    out_.append(buf, n);
+  }
+  // At the last column the terminal may wait to wrap, or have wrapped: the position is not
+  // known then.
+  if (x_ + width >= cols_) {
+    x_ = y_ = -1;
+  } else {
+    x_ += width;
+  }
+  return width;
+}
+
+void RowWriter::row(int y, const TermCell* cells, int n) {
+  if (y < 0 || y >= rows_) return;
+  if (n > cols_) n = cols_;
+  TermCell* shown = &shown_[static_cast<size_t>(y) * static_cast<size_t>(cols_)];
+  for (int x = 0; x < n; ++x) {
+    if (cells[x] == shown[x]) continue;
+    // The last cell of the screen scrolls a terminal that wraps at once: it is left as it is.
+    if (y == rows_ - 1 && x == cols_ - 1 && caps_.am && !caps_.xenl) continue;
+    move_to(x, y);
+    // A character two columns wide covers the next cell, which then shows nothing of its own.
+    const int width = put(cells[x]);
+    shown[x] = cells[x];
+    for (int k = 1; k < width && x + 1 < n; ++k) {
+      ++x;
+      shown[x] = cells[x];
+    }
+  }
+}
+
+void RowWriter::cursor(bool visible, int x, int y) {
+  if (visible && x >= 0 && x < cols_ && y >= 0 && y < rows_) {
+    move_to(x, y);
+    set_look(shown_[static_cast<size_t>(y) * static_cast<size_t>(cols_) + static_cast<size_t>(x)].look);
+  }
+  const int state = visible ? 1 : 0;
+  if (state != visible_) out_ += visible ? caps_.cnorm : caps_.civis;
+  visible_ = state;
+}
+
+}  // namespace platform::tty
