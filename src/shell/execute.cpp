@@ -111,6 +111,9 @@ int do_command() {
     if (!launched) {
       printf("Unknown command or file not found.\n");
       ret = 0;
+    } else {
+      // A program window that opened has the keyboard, as a started program should.
+      keep_keyboard();
     }
   }
 

@@ -71,6 +71,7 @@ struct Window {
   ScrollBar hscroll;
   ScrollBar vscroll;
   int icon_slot = -1;   // position among the icons while minimized
+  bool raw_keys = false;  // takes every key but the desktop's own (a program window)
 };
 
 struct Caret {
@@ -209,6 +210,9 @@ constexpr UINT SC_NEXTWINDOW = 0xF040;
 // input.cpp
 void handle_input(const InputEvent& ev);
 void post_key(HWND target, uint16_t vk, uint8_t ch, int mods);
+// Bits of a key message's lParam that carry Ctrl and Shift (Alt is bit 29).
+constexpr uintptr_t kKeyCtrlBit = uintptr_t{1} << 27;
+constexpr uintptr_t kKeyShiftBit = uintptr_t{1} << 28;
 // Hit-test results in window coordinates.
 enum class Hit : uint8_t {
   Nowhere, Client, Caption, SysMenu, MinBox, MaxBox, MenuBar, Frame, VScroll, HScroll, Icon

@@ -1,0 +1,78 @@
+// A program's terminal: libvterm parses what the program writes into a screen of cells, lines
+// pushed off its top go to a compact scrollback, and keys and mouse actions are encoded the way
+// a terminal sends them. What the terminal answers or encodes goes to the writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/display/display.h"
+#include "platform/progwin/scrollback.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace platform {
+
+class Terminal {
+ public:
+  using Writer = std::function<void(const char* bytes, size_t len)>;
+  Terminal(int cols, int rows, size_t scrollback_lines, Writer writer);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void feed(const char* bytes, size_t len);
+  void resize(int cols, int rows);
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+
+  // A key: a virtual-key code and the Windows ANSI character it types (0 none), MOD_* bits.
+  // False when the key means nothing to a terminal.
+  bool key(uint16_t vk, uint8_t ch, int mods);
+  // Mouse reports, sent only while the program asked for them (mouse_wanted).
+  bool mouse_wanted() const { return mouse_mode_ != 0; }
+  void mouse_button(int row, int col, int button, bool pressed);
+
+  // The cell at a row of the screen.
+  Cell cell(int row, int col) const;
+  std::string row_text(int row) const;
+  const Scrollback& scrollback() const { return scrollback_; }
+  bool alt_screen() const { return alt_screen_; }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  bool cursor_visible() const { return cursor_visible_; }
+
+  // Something on the screen changed since the last take_damage(); the flag is cleared.
+  bool take_damage() {
+    const bool d = damaged_;
+    damaged_ = false;
+    return d;
+  }
+  // Lines that went to the scrollback since the last call (and were taken back: negative).
+  int take_scrolled() {
+    const int n = scrolled_;
+    scrolled_ = 0;
+    return n;
+  }
+
+ private:
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  Writer writer_;
+  Scrollback scrollback_;
+  int cols_;
+  int rows_;
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  bool cursor_visible_ = true;
+  bool alt_screen_ = false;
+  int mouse_mode_ = 0;
+  bool damaged_ = true;
+  int scrolled_ = 0;
+  friend struct TerminalCallbacks;
+};
+
+}  // namespace platform
