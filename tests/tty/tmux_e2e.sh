@@ -8,6 +8,7 @@
 #    proposing the first name and asking before it replaces the file;
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
+#  - `less` in a program window: full screen, keys reaching it, the finished title, Esc closing;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Home, End, Ctrl+Left, Shift+Right and Ctrl+Home as tmux sends them moving the insertion
 #    point of a field, with TERM=xterm-256color and TERM=screen, whose descriptions lack some
@@ -422,6 +423,23 @@ read -r sr sc < <(find_text 'subdir ') || fail "cannot find the line of SUBDIR"
 pane | sed -n "$((sr + 1))p" | grep -qF '<DIR>' || fail "the line of SUBDIR does not say <DIR>"
 for _ in 1 2; do click "$sc" "$sr"; done
 wait_for 'C:\SUBDIR>' 3 || fail "a double-click on the line of SUBDIR does not show the prompt C:\\SUBDIR>"
+
+# 7b. A program window: `less` full screen on its own terminal, keys reaching it, its title
+# saying when it ended, Esc closing the ended window and the keyboard back at the prompt.
+step="program window"
+typed 'less ../LINES.TXT'
+keys Enter
+wait_for 'ROW-01 of the fixture' 5 || fail "'less ../LINES.TXT' does not show the file's first line in a program window"
+pane | grep -qF 'less ../LINES.TXT' || fail "the program window is not titled 'less ../LINES.TXT'"
+typed G
+wait_for 'ROW-60 of the fixture' 5 || fail "G typed into less does not show the file's last line"
+typed q
+wait_for 'less ../LINES.TXT (finished)' 5 || fail "q does not end less with the title '... (finished)'"
+keys Escape
+wait_gone 'less ../LINES.TXT (finished)' 5 || fail "Esc does not close the finished program window"
+typed ver
+keys Enter
+wait_for 'Tarnbeck Version 2.0' 5 || fail "after the program window closed the keyboard is not back at the prompt"
 
 # 8. Alt+F4 as a terminal sends it: Esc, then the F4 key.
 step="Alt+F4"
