@@ -9,6 +9,7 @@
 #  - a window moved by its caption and resized by its frame corner;
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
 #  - `less` in a program window: full screen, keys reaching it, the finished title, Esc closing;
+#    a program's colours and wide characters shown, Alt+F4 asking before it ends a running one;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Home, End, Ctrl+Left, Shift+Right and Ctrl+Home as tmux sends them moving the insertion
 #    point of a field, with TERM=xterm-256color and TERM=screen, whose descriptions lack some
@@ -440,6 +441,22 @@ wait_gone 'less ../LINES.TXT (finished)' 5 || fail "Esc does not close the finis
 typed ver
 keys Enter
 wait_for 'Tarnbeck Version 2.0' 5 || fail "after the program window closed the keyboard is not back at the prompt"
+
+# 7c. Program output keeps its colours, and characters two columns wide keep the columns after
+# them in place.
+step="program colours"
+printf '#!/bin/sh\nprintf "\\033[31mRED-TEXT\\033[0m \\346\\274\\242\\345\\255\\227|end\\n"\nexec sleep 30\n' \
+  >"$fixture/SUBDIR/colours.sh"
+chmod +x "$fixture/SUBDIR/colours.sh"
+typed colours.sh
+keys Enter
+wait_for '漢字|end' 5 || fail "the program's wide characters do not show as '漢字|end'"
+t capture-pane -e -p -t e2e | grep -F 'RED-TEXT' | grep -qE $'\e\\[(31|38;5;1|91)m[^\e]*RED-TEXT|\e\\[(31|38;5;1|91)m\e\\[[0-9;]*mRED-TEXT' ||
+  fail "RED-TEXT written in red does not show in red"
+keys M-F4
+wait_for 'colours.sh is still running.' 5 || fail "Alt+F4 on a running program does not ask first"
+keys Enter
+wait_gone 'RED-TEXT' 5 || fail "Yes to the question does not close the program window"
 
 # 8. Alt+F4 as a terminal sends it: Esc, then the F4 key.
 step="Alt+F4"

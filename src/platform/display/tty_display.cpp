@@ -21,6 +21,7 @@
 
 #include "platform/display/codepages.h"
 #include "platform/display/key_decoder.h"
+#include "platform/display/tty_cell_colors.h"
 #include "platform/display/tty_colors.h"
 #include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
@@ -158,6 +159,7 @@ class TtyDisplay final : public Display {
   void setup_looks();
   void setup_glyphs();
   void draw_row(const Screen& screen, int y, int ncols);
+  void draw_program_cell(const Cell& c, int role, cchar_t* out, bool* wide, bool room_for_wide);
   void write_now(int64_t now);
   void give_back_by_hand();
   void add_description_keys();
@@ -184,6 +186,8 @@ class TtyDisplay final : public Display {
 
   std::array<attr_t, tty::kRoleCount> role_attr_{};
   std::array<short, tty::kRoleCount> role_pair_{};
+  std::array<tty::RoleLook, tty::kRoleCount> role_look_{};
+  int colors_ = 0;
   struct CellGlyph {
     wchar_t ch = L' ';
     attr_t attrs = A_NORMAL;  // A_ALTCHARSET for a symbol of the line-drawing set
@@ -270,8 +274,10 @@ bool TtyDisplay::start(std::string* why) {
 void TtyDisplay::setup_looks() {
   int colors = 0;
   if (has_colors() && start_color() == OK && COLOR_PAIRS > tty::kRoleCount) colors = COLORS;
+  colors_ = colors;
   for (int i = 0; i < tty::kRoleCount; ++i) {
     tty::RoleLook look = tty::role_look(static_cast<Role>(i), colors);
+    role_look_[i] = look;
     attr_t a = A_NORMAL;
     if (look.attrs & tty::LOOK_BOLD) a |= A_BOLD;
     if (look.attrs & tty::LOOK_REVERSE) a |= A_REVERSE;
@@ -313,23 +319,56 @@ void TtyDisplay::setup_glyphs() {
 void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
   row_buf_.resize(static_cast<size_t>(ncols));
   const Cell* row = &screen.at(0, y);
+  // A character two columns wide takes one element; the column after it has none.
+  size_t n = 0;
+  bool wide_shown = false;
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
     if (c.cp == CodePage::Unicode) {
-      // Program output: the character as the terminal can show it, in the role's colours.
-      const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
-      wchar_t w[2] = {u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch), L'\0'};
-      if (c.attrs & CELL_WIDE_TAIL) w[0] = L' ';
-      setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r], role_pair_[r], nullptr);
+      if ((c.attrs & CELL_WIDE_TAIL) && wide_shown) {
+        wide_shown = false;
+        continue;
+      }
+      draw_program_cell(c, r, &row_buf_[n++], &wide_shown, x + 1 < ncols);
       continue;
     }
+    wide_shown = false;
     const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][static_cast<uint8_t>(c.ch)];
     wchar_t w[2] = {g.ch, L'\0'};
-    setcchar(&row_buf_[static_cast<size_t>(x)], w, role_attr_[r] | g.attrs, role_pair_[r],
+    setcchar(&row_buf_[n++], w, role_attr_[r] | g.attrs, role_pair_[r],
              nullptr);
   }
-  mvwadd_wchnstr(stdscr, y, 0, row_buf_.data(), ncols);
+  mvwadd_wchnstr(stdscr, y, 0, row_buf_.data(), static_cast<int>(n));
+}
+
+// Program output: the character as the terminal can show it, in the cell's own colours (the
+// nearest the terminal has, through a colour pair allocated on demand) and attributes.
+void TtyDisplay::draw_program_cell(const Cell& c, int role, cchar_t* out, bool* wide, bool room_for_wide) {
+  const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
+  wchar_t w[2] = {u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch), L'\0'};
+  *wide = false;
+  if (c.attrs & CELL_WIDE_TAIL) {
+    w[0] = L' ';
+  } else if (c.attrs & CELL_WIDE) {
+    *wide = room_for_wide && wcwidth(w[0]) == 2;
+    if (!*wide) w[0] = L'?';
+  } else if (wcwidth(w[0]) != 1) {
+    w[0] = L'?';
+  }
+  const tty::RoleLook look = tty::cell_look(c, role_look_[role], colors_);
+  attr_t a = A_NORMAL;
+  if (look.attrs & tty::LOOK_BOLD) a |= A_BOLD;
+  if (look.attrs & tty::LOOK_REVERSE) a |= A_REVERSE;
+  if (look.attrs & tty::LOOK_DIM) a |= A_DIM;
+  if (look.attrs & tty::LOOK_UNDERLINE) a |= A_UNDERLINE;
+  if (c.attrs & CELL_ITALIC) a |= A_ITALIC;
+  int pair = role_pair_[role];
+  if (look.fg >= 0 && (look.fg != role_look_[role].fg || look.bg != role_look_[role].bg)) {
+    const int p = alloc_pair(look.fg, look.bg);
+    if (p > 0) pair = p;
+  }
+  setcchar(out, w, a, 0, &pair);
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {
