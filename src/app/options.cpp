@@ -47,7 +47,17 @@ std::string usage_text() {
          "\n"
          "TEXT after the options only extends the main window's default title.\n"
          "Desktop keys: Alt+F4 closes the active window, Alt+Tab or F6 goes to the next\n"
-         "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n";
+         "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n"
+         "A started program runs in a program window of its own: every other key goes to\n"
+         "the program; Shift+PgUp/PgDn, the wheel and the scroll bar move through its\n"
+         "scrollback; once it has ended, Esc or Enter closes the window.\n"
+         "\n"
+         "Headless scripts: each line is one action (type, key, dblclick, click, menu,\n"
+         "activate, close, minimize, restore, resize, answer, saveas, dump, screen), and\n"
+         "  wait \"TITLE\" [\"TEXT\"] [SECONDS]\n"
+         "                             waits until a window titled TITLE (or TITLE and\n"
+         "                             \" (\", an ended program's) shows TEXT; status 3 with\n"
+         "                             the line number after SECONDS (default 10)\n";
 }
 
 ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,
