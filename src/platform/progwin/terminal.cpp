@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 
+// libvterm faults on a screen one column wide (a wide character has nowhere to go).
+constexpr int kLeastCols = 2;
+
 uint32_t cell_color(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return kColorRole;
   if (VTERM_COLOR_IS_INDEXED(&c)) return kColorIndexed | c.indexed.idx;
@@ -24,6 +27,9 @@ Cell from_vterm(const VTermScreenCell& v) {
   // Combining marks are not shown on their own; the base character stands for the cell.
   if (v.chars[0] == static_cast<uint32_t>(-1)) {
     c.attrs |= CELL_WIDE_TAIL;
+  } else if (v.chars[0] > 0x10FFFF || (v.chars[0] >= 0xD800 && v.chars[0] <= 0xDFFF)) {
+    // The decoder lets some malformed sequences through as values that are no code point.
+    c.ch = 0xFFFD;
   } else if (v.chars[0] != 0) {
     c.ch = v.chars[0];
   }
@@ -91,10 +97,8 @@ struct TerminalCallbacks {
     static_cast<Terminal*>(user)->damaged_ = true;
     return 1;
   }
-  static int movecursor(VTermPos pos, VTermPos, int visible, void* user) {
+  static int movecursor(VTermPos, VTermPos, int visible, void* user) {
     auto* t = static_cast<Terminal*>(user);
-    t->cursor_row_ = pos.row;
-    t->cursor_col_ = pos.col;
     t->cursor_visible_ = visible != 0;
     t->damaged_ = true;
     return 1;
@@ -125,6 +129,17 @@ struct TerminalCallbacks {
     auto* t = static_cast<Terminal*>(user);
     std::vector<Cell> row(static_cast<size_t>(cols));
     if (!t->scrollback_.pop(row.data(), cols)) return 0;
+    // A line cut at another width may have lost half of a wide character: libvterm faults on
+    // a head without its tail, so a lone half comes back as a blank.
+    for (int x = 0; x < cols; ++x) {
+      Cell& c = row[x];
+      const bool head_ok = (c.attrs & CELL_WIDE) && x + 1 < cols && (row[x + 1].attrs & CELL_WIDE_TAIL);
+      const bool tail_ok = (c.attrs & CELL_WIDE_TAIL) && x > 0 && (row[x - 1].attrs & CELL_WIDE);
+      if (((c.attrs & CELL_WIDE) && !head_ok) || ((c.attrs & CELL_WIDE_TAIL) && !tail_ok)) {
+        c.ch = ' ';
+        c.attrs &= static_cast<uint8_t>(~(CELL_WIDE | CELL_WIDE_TAIL));
+      }
+    }
     for (int x = 0; x < cols; ++x) {
       VTermScreenCell& v = cells[x];
       v = VTermScreenCell{};
@@ -158,11 +173,12 @@ const VTermScreenCallbacks kScreenCallbacks = {
 }  // namespace
 
 Terminal::Terminal(int cols, int rows, size_t scrollback_lines, Writer writer)
-    : writer_(std::move(writer)), scrollback_(scrollback_lines), cols_(std::max(1, cols)), rows_(std::max(1, rows)) {
+    : writer_(std::move(writer)), scrollback_(scrollback_lines), cols_(std::max(kLeastCols, cols)), rows_(std::max(1, rows)) {
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, TerminalCallbacks::output, this);
   screen_ = vterm_obtain_screen(vt_);
+  state_ = vterm_obtain_state(vt_);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   // Damage is only a flag here: merging whole screens keeps the callbacks few in a flood.
   vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCREEN);
@@ -178,7 +194,7 @@ void Terminal::feed(const char* bytes, size_t len) {
 }
 
 void Terminal::resize(int cols, int rows) {
-  cols = std::max(1, cols);
+  cols = std::max(kLeastCols, cols);
   rows = std::max(1, rows);
   if (cols == cols_ && rows == rows_) return;
   cols_ = cols;
@@ -208,6 +224,18 @@ void Terminal::mouse_button(int row, int col, int button, bool pressed) {
   if (!mouse_wanted()) return;
   vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
   vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
+}
+
+int Terminal::cursor_row() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(state_, &pos);
+  return std::clamp(pos.row, 0, rows_ - 1);
+}
+
+int Terminal::cursor_col() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(state_, &pos);
+  return std::clamp(pos.col, 0, cols_ - 1);
 }
 
 Cell Terminal::cell(int row, int col) const {

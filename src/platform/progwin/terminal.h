@@ -13,6 +13,7 @@
 
 struct VTerm;
 struct VTermScreen;
+struct VTermState;
 
 namespace platform {
 
@@ -41,8 +42,9 @@ class Terminal {
   std::string row_text(int row) const;
   const Scrollback& scrollback() const { return scrollback_; }
   bool alt_screen() const { return alt_screen_; }
-  int cursor_row() const { return cursor_row_; }
-  int cursor_col() const { return cursor_col_; }
+  // Where the cursor is, always on the screen.
+  int cursor_row() const;
+  int cursor_col() const;
   bool cursor_visible() const { return cursor_visible_; }
 
   // Something on the screen changed since the last take_damage(); the flag is cleared.
@@ -61,12 +63,11 @@ class Terminal {
  private:
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
   Writer writer_;
   Scrollback scrollback_;
   int cols_;
   int rows_;
-  int cursor_row_ = 0;
-  int cursor_col_ = 0;
   bool cursor_visible_ = true;
   bool alt_screen_ = false;
   int mouse_mode_ = 0;

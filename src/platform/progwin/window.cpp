@@ -232,7 +232,7 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int rows = std::max(1, static_cast<int>(HIWORD(lParam)) / cy());
       if (wParam != 1 && (cols != p->term->cols() || rows != p->term->rows())) {
         p->term->resize(cols, rows);
-        if (p->master >= 0) pty_resize(p->master, cols, rows);
+        if (p->master >= 0) pty_resize(p->master, p->term->cols(), p->term->rows());
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
