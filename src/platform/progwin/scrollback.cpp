@@ -32,7 +32,10 @@ void Scrollback::push(const Cell* cells, int count) {
     const Cell& c = cells[x];
     all_plain = all_plain && plain(c);
     if (c.attrs & CELL_WIDE_TAIL) continue;
-    append_utf8(&line.text, c.ch);
+    if (c.ch < 0x80)
+      line.text.push_back(static_cast<char>(c.ch));
+    else
+      append_utf8(&line.text, c.ch);
   }
   if (!all_plain) {
     for (int x = 0; x < end; ++x) {
@@ -44,7 +47,7 @@ void Scrollback::push(const Cell* cells, int count) {
         line.runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
     }
   }
-  line.text.shrink_to_fit();
+  if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
   line.runs.shrink_to_fit();
   lines_.push_back(std::move(line));
   if (lines_.size() > limit_) lines_.pop_front();

@@ -15,45 +15,18 @@ namespace {
 // libvterm faults on a screen one column wide (a wide character has nowhere to go).
 constexpr int kLeastCols = 2;
 
+// A code point a cell can hold: the decoder lets some malformed sequences through as values
+// that are none.
+char32_t valid(uint32_t u) {
+  if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0xFFFD;
+  return u == 0 ? U' ' : static_cast<char32_t>(u);
+}
+
 uint32_t cell_color(const VTermColor& c, bool is_fg) {
   if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return kColorRole;
   if (VTERM_COLOR_IS_INDEXED(&c)) return kColorIndexed | c.indexed.idx;
   return kColorRgb | (static_cast<uint32_t>(c.rgb.red) << 16) | (static_cast<uint32_t>(c.rgb.green) << 8) |
          c.rgb.blue;
-}
-
-Cell from_vterm(const VTermScreenCell& v) {
-  Cell c{' ', CodePage::Unicode, Role::Client};
-  // Combining marks are not shown on their own; the base character stands for the cell.
-  if (v.chars[0] == static_cast<uint32_t>(-1)) {
-    c.attrs |= CELL_WIDE_TAIL;
-  } else if (v.chars[0] > 0x10FFFF || (v.chars[0] >= 0xD800 && v.chars[0] <= 0xDFFF)) {
-    // The decoder lets some malformed sequences through as values that are no code point.
-    c.ch = 0xFFFD;
-  } else if (v.chars[0] != 0) {
-    c.ch = v.chars[0];
-  }
-  if (v.attrs.bold) c.attrs |= CELL_BOLD;
-  if (v.attrs.underline) c.attrs |= CELL_UNDERLINE;
-  if (v.attrs.reverse) c.attrs |= CELL_REVERSE;
-  if (v.attrs.italic) c.attrs |= CELL_ITALIC;
-  if (v.width == 2) c.attrs |= CELL_WIDE;
-  c.fg = cell_color(v.fg, true);
-  c.bg = cell_color(v.bg, false);
-  return c;
-}
-
-VTermColor to_vterm_color(uint32_t c, bool is_fg) {
-  VTermColor v{};
-  if (color_kind(c) == kColorIndexed) {
-    vterm_color_indexed(&v, static_cast<uint8_t>(c & 0xFF));
-  } else if (color_kind(c) == kColorRgb) {
-    vterm_color_rgb(&v, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c));
-  } else {
-    vterm_color_indexed(&v, 0);
-    v.type = static_cast<uint8_t>(VTERM_COLOR_INDEXED | (is_fg ? VTERM_COLOR_DEFAULT_FG : VTERM_COLOR_DEFAULT_BG));
-  }
-  return v;
 }
 
 VTermKey vterm_key(uint16_t vk) {
@@ -89,24 +62,100 @@ VTermModifier vterm_mods(int mods) {
 }  // namespace
 
 struct TerminalCallbacks {
-  static int damage(VTermRect, void* user) {
-    static_cast<Terminal*>(user)->damaged_ = true;
-    return 1;
-  }
-  static int moverect(VTermRect, VTermRect, void* user) {
-    static_cast<Terminal*>(user)->damaged_ = true;
-    return 1;
-  }
-  static int movecursor(VTermPos, VTermPos, int visible, void* user) {
-    auto* t = static_cast<Terminal*>(user);
-    t->cursor_visible_ = visible != 0;
+  static Terminal* of(void* user) { return static_cast<Terminal*>(user); }
+
+  static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    Terminal* t = of(user);
+    Cell c = t->pen_;
+    // Combining marks are not shown on their own; the base character stands for the cell.
+    c.ch = valid(info->chars[0]);
+    t->grid_->put(pos.col, pos.row, c, info->width);
     t->damaged_ = true;
     return 1;
   }
+  static int movecursor(VTermPos, VTermPos, int visible, void* user) {
+    of(user)->cursor_visible_ = visible != 0;
+    of(user)->damaged_ = true;
+    return 1;
+  }
+  static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
+    Terminal* t = of(user);
+    Grid& g = *t->grid_;
+    t->damaged_ = true;
+    const Cell blank = t->blank();
+    if (rightward == 0 && rect.start_col == 0 && rect.end_col == g.cols()) {
+      // Lines scrolled off the top of the whole primary screen go to the scrollback.
+      if (downward > 0 && rect.start_row == 0 && t->grid_ == &t->primary_) {
+        const int n = std::min(downward, rect.end_row - rect.start_row);
+        for (int y = 0; y < n; ++y) {
+          t->scrollback_.push(g.row(y), g.cols());
+          ++t->scrolled_;
+        }
+      }
+      g.scroll_rows(rect.start_row, rect.end_row, downward, blank);
+      return 1;
+    }
+    // Part of the width: the cells move.
+    const int w = rect.end_col - rect.start_col, h = rect.end_row - rect.start_row;
+    if (std::abs(downward) >= h || std::abs(rightward) >= w) {
+      g.fill(rect.start_col, rect.start_row, rect.end_col, rect.end_row, blank);
+      return 1;
+    }
+    const int sx = rect.start_col + std::max(0, rightward), dx = rect.start_col + std::max(0, -rightward);
+    const int sy = rect.start_row + std::max(0, downward), dy = rect.start_row + std::max(0, -downward);
+    g.move(dx, dy, sx, sy, w - std::abs(rightward), h - std::abs(downward));
+    if (downward > 0) g.fill(rect.start_col, rect.end_row - downward, rect.end_col, rect.end_row, blank);
+    if (downward < 0) g.fill(rect.start_col, rect.start_row, rect.end_col, rect.start_row - downward, blank);
+    if (rightward > 0) g.fill(rect.end_col - rightward, rect.start_row, rect.end_col, rect.end_row, blank);
+    if (rightward < 0) g.fill(rect.start_col, rect.start_row, rect.start_col - rightward, rect.end_row, blank);
+    return 1;
+  }
+  static int moverect(VTermRect dest, VTermRect src, void* user) {
+    Terminal* t = of(user);
+    t->grid_->move(dest.start_col, dest.start_row, src.start_col, src.start_row, src.end_col - src.start_col,
+                   src.end_row - src.start_row);
+    t->damaged_ = true;
+    return 1;
+  }
+  static int erase(VTermRect rect, int, void* user) {
+    Terminal* t = of(user);
+    t->grid_->fill(rect.start_col, rect.start_row, rect.end_col, rect.end_row, t->blank());
+    t->damaged_ = true;
+    return 1;
+  }
+  static int initpen(void* user) {
+    of(user)->pen_ = Cell{' ', CodePage::Unicode, Role::Client};
+    return 1;
+  }
+  static int setpenattr(VTermAttr attr, VTermValue* val, void* user) {
+    Cell& pen = of(user)->pen_;
+    auto flag = [&](uint8_t bit, bool on) { pen.attrs = static_cast<uint8_t>(on ? pen.attrs | bit : pen.attrs & ~bit); };
+    switch (attr) {
+      case VTERM_ATTR_BOLD: flag(CELL_BOLD, val->boolean != 0); break;
+      case VTERM_ATTR_UNDERLINE: flag(CELL_UNDERLINE, val->number != 0); break;
+      case VTERM_ATTR_ITALIC: flag(CELL_ITALIC, val->boolean != 0); break;
+      case VTERM_ATTR_REVERSE: flag(CELL_REVERSE, val->boolean != 0); break;
+      case VTERM_ATTR_FOREGROUND: pen.fg = cell_color(val->color, true); break;
+      case VTERM_ATTR_BACKGROUND: pen.bg = cell_color(val->color, false); break;
+      default: break;
+    }
+    return 1;
+  }
   static int settermprop(VTermProp prop, VTermValue* val, void* user) {
-    auto* t = static_cast<Terminal*>(user);
+    Terminal* t = of(user);
     switch (prop) {
-      case VTERM_PROP_ALTSCREEN: t->alt_screen_ = val->boolean != 0; break;
+      case VTERM_PROP_ALTSCREEN: {
+        const bool on = val->boolean != 0;
+        if (on == t->alt_screen_) break;
+        t->alt_screen_ = on;
+        // The full-screen program draws on a screen of its own; the scrollback stays clean.
+        if (on) {
+          t->alternate_.resize(t->cols_, t->rows_, t->blank());
+          t->alternate_.fill(0, 0, t->cols_, t->rows_, t->blank());
+        }
+        t->grid_ = on ? &t->alternate_ : &t->primary_;
+        break;
+      }
       case VTERM_PROP_MOUSE: t->mouse_mode_ = val->number; break;
       case VTERM_PROP_CURSORVISIBLE: t->cursor_visible_ = val->boolean != 0; break;
       default: break;
@@ -115,92 +164,98 @@ struct TerminalCallbacks {
     return 1;
   }
   static int bell(void*) { return 1; }
-  static int pushline(int cols, const VTermScreenCell* cells, void* user) {
-    auto* t = static_cast<Terminal*>(user);
-    std::vector<Cell> row(static_cast<size_t>(cols));
-    for (int x = 0; x < cols; ++x) {
-      row[x] = from_vterm(cells[x]);
-    }
-    t->scrollback_.push(row.data(), cols);
-    ++t->scrolled_;
-    return 1;
-  }
-  static int popline(int cols, VTermScreenCell* cells, void* user) {
-    auto* t = static_cast<Terminal*>(user);
-    std::vector<Cell> row(static_cast<size_t>(cols));
-    if (!t->scrollback_.pop(row.data(), cols)) return 0;
-    // A line cut at another width may have lost half of a wide character: libvterm faults on
-    // a head without its tail, so a lone half comes back as a blank.
-    for (int x = 0; x < cols; ++x) {
-      Cell& c = row[x];
-      const bool head_ok = (c.attrs & CELL_WIDE) && x + 1 < cols && (row[x + 1].attrs & CELL_WIDE_TAIL);
-      const bool tail_ok = (c.attrs & CELL_WIDE_TAIL) && x > 0 && (row[x - 1].attrs & CELL_WIDE);
-      if (((c.attrs & CELL_WIDE) && !head_ok) || ((c.attrs & CELL_WIDE_TAIL) && !tail_ok)) {
-        c.ch = ' ';
-        c.attrs &= static_cast<uint8_t>(~(CELL_WIDE | CELL_WIDE_TAIL));
+  static int resize(int rows, int cols, VTermPos* delta, void* user) {
+    Terminal* t = of(user);
+    const Cell blank{' ', CodePage::Unicode, Role::Client};
+    Grid& g = t->primary_;
+    int shift = 0;
+    if (rows < g.rows()) {
+      // Fewer rows: blank rows at the bottom go first, then the top rows go to the scrollback,
+      // so the lines near the cursor stay.
+      VTermPos cursor{};
+      vterm_state_get_cursorpos(t->state_, &cursor);
+      int spare = 0;
+      for (int y = g.rows() - 1; y > cursor.row && g.rows() - spare > rows; --y, ++spare) {
+        const Cell* r = g.row(y);
+        bool empty = true;
+        for (int x = 0; x < g.cols() && empty; ++x) empty = r[x] == blank;
+        if (!empty) break;
       }
+      const int drop = g.rows() - spare - rows;
+      for (int y = 0; y < drop && t->grid_ == &t->primary_; ++y) {
+        t->scrollback_.push(g.row(y), g.cols());
+        ++t->scrolled_;
+      }
+      if (drop > 0) g.drop_top(drop, blank);
+      shift = -drop;
     }
-    for (int x = 0; x < cols; ++x) {
-      VTermScreenCell& v = cells[x];
-      v = VTermScreenCell{};
-      const Cell& c = row[x];
-      v.chars[0] = (c.attrs & CELL_WIDE_TAIL) ? static_cast<uint32_t>(-1) : static_cast<uint32_t>(c.ch);
-      v.width = (c.attrs & CELL_WIDE) ? 2 : 1;
-      v.attrs.bold = (c.attrs & CELL_BOLD) != 0;
-      v.attrs.underline = (c.attrs & CELL_UNDERLINE) != 0;
-      v.attrs.reverse = (c.attrs & CELL_REVERSE) != 0;
-      v.attrs.italic = (c.attrs & CELL_ITALIC) != 0;
-      v.fg = to_vterm_color(c.fg, true);
-      v.bg = to_vterm_color(c.bg, false);
+    const int old_rows = g.rows();
+    g.resize(cols, rows, blank);
+    if (rows > old_rows && t->grid_ == &t->primary_) {
+      // More rows: lines come back from the scrollback at the top.
+      std::vector<Cell> line(static_cast<size_t>(cols));
+      const int room = rows - old_rows;
+      int back = 0;
+      while (back < room && t->scrollback_.size() > 0) {
+        t->scrollback_.pop(line.data(), cols);
+        g.move(0, 1, 0, 0, cols, rows - 1);
+        for (int x = 0; x < cols; ++x) g.row(0)[x] = line[x];
+        ++back;
+        --t->scrolled_;
+      }
+      shift = back;
     }
-    --t->scrolled_;
+    if (t->alt_screen_) t->alternate_.resize(cols, rows, blank);
+    t->cols_ = cols;
+    t->rows_ = rows;
+    if (delta) delta->row += shift;
+    t->damaged_ = true;
     return 1;
   }
+  static int setlineinfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; }
   static void output(const char* s, size_t len, void* user) {
-    auto* t = static_cast<Terminal*>(user);
+    Terminal* t = of(user);
     if (t->writer_) t->writer_(s, len);
   }
 };
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
-    TerminalCallbacks::damage,      TerminalCallbacks::moverect, TerminalCallbacks::movecursor,
-    TerminalCallbacks::settermprop, TerminalCallbacks::bell,     nullptr,
-    TerminalCallbacks::pushline,    TerminalCallbacks::popline,
+const VTermStateCallbacks kStateCallbacks = {
+    TerminalCallbacks::putglyph,   TerminalCallbacks::movecursor, TerminalCallbacks::scrollrect,
+    TerminalCallbacks::moverect,   TerminalCallbacks::erase,      TerminalCallbacks::initpen,
+    TerminalCallbacks::setpenattr, TerminalCallbacks::settermprop, TerminalCallbacks::bell,
+    TerminalCallbacks::resize,     TerminalCallbacks::setlineinfo,
 };
 
 }  // namespace
 
 Terminal::Terminal(int cols, int rows, size_t scrollback_lines, Writer writer)
     : writer_(std::move(writer)), scrollback_(scrollback_lines), cols_(std::max(kLeastCols, cols)), rows_(std::max(1, rows)) {
+  primary_.resize(cols_, rows_, blank());
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, TerminalCallbacks::output, this);
-  screen_ = vterm_obtain_screen(vt_);
   state_ = vterm_obtain_state(vt_);
-  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
-  // Damage is only a flag here: merging whole screens keeps the callbacks few in a flood.
-  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_SCREEN);
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
+  vterm_state_set_callbacks(state_, &kStateCallbacks, this);
+  vterm_state_reset(state_, 1);
 }
 
 Terminal::~Terminal() { vterm_free(vt_); }
 
-void Terminal::feed(const char* bytes, size_t len) {
-  vterm_input_write(vt_, bytes, len);
-  vterm_screen_flush_damage(screen_);
+Cell Terminal::blank() const {
+  Cell c{' ', CodePage::Unicode, Role::Client};
+  c.bg = pen_.bg;
+  return c;
 }
+
+void Terminal::feed(const char* bytes, size_t len) { vterm_input_write(vt_, bytes, len); }
 
 void Terminal::resize(int cols, int rows) {
   cols = std::max(kLeastCols, cols);
   rows = std::max(1, rows);
   if (cols == cols_ && rows == rows_) return;
-  cols_ = cols;
-  rows_ = rows;
   vterm_set_size(vt_, rows, cols);
-  vterm_screen_flush_damage(screen_);
   damaged_ = true;
 }
 
@@ -239,9 +294,8 @@ int Terminal::cursor_col() const {
 }
 
 Cell Terminal::cell(int row, int col) const {
-  VTermScreenCell v{};
-  if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &v)) return Cell{' ', CodePage::Unicode, Role::Client};
-  return from_vterm(v);
+  if (row < 0 || row >= grid_->rows() || col < 0 || col >= grid_->cols()) return Cell{' ', CodePage::Unicode, Role::Client};
+  return grid_->row(row)[col];
 }
 
 std::string Terminal::row_text(int row) const {

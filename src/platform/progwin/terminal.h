@@ -1,6 +1,7 @@
-// A program's terminal: libvterm parses what the program writes into a screen of cells, lines
-// pushed off its top go to a compact scrollback, and keys and mouse actions are encoded the way
-// a terminal sends them. What the terminal answers or encodes goes to the writer.
+// A program's terminal: libvterm's parser and terminal state turn what the program writes into
+// cells of our own screen (a row index makes scrolling cheap), lines pushed off its top go to a
+// compact scrollback, and keys and mouse actions are encoded the way a terminal sends them.
+// What the terminal answers or encodes goes to the writer.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,10 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/progwin/grid.h"
 #include "platform/progwin/scrollback.h"
 
 struct VTerm;
-struct VTermScreen;
 struct VTermState;
 
 namespace platform {
@@ -61,9 +62,14 @@ class Terminal {
   }
 
  private:
+  Cell blank() const;  // an erased cell: the pen's background
+
   VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
+  Grid primary_;
+  Grid alternate_;
+  Grid* grid_ = &primary_;
+  Cell pen_{' ', CodePage::Unicode, Role::Client};
   Writer writer_;
   Scrollback scrollback_;
   int cols_;
