@@ -215,3 +215,22 @@ TEST_F(ProgramWindows, AMalformedWaitIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no descriptor to spare for a terminal, the launch fails as for a program not found.
+TEST_F(ProgramWindows, NoTerminalToBeHadFailsTheLaunch) {
+  support::TempDir io("/tmp/tb_script_");
+  io.write("script.txt", type_line("echo hi"));
+  // Descriptors the test's runner left open are closed first, so the limit is the program's own.
+  const Result r = scripttest::run_program(
+      {"/bin/sh", "-c", "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; ulimit -n 6; exec \"$0\" \"$@\"",
+       TB_BINARY, "--display=headless", "--script=" + (io / "script.txt").string(), "--dump", "--drive",
+       "C:=" + host("")},
+      host(""));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.window("Tarnbeck"), (Lines{"C:\\>echo hi", "Unknown command or file not found.", "C:\\>"}));
+  EXPECT_EQ(r.titles(), (std::vector<std::string>{"Tarnbeck"}));
+}
+
+}  // namespace
