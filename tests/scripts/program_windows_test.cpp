@@ -185,6 +185,22 @@ TEST_F(ProgramWindows, TheDumpHoldsTheScrollbackAndTheScreen) {
   EXPECT_EQ(got.back(), "line 300");
 }
 
+TEST_F(ProgramWindows, PageUpAndTheScrollBarLookBackThroughTheScrollback) {
+  make_program("many.sh", "i=1\nwhile [ $i -le 100 ]; do echo line $i; i=$((i+1)); done\n");
+  // The terminal is 77x20: lines 1 to 81 have scrolled off, the screen shows 82 to 100 and the
+  // empty line after them. A page is 19 lines.
+  const Result r = run(type_line("many.sh") + wait("many.sh (finished)") + "key PgUp\nscreen\n" +
+                       "click \"many.sh (finished)\" vscroll-down\nscreen\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string back = r.screen(0), down = r.screen(1);
+  EXPECT_NE(back.find("line 63 "), std::string::npos) << back;
+  EXPECT_EQ(back.find("line 62 "), std::string::npos) << back;
+  EXPECT_NE(back.find("line 82 "), std::string::npos) << back;
+  EXPECT_EQ(back.find("line 83 "), std::string::npos) << back;
+  EXPECT_NE(down.find("line 64 "), std::string::npos) << down;
+  EXPECT_EQ(down.find("line 63 "), std::string::npos) << down;
+}
+
 TEST_F(ProgramWindows, SaveBufferWritesTheTitleAndEveryLine) {
   make_program("two.sh", "echo one\necho two\n");
   const Result r = run(type_line("two.sh") + wait("two.sh (finished)") +

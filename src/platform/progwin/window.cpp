@@ -112,6 +112,8 @@ void paint(HWND hwnd, Program* p) {
 }
 
 void scroll_to(HWND hwnd, Program* p, int back) {
+  // Lines that went by while the view was live do not move the view the user now chooses.
+  if (p->view_back == 0) p->term->take_scrolled();
   back = std::clamp(back, 0, p->term->alt_screen() ? 0 : scrollback_size(p));
   if (back == p->view_back) return;
   p->view_back = back;
