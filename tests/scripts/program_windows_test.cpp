@@ -92,6 +92,19 @@ TEST_F(ProgramWindows, KeysReachTheProgramAsATerminalSendsThem) {
   EXPECT_EQ(got[0], " 033   [   A 033   [   1   5   ~ 033   x 001") << joined(got);
 }
 
+TEST_F(ProgramWindows, AProgramThatAsksForTheMouseGetsItsClicks) {
+  // Mouse reports on: a click on row 2, column 1 comes as ESC [ M, the button and the place.
+  make_program("mouse.sh", "stty raw -echo\nprintf 'on\\033[?1000h'\nhead -c 6 | od -An -c\n");
+  const Result r = run(type_line("mouse.sh") + wait("mouse.sh", "on") + "dblclick \"mouse.sh\" 2\n" +
+                       wait("mouse.sh (finished)"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines got = r.window("mouse.sh (finished)");
+  ASSERT_FALSE(got.empty()) << joined(r.titles());
+  // Raw mode: od's line follows "on" on the same row. The button byte is a blank (press of the
+  // first button), then column 1 and row 2, each plus 32.
+  EXPECT_EQ(got[0], "on 033   [   M       !   \"") << joined(got);
+}
+
 TEST_F(ProgramWindows, AProgramThatEndsAtOnceWithoutWritingGetsNoWindow) {
   const Result r = run(type_line("touch made") + type_line("tasks"));
   ASSERT_EQ(r.status, 0) << r.err;
