@@ -126,6 +126,15 @@ TEST_F(ProgramWindows, TasksListsProgramWindowsAndActivateRaisesOne) {
   EXPECT_EQ(topmost(r), "sleep 30");
 }
 
+TEST_F(ProgramWindows, ADoubleClickOnItsTaskLineRaisesAProgramWindow) {
+  // Rows of the main window: the two command lines, the heading, a blank line, then the tasks.
+  const Result r = run(type_line("sleep 30") + wait("sleep 30") + to_main() + type_line("tasks") +
+                       "dblclick \"Tarnbeck\" 5\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.window("Tarnbeck").at(4), "sleep 30");
+  EXPECT_EQ(topmost(r), "sleep 30");
+}
+
 TEST_F(ProgramWindows, ADoubleClickedLineActsAsAListingLine) {
   make_dir("sub");
   make_program("list.sh", "echo sub\n");
