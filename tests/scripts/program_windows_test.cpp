@@ -226,8 +226,10 @@ TEST_F(ProgramWindows, PageUpAndTheScrollBarLookBackThroughTheScrollback) {
 TEST_F(ProgramWindows, SaveBufferWritesTheTitleAndEveryLine) {
   make_program("two.sh", "echo one\necho two\n");
   const Result r = run(type_line("two.sh") + wait("two.sh (finished)") +
-                       "menu \"two.sh (finished)\" Save Buffer...\nsaveas C:\\OUT.TXT\n");
+                       "menu \"two.sh (finished)\" Save Buffer...\nscreen\nsaveas C:\\OUT.TXT\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  // The name proposed is the program's own with .LOG, as console windows propose.
+  EXPECT_NE(r.screen(0).find("tarnbeck.LOG"), std::string::npos) << r.screen(0);
   EXPECT_EQ(content("out.txt"), "two.sh (finished)\r\n\r\none\r\ntwo\r\n");
 }
 

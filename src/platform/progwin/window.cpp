@@ -4,6 +4,7 @@
 // a window whose program still runs asks first.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 // Before anything that brings in the POSIX headers, whose macros would rename the DOS calls.
@@ -141,8 +142,19 @@ void vscroll(HWND hwnd, Program* p, WPARAM code, LPARAM lParam) {
   }
 }
 
+// The name Save Buffer proposes, as console windows do: the program's module name and ".LOG".
+void propose_name(std::array<char, 260>* name) {
+  std::string base = start_info().module_path;
+  const size_t slash = base.find_last_of('/');
+  if (slash != std::string::npos) base.erase(0, slash + 1);
+  const size_t dot = base.find('.');
+  if (dot != std::string::npos) base.erase(dot);
+  std::snprintf(name->data(), name->size(), "%s.LOG", base.empty() ? "PROGRAM" : base.c_str());
+}
+
 void save_buffer(HWND hwnd) {
   std::array<char, 260> name{};
+  propose_name(&name);
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwnd;
