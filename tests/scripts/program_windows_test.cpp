@@ -73,23 +73,26 @@ TEST_F(ProgramWindows, QuotesGroupAnArgumentOfAHostProgram) {
 }
 
 TEST_F(ProgramWindows, CtrlCInterruptsAndCtrlDEndsTheInput) {
+  make_program("count.sh", "n=0\nwhile read x; do n=$((n+1)); done\necho lines $n\n");
   const Result r = run(type_line("sleep 30") + wait("sleep 30") + "key Ctrl+C\n" + wait("sleep 30 (signal 2)") +
-                       to_main() + type_line("cat") + wait("cat") + "type abc\\n\n" + "key Ctrl+D\n" +
-                       wait("cat (finished)"));
+                       to_main() + type_line("count.sh") + wait("count.sh") + "key Ctrl+D\n" +
+                       wait("count.sh (finished)"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.window("sleep 30 (signal 2)"), (Lines{"^C"}));
-  EXPECT_EQ(r.window("cat (finished)"), (Lines{"abc", "abc"}));
+  EXPECT_EQ(r.window("count.sh (finished)"), (Lines{"lines 0"}));
 }
 
 TEST_F(ProgramWindows, KeysReachTheProgramAsATerminalSendsThem) {
   // od shows the bytes that arrived: Up, F5, Alt+x, Ctrl+A.
-  make_program("keys.sh", "stty raw -echo\nhead -c 11 | od -An -c\n");
-  const Result r = run(type_line("keys.sh") + wait("keys.sh") + "key Up\nkey F5\nkey Alt+X\nkey Ctrl+A\n" +
+  make_program("keys.sh", "stty raw -echo\necho ready\nhead -c 11 | od -An -c\n");
+  const Result r = run(type_line("keys.sh") + wait("keys.sh", "ready") + "key Up\nkey F5\nkey Alt+X\nkey Ctrl+A\n" +
                        wait("keys.sh (finished)"));
   ASSERT_EQ(r.status, 0) << r.err;
   const Lines got = r.window("keys.sh (finished)");
   ASSERT_FALSE(got.empty()) << joined(r.titles());
-  EXPECT_EQ(got[0], " 033   [   A 033   [   1   5   ~ 033   x 001") << joined(got);
+  ASSERT_EQ(got.size(), 2u) << joined(got);
+  // Raw mode: od's line starts below the end of "ready", not at the left edge.
+  EXPECT_EQ(got[1], std::string(6, ' ') + "033   [   A 033   [   1   5   ~ 033   x 001") << joined(got);
 }
 
 TEST_F(ProgramWindows, AProgramThatAsksForTheMouseGetsItsClicks) {

@@ -23,6 +23,12 @@ bool pty_open(int cols, int rows, int* master, int* slave) {
     ::close(m);
     return false;
   }
+  // Programs write and read UTF-8: erasing a character takes all its bytes.
+  termios tio{};
+  if (::tcgetattr(s, &tio) == 0) {
+    tio.c_iflag |= IUTF8;
+    ::tcsetattr(s, TCSANOW, &tio);
+  }
   ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
   pty_resize(m, cols, rows);
   *master = m;

@@ -91,6 +91,8 @@ void paint(HWND hwnd, Program* p) {
   // Lines that went to the scrollback keep a scrolled-back view where it was.
   const int scrolled = p->term->take_scrolled();
   if (p->view_back > 0) p->view_back = std::clamp(p->view_back + scrolled, 0, scrollback_size(p));
+  // A full-screen program's own screen is always shown live.
+  if (p->term->alt_screen()) p->view_back = 0;
   p->term->take_damage();
   if (w) {
     const int cols = std::max(0, w->surface.width / cx());
