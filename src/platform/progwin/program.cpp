@@ -23,8 +23,8 @@ int64_t now_ms();
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
-// Pieces read per look: a flood still leaves room for the keyboard and the screen.
-constexpr int kPiecesPerLook = 16;
+// Reads per look: a flood still leaves room for the keyboard and the screen.
+constexpr int kPiecesPerLook = 64;
 constexpr int kQuietStartMs = 200;
 constexpr int kFrameMs = 16;
 constexpr int kKillAfterMs = 2000;
@@ -59,9 +59,9 @@ bool read_output(Program* p, int pieces) {
   for (int i = 0; i < pieces && p->master >= 0; ++i) {
     const ssize_t n = ::read(p->master, buf, sizeof buf);
     if (n > 0) {
+      // A terminal hands over at most a few kilobytes a read: what came meanwhile is read on.
       p->term->feed(buf, static_cast<size_t>(n));
       p->wrote = got = true;
-      if (static_cast<size_t>(n) < sizeof buf) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
