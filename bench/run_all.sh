@@ -59,6 +59,9 @@ steps=(
   "del_bench.sh $build/tarnbeck"
   "dos_search.sh $build"
   "idle_bench.sh $build/tarnbeck"
+  "progwin_cat.sh $build"
+  "progwin_echo_bytes.sh $build/tarnbeck"
+  "progwin_rss.sh $build"
 )
 
 results=$(mktemp "${TMPDIR:-/tmp}/tb_run_all.XXXXXX")

@@ -56,12 +56,21 @@ std::string usage_text() {
          "it; F8 puts in, further back at each press, an earlier line beginning with what\n"
          "is typed; F7 lists the earlier lines in the window Tarnbeck History (double-click\n"
          "one to run it); Ctrl+C or Ctrl+Break stops a running command or drops the line.\n"
+         "A started program runs in a program window of its own: every other key goes to\n"
+         "the program; Shift+PgUp/PgDn, the wheel and the scroll bar move through its\n"
+         "scrollback; once it has ended, Esc or Enter closes the window.\n"
          "\n"
-         "A script line is one user action (type TEXT, key NAME, dblclick, menu, ...; see\n"
-         "the manual page), delivered when the program waits. \"busy [N] key NAME\" and\n"
-         "\"busy [N] type TEXT\" come instead at the program's next (N-th) look for input\n"
-         "while a command works: \"busy key Ctrl+C\" stops it; \"busy [N] screen\" prints\n"
-         "the screen there. Key names include Ctrl+Break.\n";
+         "Headless scripts: each line is one action (type, key, dblclick, click, menu,\n"
+         "activate, close, minimize, restore, resize, drag, answer, saveas, dump, screen;\n"
+         "see the manual page), delivered when the program waits, and\n"
+         "  wait \"TITLE\" [\"TEXT\"] [SECONDS]\n"
+         "                             waits until a window titled TITLE (or TITLE and\n"
+         "                             \" (\", an ended program's) shows TEXT; status 3 with\n"
+         "                             the line number after SECONDS (default 10)\n"
+         "\"busy [N] key NAME\" and \"busy [N] type TEXT\" come instead at the\n"
+         "program's next (N-th) look for input while a command works: \"busy key Ctrl+C\"\n"
+         "stops it; \"busy [N] screen\" prints the screen there. Key names include\n"
+         "Ctrl+Break.\n";
 }
 
 ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,

@@ -12,6 +12,7 @@
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
+#include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -95,6 +96,29 @@ void write_stdout(const std::string& s) {
   fflush(stdout);
 }
 
+std::string window_text(HWND h) {
+  std::string out;
+  if (SendMessage(h, WM_TB_DUMPTEXT, 0, reinterpret_cast<LPARAM>(&out)) != 0) return out;
+  Window* w = wnd(h);
+  if (!w) return out;
+  for (int y = 0; y < w->surface.height; ++y) {
+    std::string line;
+    for (int x = 0; x < w->surface.width; ++x) {
+      const Cell& c = w->surface.cells[static_cast<size_t>(y) * w->surface.width + x];
+      if (c.cp != CodePage::Unicode)
+        line += static_cast<char>(c.ch);
+      else if (!(c.attrs & CELL_WIDE_TAIL))
+        append_utf8(&line, c.ch);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  // Blank rows at the bottom are no text.
+  while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
+  if (out == "\n") out.clear();
+  return out;
+}
+
 std::string dump_text() {
   std::string out;
   auto z = wm().zorder;  // a copy: answering the request must not disturb the walk
@@ -102,26 +126,7 @@ std::string dump_text() {
     Window* w = wnd(*it);
     if (!w) continue;
     out += "=== " + w->title + "\n";
-    std::string text;
-    if (SendMessage(*it, WM_TB_DUMPTEXT, 0, reinterpret_cast<LPARAM>(&text)) != 0) {
-      out += text;
-      continue;
-    }
-    w = wnd(*it);
-    if (!w) continue;
-    for (int y = 0; y < w->surface.height; ++y) {
-      std::string line;
-      for (int x = 0; x < w->surface.width; ++x) {
-        const Cell& c = w->surface.cells[static_cast<size_t>(y) * w->surface.width + x];
-        if (c.cp != CodePage::Unicode)
-          line += static_cast<char>(c.ch);
-        else if (!(c.attrs & CELL_WIDE_TAIL))
-          append_utf8(&line, c.ch);
-      }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      out += line + "\n";
-    }
-    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
+    out += window_text(*it);
   }
   return out;
 }
@@ -134,6 +139,7 @@ void desktop_finish() {
   d.finished = true;
   if (d.display) d.display->restore();
   if (d.dump_at_end) write_stdout(dump_text());
+  program_end_all();
   fflush(stdout);
   fflush(stderr);
 }

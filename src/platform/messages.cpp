@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 
 #include "platform/signals.h"
@@ -14,6 +15,7 @@
 #include "platform/desktop_state.h"
 #include "platform/message_queue.h"
 #include "platform/painting.h"
+#include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -88,19 +90,30 @@ static void pump_display_input() {
 // Blocks until input, a timer or a flush deadline; never spins.
 static void wait_for_something() {
   Desktop& d = desk();
-  present(true);
+  // While programs pour out output the screen follows at the frame rate, not at every piece.
+  static bool programs_busy = false;
+  present(!programs_busy);
   int64_t t = now_ms();
   int timeout = -1;
   for (auto& tm : mq().timers) {
     int64_t left = std::max<int64_t>(0, tm.due_ms - t);
     if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
   }
+  const int pt = program_timeout_ms();
+  if (pt >= 0 && (timeout < 0 || pt < timeout)) timeout = pt;
+  if (programs_busy) {
+    const int flush = d.display ? d.display->flush_deadline_ms() : -1;
+    const int frame = flush >= 0 ? flush : 16;
+    if (timeout < 0 || frame < timeout) timeout = frame;
+  }
   int fd = d.display ? d.display->input_fd() : -1;
-  pollfd fds[2];
-  int n = 0;
-  if (fd >= 0) fds[n++] = pollfd{fd, POLLIN, 0};
+  std::vector<pollfd> fds;
+  if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
   int sfd = signal_fd();
-  if (sfd >= 0) fds[n++] = pollfd{sfd, POLLIN, 0};
+  if (sfd >= 0) fds.push_back(pollfd{sfd, POLLIN, 0});
+  const size_t first_program = fds.size();
+  program_pollfds(&fds);
+  const int n = static_cast<int>(fds.size());
   if (n == 0 && timeout < 0) {
     // Nothing could ever wake this wait: a fault of the caller, said at once instead of a hang.
     static const char msg[] = "tarnbeck: the program waits for a message that nothing will send\n";
@@ -108,10 +121,12 @@ static void wait_for_something() {
     (void)w;
     _exit(3);
   }
-  int r = poll(fds, static_cast<nfds_t>(n), timeout);
+  int r = poll(fds.data(), static_cast<nfds_t>(n), timeout);
   if (r < 0 && errno != EINTR) return;
   handle_pending_signals();
   winexec_reap();
+  programs_busy = r > 0 && program_service(fds, first_program);
+  if (r == 0) program_service(fds, fds.size());
   if (r == 0 && !g_input_left) {
     // The timeout ended the wait: no descriptor is ready, so there is nothing to read (a
     // signal, a resize among them, ends the wait with EINTR instead).
@@ -137,6 +152,14 @@ BOOL get_message(MSG* msg, HWND hwnd, UINT first, UINT last) {
     }
     if (paste_feed_one()) continue;  // a paste types on whenever the program waits
     if (has_idle_source()) {
+      // What programs wrote meanwhile is taken first, so the user acts on what is there.
+      if (programs_exist()) {
+        program_pump(0);
+        if (take_ready(msg, hwnd, first, last, true)) {
+          if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
+          return msg->message != WM_QUIT;
+        }
+      }
       // The headless user (a script, or a test) acts only when nothing else is pending; when
       // it has nothing more to do, the run ends the next time the program waits.
       if (!idle_step()) desktop_end(0);

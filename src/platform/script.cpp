@@ -14,10 +14,13 @@
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/key_decoder.h"
+#include "platform/progwin/progwin.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
+
+int64_t now_ms();
 
 namespace {
 
@@ -26,7 +29,7 @@ struct Action {
   std::string verb;
   std::string title;  // for window actions
   std::string text;   // type text (escapes resolved), key name, part, item, answer, path
-  int a = 0, b = 0;   // row, or width and height, or the first cell of a drag
+  int a = 0, b = 0;   // row, or width and height, or the first cell of a drag; for wait the seconds
   int c = 0, d = 0;   // the last cell of a drag
   bool busy = false;  // delivered while the program works, not when it waits
   int looks = 1;      // busy: at this look for input after the action before it
@@ -141,6 +144,33 @@ bool parse_key(const std::string& name, InputEvent* ev) {
   return false;
 }
 
+// wait "TITLE" ["TEXT"] [SECONDS]
+bool parse_wait(const std::string& rest, Action* a, std::string* why) {
+  size_t pos = 0;
+  if (!take_title(rest, &pos, &a->title)) {
+    *why = "wait needs a window title in double quotes";
+    return false;
+  }
+  a->a = 10;
+  if (pos < rest.size() && rest[pos] == '"') {
+    if (!take_title(rest, &pos, &a->text)) {
+      *why = "wait: the text needs its closing double quote";
+      return false;
+    }
+  }
+  const std::string tail = rest.substr(pos);
+  if (!tail.empty()) {
+    char* end = nullptr;
+    const long seconds = std::strtol(tail.c_str(), &end, 10);
+    if (*end != 0 || seconds < 1 || seconds > 3600) {
+      *why = "wait takes the seconds as a whole number from 1 to 3600";
+      return false;
+    }
+    a->a = static_cast<int>(seconds);
+  }
+  return true;
+}
+
 bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why) {
   std::string s = raw;
   if (!s.empty() && s.back() == '\r') s.pop_back();
@@ -182,6 +212,7 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     a->text = rest;
     return true;
   }
+  if (v == "wait") return parse_wait(rest, a, why);
   bool window_verb = v == "dblclick" || v == "click" || v == "menu" || v == "activate" || v == "close" ||
                      v == "minimize" || v == "restore" || v == "resize" || v == "drag";
   if (!window_verb) {
@@ -362,6 +393,34 @@ void choose_menu(const Action& a) {
   runtime_error(a, "the window has no menu item \"" + a.text + "\"");
 }
 
+// A window titled TITLE, or TITLE and " (" (a program window that has ended), showing TEXT.
+bool wait_met(const Action& a) {
+  for (HWND h : wm().zorder) {
+    const Window* w = wnd(h);
+    if (!w) continue;
+    const std::string& t = w->title;
+    const bool named = t == a.title || (t.size() > a.title.size() + 2 && t.compare(0, a.title.size(), a.title) == 0 &&
+                                        t.compare(a.title.size(), 2, " (") == 0);
+    if (named && (a.text.empty() || window_text(h).find(a.text) != std::string::npos)) return true;
+  }
+  return false;
+}
+
+// One look for a wait: true when it is over. Until then the programs are served, so what
+// they write arrives while the script waits.
+bool wait_step(const Action& a, int64_t* deadline) {
+  if (wait_met(a)) return true;
+  const int64_t t = now_ms();
+  if (*deadline == 0) *deadline = t + static_cast<int64_t>(a.a) * 1000;
+  if (t >= *deadline) {
+    std::fprintf(stderr, "tarnbeck: script line %d: no window \"%s\"%s within %d seconds\n", a.line, a.title.c_str(),
+                 a.text.empty() ? "" : (" showing \"" + a.text + "\"").c_str(), a.a);
+    desktop_end(3);
+  }
+  program_pump(static_cast<int>(std::min<int64_t>(*deadline - t, 20)));
+  return false;
+}
+
 void run(const Action& a) {
   const std::string& v = a.verb;
   if (v == "type") {
@@ -411,6 +470,7 @@ struct Script {
   std::vector<Action> actions;
   size_t next = 0;
   int looks = 0;  // looks for input since the last action was delivered
+  int64_t wait_deadline = 0;  // of the wait in progress, 0 none
 };
 
 std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy) {
@@ -466,7 +526,14 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
     // A busy action still waiting means the program went idle without looking for input.
     if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
     script->looks = 0;
-    run(script->actions[script->next++]);
+    if (a.verb == "wait") {
+      if (!wait_step(a, &script->wait_deadline)) return true;
+      script->wait_deadline = 0;
+      ++script->next;
+      return true;
+    }
+    ++script->next;
+    run(a);
     return true;
   };
 }

@@ -429,7 +429,15 @@ int GetModuleFileName(HINSTANCE inst, char* buf, int max);
 int GetInstanceData(HINSTANCE inst, void* data, int count);
 DWORD GetVersion();
 UINT WinExec(const char* cmdline, UINT show);
+// The number of tasks: the program itself and every open program window.
+int GetNumTasks();
 int lstrlen(const char* s);
+
+// ---- program windows -----------------------------------------------------------------------
+// This platform's own: a program window hands a double-clicked line (UTF-8) to this procedure,
+// which acts on it as on a line of the caller's own windows. Returns the one set before.
+using LINEPROC = void (*)(HWND hwnd, const char* line);
+LINEPROC SetProgramLineProc(LINEPROC proc);
 
 // ---- common dialogs ------------------------------------------------------------------------
 BOOL GetSaveFileName(OPENFILENAME* ofn);

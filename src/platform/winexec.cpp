@@ -1,5 +1,5 @@
-// WinExec: starts a host program named by the first word of a command line, detached from the
-// desktop's terminal, in the host directory of the current DOS directory.
+// WinExec: starts a host program named by the first word of a command line, on a pseudo-terminal
+// of its own shown in a program window, in the host directory of the current DOS directory.
 //
 // Results: 2 file not found (also a directory), 3 path not found, 5 not executable, 11 not a
 // program the host can run, 0 when the host has no room for another process, a value of 32 or
@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/progwin/progwin.h"
+#include "platform/progwin/pty.h"
 #include "platform/win.h"
 
 extern char** environ;
@@ -40,21 +42,28 @@ constexpr win::UINT kNoRoom = 0;
 // What the child reports through the pipe before it gives up; exec errors come as errno.
 constexpr int kChildChdirFailed = -1;
 
-// Pids of started children not yet reaped; 0 = free. Read and cleared by the signal handler,
-// so only lock-free atomics.
+// Pids of started children not yet reaped; 0 = free. The signal handler reaps them and leaves
+// the wait status with the pid negated until the program window takes it, so only lock-free
+// atomics.
 constexpr int kSlots = 256;
 std::atomic<pid_t> g_children[kSlots];
+std::atomic<int> g_status[kSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 struct sigaction g_previous;
 bool g_handler_installed = false;
 
 void reap_known() {
-  for (auto& slot : g_children) {
-    pid_t pid = slot.load();
+  for (int i = 0; i < kSlots; ++i) {
+    pid_t pid = g_children[i].load();
     if (pid <= 0) continue;
-    pid_t r = ::waitpid(pid, nullptr, WNOHANG);
-    if (r == pid || (r < 0 && errno == ECHILD)) slot.compare_exchange_strong(pid, 0);
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) {
+      g_status[i].store(r == pid ? status : 0);
+      g_children[i].compare_exchange_strong(pid, -pid);
+    }
   }
 }
 
@@ -82,7 +91,7 @@ void install_handler() {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The program word (double quotes group blanks into it) and the arguments, split at blanks and
-// tabs.
+// tabs outside quotes.
 void split_command_line(const char* line, std::string* program, std::vector<std::string>* args) {
   const char* p = line;
   while (is_blank(*p)) ++p;
@@ -94,11 +103,21 @@ void split_command_line(const char* line, std::string* program, std::vector<std:
       program->push_back(*p++);
     }
   }
+  // In an argument, single or double quotes group blanks into it and are taken away, as a
+  // command line typed for a host program expects ("sh -c 'read x; echo $x'").
   while (*p != '\0') {
     while (is_blank(*p)) ++p;
     if (*p == '\0') break;
     std::string word;
-    while (*p != '\0' && !is_blank(*p)) word.push_back(*p++);
+    while (*p != '\0' && !is_blank(*p)) {
+      if (*p == '"' || *p == '\'') {
+        const char q = *p++;
+        while (*p != '\0' && *p != q) word.push_back(*p++);
+        if (*p == q) ++p;
+      } else {
+        word.push_back(*p++);
+      }
+    }
     args->push_back(word);
   }
 }
@@ -186,24 +205,18 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
 }
 
 // Everything here runs between fork and exec: only async-signal-safe calls.
-[[noreturn]] void child(int report, const char* dir, const char* file, char* const argv[]) {
+[[noreturn]] void child(int report, int slave, const char* dir, const char* file, char* const argv[],
+                        char* const envp[]) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
-  ::setsid();
+  pty_attach_child(slave);
   int code = 0;
   if (::chdir(dir) != 0) {
     code = kChildChdirFailed;
     (void)!::write(report, &code, sizeof code);
     ::_exit(127);
-  }
-  const int null_fd = ::open("/dev/null", O_RDWR);
-  if (null_fd >= 0) {
-    ::dup2(null_fd, 0);
-    ::dup2(null_fd, 1);
-    ::dup2(null_fd, 2);
-    if (null_fd > 2) ::close(null_fd);
   }
   // No descriptor of the desktop (files, the terminal) reaches the program.
   if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
@@ -211,7 +224,7 @@ win::UINT resolve_bare(const std::string& name, std::string* host) {
     for (long fd = 3; fd < (max > 0 && max < 65536 ? max : 65536); ++fd)
       if (fd != report) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
   }
-  ::execve(file, argv, environ);
+  ::execve(file, argv, envp);
   code = errno;
   (void)!::write(report, &code, sizeof code);
   ::_exit(127);
@@ -227,6 +240,17 @@ int free_slot() {
   for (int i = 0; i < kSlots; ++i)
     if (g_children[i].load() == 0) return i;
   return -1;
+}
+
+// The desktop's environment for a program, with the terminal it runs on.
+std::vector<std::string> program_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "COLUMNS=", 8) != 0 &&
+        std::strncmp(*e, "LINES=", 6) != 0)
+      env.emplace_back(*e);
+  env.emplace_back("TERM=xterm-256color");
+  return env;
 }
 
 }  // namespace
@@ -248,6 +272,18 @@ int winexec_running() {
   for (auto& slot : g_children)
     if (slot.load() > 0) ++n;
   return n;
+}
+
+bool winexec_ended(pid_t pid, int* status) {
+  winexec_reap();
+  for (int i = 0; i < kSlots; ++i) {
+    pid_t want = -pid;
+    if (g_children[i].load() != want) continue;
+    *status = g_status[i].load();
+    g_children[i].compare_exchange_strong(want, 0);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace platform
@@ -274,13 +310,26 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> env = program_environment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   install_handler();
   winexec_reap();
   const int slot = free_slot();
   if (slot < 0) return kNoRoom;
 
+  int cols = 80, rows = 24;
+  program_text_size(&cols, &rows);
+  int master = -1, slave = -1;
+  if (!pty_open(cols, rows, &master, &slave)) return kNoRoom;
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return kNoRoom;
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    ::close(master);
+    ::close(slave);
+    return kNoRoom;
+  }
   // SIGCHLD stays blocked until the child is in the table or reaped here, so the handler
   // never meets a child it does not know.
   sigset_t block, old;
@@ -288,8 +337,9 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   sigaddset(&block, SIGCHLD);
   ::sigprocmask(SIG_BLOCK, &block, &old);
   const pid_t pid = ::fork();
-  if (pid == 0) child(report[1], dir.c_str(), host.c_str(), argv.data());
+  if (pid == 0) child(report[1], slave, dir.c_str(), host.c_str(), argv.data(), envp.data());
   ::close(report[1]);
+  ::close(slave);
   UINT result = kNoRoom;
   if (pid > 0) {
     int code = 0;
@@ -307,6 +357,8 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   }
   ::close(report[0]);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (result >= 32) program_started(cmdline, master, pid);
+  else ::close(master);
   return result;
 }
 

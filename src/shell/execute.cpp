@@ -97,6 +97,7 @@ int do_command() {
   int ret = do_builtin(word);
   if (!builtin_ran()) {
     ret = -1;
+    const HWND active_before = win::GetActiveWindow();
     bool launched = started(win::WinExec(orig, win::SW_SHOWNORMAL));
     if (!launched) {
       char drive[dos::MAXDRIVE], dir[dos::MAXDIR], name[dos::MAXFILE], ext[dos::MAXEXT];
@@ -111,6 +112,9 @@ int do_command() {
     if (!launched) {
       printf("Unknown command or file not found.\n");
       ret = 0;
+    } else if (win::GetActiveWindow() != active_before) {
+      // The program's window that opened keeps the keyboard, as a started program should.
+      keep_keyboard();
     }
   }
 

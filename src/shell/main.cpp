@@ -28,6 +28,8 @@ void give_keyboard_back() {
 
 }  // namespace
 
+void keep_keyboard() { g_brought_forward = true; }
+
 void bring_forward(HWND hwnd) {
   win::BringWindowToTop(hwnd);
   if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
@@ -44,6 +46,8 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   winio::winio_setfont(hwnd_sh, win::ANSI_FIXED_FONT);
   winio::winio_setlinefn(hwnd_sh, clickfunc);
   winio::winio_sethistfn(show_history);
+  // A line double-clicked in a program window acts as one of the shell's own lines.
+  win::SetProgramLineProc([](HWND hwnd, const char* line) { clickfunc(hwnd, line, 0); });
 
   for (;;) {
     printf("%s>", pwd());

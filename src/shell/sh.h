@@ -120,6 +120,8 @@ int taskwalk();
 // ends: for windows the user asked for (switch, ACTIVATE, a double-clicked title). Every other
 // window a command shows (help, a clip window it writes to) gives the keyboard back.
 void bring_forward(HWND hwnd);
+// The running command gave the keyboard to a window of its own making (a started program's).
+void keep_keyboard();
 
 // ---- stopping and recall -------------------------------------------------------------------
 // True when Ctrl+C or Ctrl+Break has stopped the running command: the break is taken and ^C

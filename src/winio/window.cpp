@@ -231,7 +231,8 @@ void winio_doexit(HWND, int) { winio_closeall(); }
 
 void winio_end() {
   g_ending = true;
-  while (cWindows != 0) wmhandler_yield();
+  // Program windows keep the desktop up too, as console windows do.
+  while (cWindows != 0 || win::GetNumTasks() > 1) wmhandler_yield();
 }
 
 }  // namespace winio

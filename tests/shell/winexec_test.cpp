@@ -48,7 +48,7 @@ class WinExecTest : public dostest::DosDir {
                  "#!/bin/sh\n"
                  "i=$(readlink /proc/$$/fd/0) o=$(readlink /proc/$$/fd/1) e=$(readlink /proc/$$/fd/2)\n"
                  "{ echo \"args:$*\"; pwd; echo \"$i\"; echo \"$o\"; echo \"$e\";\n"
-                 "  set -- $(cat /proc/$$/stat); echo \"sid:$6 pid:$1\";\n"
+                 "  set -- $(cat /proc/$$/stat); echo \"sid:$6 pid:$1\"; echo \"term:$TERM\";\n"
                  "  [ -e /proc/$$/fd/" + std::to_string(kProbeFd) + " ] && echo leaked; } > " +
                      marker + ".tmp\nmv " + marker + ".tmp " + marker + "\n");
   }
@@ -121,7 +121,12 @@ TEST_F(WinExecTest, StartsAProgramDetachedInTheCurrentDosDirectory) {
   const std::string out = content("work/marker");
   EXPECT_NE(out.find("args:one two three\n"), std::string::npos) << out;
   EXPECT_NE(out.find(host("work") + "\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("/dev/null\n/dev/null\n/dev/null\n"), std::string::npos) << out;
+  // Its standard input, output and error are one pseudo-terminal of its own.
+  const size_t pts = out.find("/dev/pts/");
+  ASSERT_NE(pts, std::string::npos) << out;
+  const std::string tty = out.substr(pts, out.find('\n', pts) - pts + 1);
+  EXPECT_NE(out.find(tty + tty + tty), std::string::npos) << out;
+  EXPECT_NE(out.find("term:xterm-256color\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("leaked"), std::string::npos) << out;
   // A session of its own: the session id is the program's own pid.
   const size_t sid = out.find("sid:");

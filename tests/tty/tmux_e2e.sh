@@ -10,6 +10,8 @@
 #  - a double-click on a line of `dir` naming a subdirectory entering it;
 #  - Ctrl+C stopping a long `type` with ^C and the prompt back within a second, dropping the
 #    typed line at the prompt, and F3 bringing back the previous line;
+#  - `less` in a program window: full screen, keys reaching it, the finished title, Esc closing;
+#    a program's colours and wide characters shown, Alt+F4 asking before it ends a running one;
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Mark and Ctrl+Ins putting the marked text on the host's clipboard (OSC 52), and a
 #    bracketed paste from the host typed into the line;
@@ -470,6 +472,39 @@ keys F3
 wait_for 'C:\SUBDIR>type BIG.TXT' 3 || fail "F3 does not bring back the previous line 'type BIG.TXT'"
 keys Escape
 sleep 0.2
+
+# 7c. A program window: `less` full screen on its own terminal, keys reaching it, its title
+# saying when it ended, Esc closing the ended window and the keyboard back at the prompt.
+step="program window"
+typed 'less ../LINES.TXT'
+keys Enter
+wait_for 'ROW-01 of the fixture' 5 || fail "'less ../LINES.TXT' does not show the file's first line in a program window"
+pane | grep -qF 'less ../LINES.TXT' || fail "the program window is not titled 'less ../LINES.TXT'"
+typed G
+wait_for 'ROW-60 of the fixture' 5 || fail "G typed into less does not show the file's last line"
+typed q
+wait_for 'less ../LINES.TXT (finished)' 5 || fail "q does not end less with the title '... (finished)'"
+keys Escape
+wait_gone 'less ../LINES.TXT (finished)' 5 || fail "Esc does not close the finished program window"
+typed ver
+keys Enter
+wait_for 'Tarnbeck Version 2.0' 5 || fail "after the program window closed the keyboard is not back at the prompt"
+
+# 7d. Program output keeps its colours, and characters two columns wide keep the columns after
+# them in place.
+step="program colours"
+printf '#!/bin/sh\nprintf "\\033[31mRED-TEXT\\033[0m \\346\\274\\242\\345\\255\\227|end\\n"\nexec sleep 30\n' \
+  >"$fixture/SUBDIR/colours.sh"
+chmod +x "$fixture/SUBDIR/colours.sh"
+typed colours.sh
+keys Enter
+wait_for '漢字|end' 5 || fail "the program's wide characters do not show as '漢字|end'"
+t capture-pane -e -p -t e2e | grep -F 'RED-TEXT' | grep -qE $'\e\\[(31|38;5;1|91)m[^\e]*RED-TEXT|\e\\[(31|38;5;1|91)m\e\\[[0-9;]*mRED-TEXT' ||
+  fail "RED-TEXT written in red does not show in red"
+keys M-F4
+wait_for 'colours.sh is still running.' 5 || fail "Alt+F4 on a running program does not ask first"
+keys Enter
+wait_gone 'RED-TEXT' 5 || fail "Yes to the question does not close the program window"
 
 # 8. Alt+F4 as a terminal sends it: Esc, then the F4 key.
 step="Alt+F4"

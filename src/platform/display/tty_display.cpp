@@ -22,6 +22,7 @@
 #include "platform/display/codepages.h"
 #include "platform/display/key_decoder.h"
 #include "platform/display/osc52.h"
+#include "platform/display/tty_cell_colors.h"
 #include "platform/display/tty_colors.h"
 #include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
@@ -205,6 +206,8 @@ class TtyDisplay final : public Display {
   void draw_row(const Screen& screen, int y, int ncols);
   // The terminal was cleared (by ncurses): every row is written again.
   void terminal_cleared();
+  // A cell of program output: its character and its own colours (the nearest the terminal has).
+  tty::TermCell program_cell(const Cell& c, int role, bool room_for_wide, bool* wide) const;
   void write_now(int64_t now);
   void give_back_by_hand();
   void add_description_keys();
@@ -229,8 +232,10 @@ class TtyDisplay final : public Display {
   termios saved_tio_{};
   bool have_tio_ = false;
 
-  // The look of each role; a cell of program output will add its own colours to it.
+  // The look of each role; a cell of program output adds its own colours to it.
   std::array<tty::Look, tty::kRoleCount> role_look_{};
+  std::array<tty::RoleLook, tty::kRoleCount> role_colors_{};
+  int colors_ = 0;
   struct CellGlyph {
     wchar_t ch = L' ';
     bool acs = false;  // a symbol of the line-drawing set
@@ -338,9 +343,11 @@ void TtyDisplay::terminal_cleared() {
 void TtyDisplay::setup_looks() {
   int colors = 0;
   if (has_colors() && start_color() == OK && COLOR_PAIRS > tty::kRoleCount) colors = COLORS;
+  colors_ = colors;
   for (int i = 0; i < tty::kRoleCount; ++i) {
     tty::RoleLook look = tty::role_look(static_cast<Role>(i), colors);
     role_look_[i] = tty::Look{look.fg, look.bg, look.attrs, false};
+    role_colors_[i] = look;
   }
 }
 
@@ -373,23 +380,50 @@ void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
   std::vector<tty::TermCell>& out = want_[static_cast<size_t>(y)];
   out.resize(static_cast<size_t>(ncols));
   const Cell* row = &screen.at(0, y);
+  bool wide_shown = false;  // the cell before began a character two columns wide
   for (int x = 0; x < ncols; ++x) {
     const Cell& c = row[x];
     const int r = std::min(static_cast<int>(c.role), tty::kRoleCount - 1);
     tty::TermCell& t = out[static_cast<size_t>(x)];
-    t.look = role_look_[static_cast<size_t>(r)];
     if (c.cp == CodePage::Unicode) {
-      // Program output: the character as the terminal can show it, in the role's colours.
-      const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
-      t.ch = u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch);
-      if (c.attrs & CELL_WIDE_TAIL) t.ch = L' ';
+      if ((c.attrs & CELL_WIDE_TAIL) && wide_shown) {
+        // The right half of a wide character: the writer leaves it alone.
+        t = out[static_cast<size_t>(x) - 1];
+        t.ch = L' ';
+        wide_shown = false;
+        continue;
+      }
+      t = program_cell(c, r, x + 1 < ncols, &wide_shown);
       continue;
     }
+    wide_shown = false;
+    t.look = role_look_[static_cast<size_t>(r)];
     const CellGlyph& g = glyph_[c.cp == CodePage::Oem ? 1 : 0][static_cast<uint8_t>(c.ch)];
     t.ch = g.ch;
     t.look.acs = g.acs;
   }
   want_pending_[static_cast<size_t>(y)] = true;
+}
+
+// Program output: the character as the terminal can show it, in the cell's own colours (the
+// nearest the terminal has) and attributes.
+tty::TermCell TtyDisplay::program_cell(const Cell& c, int role, bool room_for_wide, bool* wide) const {
+  const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
+  wchar_t w = u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch);
+  *wide = false;
+  if (c.attrs & CELL_WIDE_TAIL) {
+    w = L' ';
+  } else if (c.attrs & CELL_WIDE) {
+    *wide = room_for_wide && wcwidth(w) == 2;
+    if (!*wide) w = L'?';
+  } else if (wcwidth(w) != 1) {
+    w = L'?';
+  }
+  const tty::RoleLook look = tty::cell_look(c, role_colors_[static_cast<size_t>(role)], colors_);
+  tty::TermCell t;
+  t.ch = w;
+  t.look = tty::Look{look.fg, look.bg, look.attrs, false};
+  return t;
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {

@@ -185,6 +185,11 @@ void key_event(const InputEvent& ev) {
     return;
   }
   if (selection_key(ev)) return;
+  // A program window's program takes every other key (F10 and Alt+letters too).
+  if (Window* aw = wnd(active); aw && aw->raw_keys && wm().modal_window == 0 && wm().focus == active) {
+    post_key(active, ev.vk, ev.ch, ev.mods);
+    return;
+  }
   if (ev.vk == VK_F10 || (ev.vk == VK_MENU && !ev.ch)) {
     Window* w = wnd(active);
     if (w && w->menu) menu_open_bar(active, 0, false);
@@ -350,6 +355,8 @@ void post_key(HWND target, uint16_t vk, uint8_t ch, int mods) {
   bool types = ch != 0 || (vk == '2' && (mods & MOD_CTRL));
   if (types) lp |= static_cast<uintptr_t>(0x40) << 24;
   if (mods & MOD_ALT) lp |= static_cast<uintptr_t>(1) << 29;
+  if (mods & MOD_CTRL) lp |= kKeyCtrlBit;
+  if (mods & MOD_SHIFT) lp |= kKeyShiftBit;
   PostMessage(target, WM_KEYDOWN, vk, static_cast<LPARAM>(lp));
 }
 

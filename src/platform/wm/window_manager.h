@@ -75,6 +75,7 @@ struct Window {
   int progress_permille = -1;  // -1: no progress shown
   std::string progress_figure;
   bool takes_mouse = false;  // presses in the client area are the window's alone: no selection
+  bool raw_keys = false;  // takes every key but the desktop's own (a program window)
 };
 
 struct Caret {
@@ -219,6 +220,9 @@ constexpr UINT SC_PASTE = 0xFF20;
 // input.cpp
 void handle_input(const InputEvent& ev);
 void post_key(HWND target, uint16_t vk, uint8_t ch, int mods);
+// Bits of a key message's lParam that carry Ctrl and Shift (Alt is bit 29).
+constexpr uintptr_t kKeyCtrlBit = uintptr_t{1} << 27;
+constexpr uintptr_t kKeyShiftBit = uintptr_t{1} << 28;
 // Hit-test results in window coordinates.
 enum class Hit : uint8_t {
   Nowhere, Client, Caption, SysMenu, MinBox, MaxBox, MenuBar, Frame, VScroll, HScroll, Icon

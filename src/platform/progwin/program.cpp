@@ -1,0 +1,328 @@
+// The list of started programs: their output read as it arrives (in large pieces, parsed at
+// once), their ends noticed and reaped, the moment a new one is given to show itself, and the
+// hang-up of those still running when their window closes or the desktop ends.
+#include "platform/progwin/program.h"
+
+#include <errno.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/desktop_state.h"
+#include "platform/progwin/progwin.h"
+#include "platform/progwin/pty.h"
+#include "platform/winexec.h"
+#include "platform/wm/window_manager.h"
+
+namespace platform {
+
+int64_t now_ms();
+
+namespace {
+
+constexpr size_t kReadPiece = 64 * 1024;
+// Reads per look: a flood still leaves room for the keyboard and the screen.
+constexpr int kPiecesPerLook = 64;
+constexpr int kQuietStartMs = 200;
+constexpr int kFrameMs = 16;
+constexpr int kKillAfterMs = 2000;
+constexpr size_t kScrollbackLines = 10000;
+constexpr size_t kTitleMax = 127;
+
+std::vector<std::unique_ptr<Program>>& programs() {
+  static auto* list = new std::vector<std::unique_ptr<Program>>;
+  return *list;
+}
+
+// What each descriptor of the last program_pollfds stands for.
+struct Watched {
+  Program* p;
+  bool is_pidfd;
+};
+std::vector<Watched>& watched() {
+  static auto* w = new std::vector<Watched>;
+  return *w;
+}
+
+void close_master(Program* p) {
+  if (p->master >= 0) ::close(p->master);
+  p->master = -1;
+  p->to_program.clear();
+}
+
+// Reads what the program wrote; false when nothing was there.
+bool read_output(Program* p, int pieces) {
+  static char buf[kReadPiece];
+  bool got = false;
+  for (int i = 0; i < pieces && p->master >= 0; ++i) {
+    const ssize_t n = ::read(p->master, buf, sizeof buf);
+    if (n > 0) {
+      // A terminal hands over at most a few kilobytes a read: what came meanwhile is read on.
+      p->term->feed(buf, static_cast<size_t>(n));
+      p->wrote = got = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    // End of the terminal: every holder of its other end has gone.
+    close_master(p);
+  }
+  if (got) program_damage(p);
+  return got;
+}
+
+void flush_input(Program* p) {
+  while (!p->to_program.empty() && p->master >= 0) {
+    const ssize_t n = ::write(p->master, p->to_program.data(), p->to_program.size());
+    if (n > 0) {
+      p->to_program.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+}
+
+// Reaps the program when it has ended; true when it did just now.
+bool reap(Program* p) {
+  if (!p->running) return false;
+  int status = 0;
+  if (!winexec_ended(p->pid, &status)) return false;
+  p->running = false;
+  p->wait_status = status;
+  if (p->pidfd >= 0) ::close(p->pidfd);
+  p->pidfd = -1;
+  p->kill_at_ms = 0;
+  // What it wrote before it ended is shown before its window says it ended.
+  read_output(p, kPiecesPerLook * 4);
+  if (p->hwnd) {
+    SetWindowText(p->hwnd, p->title().c_str());
+    program_damage(p);
+  }
+  return true;
+}
+
+void drop_finished() {
+  auto& list = programs();
+  for (auto it = list.begin(); it != list.end();) {
+    Program* p = it->get();
+    if (p->hwnd == 0 && !p->running) {
+      close_master(p);
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void timed_work() {
+  const int64_t t = now_ms();
+  for (auto& up : programs()) {
+    Program* p = up.get();
+    if (p->running && p->pidfd < 0) reap(p);
+    if (p->running && p->kill_at_ms != 0 && t >= p->kill_at_ms) {
+      pty_kill(p->pid);
+      p->kill_at_ms = 0;
+    }
+    if (p->paint_pending && p->hwnd && t - p->last_paint_ms >= kFrameMs) {
+      p->paint_pending = false;
+      InvalidateRect(p->hwnd, nullptr, FALSE);
+    }
+  }
+  drop_finished();
+}
+
+}  // namespace
+
+std::string Program::title() const {
+  if (running) return name;
+  if (WIFSIGNALED(wait_status)) return name + " (signal " + std::to_string(WTERMSIG(wait_status)) + ")";
+  const int code = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 0;
+  return code == 0 ? name + " (finished)" : name + " (exit " + std::to_string(code) + ")";
+}
+
+Program* program_of(HWND hwnd) {
+  if (hwnd == 0) return nullptr;
+  for (auto& p : programs())
+    if (p->hwnd == hwnd) return p.get();
+  return nullptr;
+}
+
+void program_write(Program* p, const char* bytes, size_t len) {
+  if (p->master < 0) return;
+  p->to_program.append(bytes, len);
+  flush_input(p);
+}
+
+void program_hangup(Program* p) {
+  if (!p->running) return;
+  pty_hangup(p->pid);
+  p->kill_at_ms = now_ms() + kKillAfterMs;
+}
+
+void program_window_closed(Program* p) {
+  p->hwnd = 0;
+  // Nobody reads a closed window's terminal any more.
+  if (!p->running) close_master(p);
+}
+
+void program_damage(Program* p) {
+  if (!p->hwnd) return;
+  if (now_ms() - p->last_paint_ms >= kFrameMs) {
+    p->paint_pending = false;
+    InvalidateRect(p->hwnd, nullptr, FALSE);
+  } else {
+    p->paint_pending = true;
+  }
+}
+
+void program_text_size(int* cols, int* rows) {
+  const Metrics& m = metrics();
+  const int cx = std::max(1, m.cxFont), cy = std::max(1, m.cyFont);
+  // An 80x24 terminal where the screen has room, less where it has not.
+  const int room_x = (m.cxScreen - 2 * m.cxFrame - m.cxVScroll) / cx;
+  const int room_y = (m.cyScreen - m.cyCaption - m.cyMenu - 2 * m.cyFrame - m.cyIcon) / cy;
+  *cols = std::clamp(room_x, 1, 80);
+  *rows = std::clamp(room_y, 1, 24);
+}
+
+void program_started(const std::string& cmdline, int master, pid_t pid) {
+  auto up = std::make_unique<Program>();
+  Program* p = up.get();
+  p->name = cmdline.substr(0, kTitleMax);
+  p->master = master;
+  p->pid = pid;
+  p->pidfd = pid_watch(pid);
+  int cols = 80, rows = 24;
+  program_text_size(&cols, &rows);
+  p->term = std::make_unique<Terminal>(cols, rows, kScrollbackLines,
+                                       [p](const char* b, size_t n) { program_write(p, b, n); });
+  programs().push_back(std::move(up));
+
+  // The moment to show itself: output, or an end, or the time.
+  const int64_t until = now_ms() + kQuietStartMs;
+  bool slave_closed = false;
+  while (!p->wrote && p->running) {
+    const int64_t left = until - now_ms();
+    if (left <= 0) break;
+    pollfd fds[2];
+    int n = 0;
+    if (!slave_closed && p->master >= 0) fds[n++] = pollfd{p->master, POLLIN, 0};
+    if (p->pidfd >= 0) fds[n++] = pollfd{p->pidfd, POLLIN, 0};
+    const int wait = p->pidfd >= 0 ? static_cast<int>(left) : std::min<int>(static_cast<int>(left), 10);
+    const int r = ::poll(fds, static_cast<nfds_t>(n), wait);
+    if (r < 0 && errno != EINTR) break;
+    if (n > 0 && fds[0].fd == p->master && (fds[0].revents & POLLIN)) read_output(p, 1);
+    else if (n > 0 && fds[0].fd == p->master && (fds[0].revents & (POLLHUP | POLLERR))) slave_closed = true;
+    reap(p);
+  }
+  if (!p->running && !p->wrote) {
+    close_master(p);
+    drop_finished();
+    return;
+  }
+  program_create_window(p);
+}
+
+void program_pollfds(std::vector<pollfd>* fds) {
+  auto& w = watched();
+  w.clear();
+  for (auto& up : programs()) {
+    Program* p = up.get();
+    if (p->master >= 0) {
+      const short ev = static_cast<short>(POLLIN | (p->to_program.empty() ? 0 : POLLOUT));
+      fds->push_back(pollfd{p->master, ev, 0});
+      w.push_back(Watched{p, false});
+    }
+    if (p->pidfd >= 0) {
+      fds->push_back(pollfd{p->pidfd, POLLIN, 0});
+      w.push_back(Watched{p, true});
+    }
+  }
+}
+
+int program_timeout_ms() {
+  const int64_t t = now_ms();
+  int64_t best = -1;
+  auto take = [&](int64_t ms) { best = best < 0 ? std::max<int64_t>(0, ms) : std::min(best, std::max<int64_t>(0, ms)); };
+  for (auto& up : programs()) {
+    const Program* p = up.get();
+    if (p->paint_pending && p->hwnd) take(p->last_paint_ms + kFrameMs - t);
+    if (p->kill_at_ms) take(p->kill_at_ms - t);
+    if (p->running && p->pidfd < 0) take(100);
+  }
+  return static_cast<int>(best);
+}
+
+bool program_service(const std::vector<pollfd>& fds, size_t first) {
+  bool got = false;
+  const std::vector<Watched> w = watched();
+  std::vector<Program*> ended;
+  for (size_t i = 0; i < w.size() && first + i < fds.size(); ++i) {
+    const pollfd& f = fds[first + i];
+    Program* p = w[i].p;
+    if (!f.revents) continue;
+    if (w[i].is_pidfd) {
+      ended.push_back(p);
+      continue;
+    }
+    if (p->master != f.fd) continue;
+    if (f.revents & POLLOUT) flush_input(p);
+    if (f.revents & (POLLIN | POLLHUP | POLLERR)) got = read_output(p, kPiecesPerLook) || got;
+  }
+  for (Program* p : ended) reap(p);
+  timed_work();
+  return got;
+}
+
+void program_pump(int ms) {
+  if (programs().empty()) {
+    if (ms > 0) ::poll(nullptr, 0, ms);
+    return;
+  }
+  std::vector<pollfd> fds;
+  program_pollfds(&fds);
+  const int t = program_timeout_ms();
+  if (t >= 0 && t < ms) ms = t;
+  if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), ms) >= 0 || errno == EINTR) program_service(fds, 0);
+}
+
+bool programs_exist() { return !programs().empty(); }
+
+int program_window_count() {
+  int n = 0;
+  for (auto& p : programs())
+    if (p->hwnd && IsWindow(p->hwnd)) ++n;
+  return n;
+}
+
+void program_end_all() {
+  auto& list = programs();
+  bool any = false;
+  for (auto& p : list)
+    if (p->running) {
+      pty_hangup(p->pid);
+      any = true;
+    }
+  // A short grace to take the hang-up; whatever still runs then is killed.
+  for (int i = 0; any && i < 20; ++i) {
+    any = false;
+    for (auto& p : list) any = (p->running && !reap(p.get())) || any;
+    if (any) ::poll(nullptr, 0, 5);
+  }
+  for (auto& p : list) {
+    if (p->running) {
+      pty_kill(p->pid);
+      int status = 0;
+      for (int i = 0; i < 100 && !winexec_ended(p->pid, &status); ++i) ::poll(nullptr, 0, 2);
+      p->running = false;
+    }
+    close_master(p.get());
+  }
+  list.clear();
+}
+
+}  // namespace platform

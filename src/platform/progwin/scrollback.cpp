@@ -1,0 +1,91 @@
+#include "platform/progwin/scrollback.h"
+
+#include "platform/display/codepages.h"
+
+namespace platform {
+
+namespace {
+
+bool plain(const Cell& c) {
+  return c.fg == kColorRole && c.bg == kColorRole && c.attrs == 0;
+}
+
+// Decodes one UTF-8 sequence written by append_utf8 (always well formed).
+char32_t next_utf8(const std::string& s, size_t* i) {
+  const unsigned char c = static_cast<unsigned char>(s[(*i)++]);
+  if (c < 0x80) return c;
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  char32_t u = c & (0x3F >> more);
+  while (more-- > 0 && *i < s.size()) u = (u << 6) | (static_cast<unsigned char>(s[(*i)++]) & 0x3F);
+  return u;
+}
+
+}  // namespace
+
+void Scrollback::push(const Cell* cells, int count) {
+  int end = count;
+  while (end > 0 && plain(cells[end - 1]) && cells[end - 1].ch == ' ') --end;
+  Line line;
+  line.text.reserve(static_cast<size_t>(end));
+  bool all_plain = true;
+  for (int x = 0; x < end; ++x) {
+    const Cell& c = cells[x];
+    all_plain = all_plain && plain(c);
+    if (c.attrs & CELL_WIDE_TAIL) continue;
+    if (c.ch < 0x80)
+      line.text.push_back(static_cast<char>(c.ch));
+    else
+      append_utf8(&line.text, c.ch);
+  }
+  if (!all_plain) {
+    for (int x = 0; x < end; ++x) {
+      const Cell& c = cells[x];
+      Run* last = line.runs.empty() ? nullptr : &line.runs.back();
+      if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
+        ++last->cells;
+      else
+        line.runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
+    }
+  }
+  if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
+  line.runs.shrink_to_fit();
+  lines_.push_back(std::move(line));
+  if (lines_.size() > limit_) lines_.pop_front();
+}
+
+void Scrollback::cells(size_t i, Cell* out, int count) const {
+  const Cell blank{' ', CodePage::Unicode, Role::Client};
+  for (int x = 0; x < count; ++x) out[x] = blank;
+  if (i >= lines_.size()) return;
+  const Line& line = lines_[i];
+  // Attributes first, so the text knows which columns are the tails of wide characters.
+  int x = 0;
+  for (const Run& r : line.runs)
+    for (int k = 0; k < r.cells && x < count; ++k, ++x) {
+      out[x].fg = r.fg;
+      out[x].bg = r.bg;
+      out[x].attrs = r.attrs;
+    }
+  size_t pos = 0;
+  x = 0;
+  while (pos < line.text.size() && x < count) {
+    out[x].ch = next_utf8(line.text, &pos);
+    if (!line.runs.empty() && (out[x].attrs & CELL_WIDE)) {
+      if (x + 1 < count) out[x + 1].ch = ' ';
+      x += 2;
+    } else {
+      ++x;
+    }
+  }
+}
+
+bool Scrollback::pop(Cell* out, int count) {
+  if (lines_.empty()) return false;
+  cells(lines_.size() - 1, out, count);
+  lines_.pop_back();
+  return true;
+}
+
+std::string Scrollback::text(size_t i) const { return i < lines_.size() ? lines_[i].text : std::string(); }
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Lines pushed off the top of a program's terminal, kept compactly: each line is its text as
+// UTF-8 and, only when it is not all plain, runs of colour and attributes. The store is
+// bounded: past its limit the oldest line goes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+
+namespace platform {
+
+class Scrollback {
+ public:
+  explicit Scrollback(size_t limit) : limit_(limit) {}
+  // Stores a row of cells (trailing plain blanks are not kept).
+  void push(const Cell* cells, int count);
+  // Takes back the newest line into count cells (padded with blanks); false when empty.
+  bool pop(Cell* cells, int count);
+  size_t size() const { return lines_.size(); }
+  // Line i (0 the oldest) as cells, padded or cut to count.
+  void cells(size_t i, Cell* out, int count) const;
+  // Line i as UTF-8 text, trailing blanks dropped.
+  std::string text(size_t i) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  // A stretch of cells that share colours and attributes; `cells` counts columns.
+  struct Run {
+    uint32_t fg;
+    uint32_t bg;
+    uint16_t cells;
+    uint8_t attrs;
+  };
+  struct Line {
+    std::string text;       // one code point per column, wide characters once
+    std::vector<Run> runs;  // empty when every cell is plain
+  };
+  std::deque<Line> lines_;
+  size_t limit_;
+};
+
+}  // namespace platform
