@@ -2,6 +2,7 @@
 // clipboard, and typed into the focus window by a paste, however long.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "scripts/script_runner.h"
@@ -95,6 +96,38 @@ TEST_F(EditCopyPaste, APasteOfTenThousandLinesLosesNone) {
   int made = 0;
   for (int i = 0; i < 10000; ++i) made += exists("d" + std::to_string(i));
   EXPECT_EQ(made, 10000);
+}
+
+TEST_F(EditCopyPaste, AProgramsLineIsCopiedIntoTheShell) {
+  make_file("say.sh", "#!/bin/sh\necho ver\n", 0755);
+  // The program's window shows "ver" on its first row; dragged, copied, pasted at the prompt.
+  const Result r = run(type_lines({"say.sh"}) + "wait \"say.sh (finished)\"\n" +
+                       "drag \"say.sh (finished)\" 1 1 1 3\nkey Ctrl+Ins\nactivate \"Tarnbeck\"\n" +
+                       "key Shift+Ins\ntype \\n\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines main = r.trimmed_window(kMain);
+  ASSERT_GE(main.size(), 2u);
+  EXPECT_NE(std::find(main.begin(), main.end(), "C:\\>ver"), main.end()) << testing::PrintToString(main);
+}
+
+TEST_F(EditCopyPaste, APasteIntoAProgramReachesItWhole) {
+  // The program counts the lines it reads until a line "end".
+  make_file("count.sh", "#!/bin/sh\nn=0\nwhile read x; do [ \"$x\" = end ] && break; n=$((n+1)); done\necho lines $n\n",
+            0755);
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + "\\n";
+  const Result r = run(type_lines({"count.sh"}) + "wait \"count.sh\"\n" + "type \\e[200~" + lines +
+                       "end\\n\\e[201~\n" + "wait \"count.sh (finished)\" \"lines 2000\" 20\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(EditCopyPaste, AProgramThatAsksForBracketedPastesGetsTheMarks) {
+  make_file("marks.sh",
+            "#!/bin/sh\nprintf '\\033[?2004hready\\n'\nIFS= read -r x\nprintf '%s\\n' \"$x\" | cat -v\n", 0755);
+  const Result r = run(type_lines({"marks.sh"}) + "wait \"marks.sh\" \"ready\"\n" +
+                       "type \\e[200~hello\\e[201~\ntype \\n\n" +
+                       "wait \"marks.sh (finished)\" \"^[[200~hello^[[201~\"\n");
+  ASSERT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(EditCopyPaste, DragRefusesCellsOutsideTheClientArea) {

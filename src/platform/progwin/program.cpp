@@ -69,7 +69,11 @@ bool read_output(Program* p, int pieces) {
     // End of the terminal: every holder of its other end has gone.
     close_master(p);
   }
-  if (got) program_damage(p);
+  if (got) {
+    program_damage(p);
+    // While the program takes the mouse, a press in its window is its own, not a selection.
+    if (Window* w = wnd(p->hwnd)) w->takes_mouse = p->term->mouse_wanted();
+  }
   return got;
 }
 
@@ -93,6 +97,7 @@ bool reap(Program* p) {
   if (!winexec_ended(p->pid, &status)) return false;
   p->running = false;
   p->wait_status = status;
+  if (Window* w = wnd(p->hwnd)) w->takes_mouse = false;
   if (p->pidfd >= 0) ::close(p->pidfd);
   p->pidfd = -1;
   p->kill_at_ms = 0;

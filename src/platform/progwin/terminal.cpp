@@ -275,6 +275,18 @@ bool Terminal::key(uint16_t vk, uint8_t ch, int mods) {
   return true;
 }
 
+void Terminal::paste(const std::string& utf8) {
+  vterm_keyboard_start_paste(vt_);
+  std::string text;
+  text.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    text.push_back(utf8[i] == '\n' ? '\r' : utf8[i]);
+  }
+  if (!text.empty()) writer_(text.data(), text.size());
+  vterm_keyboard_end_paste(vt_);
+}
+
 void Terminal::mouse_button(int row, int col, int button, bool pressed) {
   if (!mouse_wanted()) return;
   vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);

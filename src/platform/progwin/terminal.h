@@ -37,6 +37,9 @@ class Terminal {
   // Mouse reports, sent only while the program asked for them (mouse_wanted).
   bool mouse_wanted() const { return mouse_mode_ != 0; }
   void mouse_button(int row, int col, int button, bool pressed);
+  // Pasted text (UTF-8), line ends sent as Enter sends them; inside the bracketed-paste marks
+  // when the program turned them on.
+  void paste(const std::string& utf8);
 
   // The cell at a row of the screen.
   Cell cell(int row, int col) const;

@@ -292,6 +292,13 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       program_window_closed(p);
       return 0;
+    case WM_TB_PASTE:
+      // A paste goes to the program whole; an ended program takes none (Enter would close).
+      if (p->running && p->master >= 0) {
+        p->term->paste(*reinterpret_cast<const std::string*>(lParam));
+        scroll_to(hwnd, p, 0);
+      }
+      return 1;
     case WM_TB_DUMPTEXT: {
       auto* out = reinterpret_cast<std::string*>(lParam);
       for (const std::string& line : all_text(p)) *out += line + "\n";
