@@ -30,16 +30,20 @@ std::string usage_text() {
   return "Usage: tarnbeck [OPTION]... [--] [TEXT]...\n"
          "A command shell in scrolling text windows.\n"
          "\n"
-         "  --display=tty|headless     where the desktop is shown (default: tty on a terminal)\n"
+         "  --display=tty|headless|sdl where the desktop is shown (default: tty on a terminal);\n"
+         "                             sdl is a window of the graphical desktop\n"
          "  --drive X:=DIR[,label=NAME][,ro]\n"
          "                             map DOS drive X to host directory DIR (repeatable;\n"
          "                             default C: = /)\n"
          "  --screen=COLSxROWS         desktop size (default: the terminal's size; 80x25\n"
-         "                             headless)\n"
+         "                             headless); sdl: 640x480, 800x600 or 1024x768 pixels\n"
+         "                             (default 640x480)\n"
+         "  --scale=N                  sdl: each pixel N x N in the window (1 to 8; default:\n"
+         "                             the largest that fits the screen)\n"
          "  --show=normal|maximized|minimized\n"
          "                             how the main window starts\n"
-         "  --script=FILE              headless input script (- for standard input)\n"
-         "  --dump                     print every window at the end of a headless run\n"
+         "  --script=FILE              input script for headless or sdl (- for standard input)\n"
+         "  --dump                     print every window at the end of a headless or sdl run\n"
          "  --heap=BYTES               size of the global heap (default: available memory,\n"
          "                             at most 2147483647)\n"
          "  --help                     show this help and exit\n"
@@ -69,8 +73,9 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
     } else if (starts(a, "--display=", &v)) {
       if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
       else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
+      else if (strcmp(v, "sdl") == 0) o->display = Options::DisplayKind::Sdl;
       else {
-        *why = std::string("unknown display '") + v + "' (tty or headless)";
+        *why = std::string("unknown display '") + v + "' (tty, headless or sdl)";
         return ParseResult::Error;
       }
     } else if (strcmp(a, "--drive") == 0 || starts(a, "--drive=", &v)) {
@@ -92,6 +97,13 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
       }
       o->screen_cols = c;
       o->screen_rows = r;
+    } else if (starts(a, "--scale=", &v)) {
+      unsigned long long n = 0;
+      if (!parse_number(v, 8, &n) || n < 1) {
+        *why = std::string("bad scale '") + v + "' (1 to 8)";
+        return ParseResult::Error;
+      }
+      o->scale = static_cast<int>(n);
     } else if (starts(a, "--show=", &v)) {
       if (strcmp(v, "normal") == 0) o->show = 1;
       else if (strcmp(v, "maximized") == 0) o->show = 3;
@@ -129,7 +141,24 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
     o->cmdline += argv[i];
   }
   if (!o->script.empty() && o->display == Options::DisplayKind::Tty) {
-    *why = "--script works with the headless display only";
+    *why = "--script works with the headless and sdl displays only";
+    return ParseResult::Error;
+  }
+  if (o->display == Options::DisplayKind::Sdl) {
+    // The pixel desktop comes in the sizes its programs were made for.
+    if (o->screen_cols == 0) {
+      o->screen_cols = 640;
+      o->screen_rows = 480;
+    }
+    const bool known = (o->screen_cols == 640 && o->screen_rows == 480) ||
+                       (o->screen_cols == 800 && o->screen_rows == 600) ||
+                       (o->screen_cols == 1024 && o->screen_rows == 768);
+    if (!known) {
+      *why = "--display=sdl needs --screen=640x480, 800x600 or 1024x768";
+      return ParseResult::Error;
+    }
+  } else if (o->scale != 0) {
+    *why = "--scale works with the sdl display only";
     return ParseResult::Error;
   }
   return ParseResult::Run;

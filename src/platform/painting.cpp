@@ -36,12 +36,23 @@ HDC new_dc(HWND hwnd, bool paint, const RECT& clip) {
   return static_cast<HDC>(v.size());
 }
 
-RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surface.height}; }
+// The client area in units. Its surface holds one cell per font cell: unit (x, y) lies in
+// cell (x / cxFont, y / cyFont); on cell displays the two are the same.
+RECT client_extent(const Window& w) {
+  RECT c = layout_of(w).client;
+  return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+int font_w() { return std::max(1, metrics().cxFont); }
+int font_h() { return std::max(1, metrics().cyFont); }
 
 void fill(Window& w, const RECT& r) {
   RECT c = rect_intersect(r, client_extent(w));
-  for (int y = c.top; y < c.bottom; ++y)
-    for (int x = c.left; x < c.right; ++x) *w.surface.at(x, y) = Cell{' ', CodePage::Ansi, Role::Client};
+  if (rect_empty(c)) return;
+  const int fw = font_w(), fh = font_h();
+  for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
+    for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
+      if (Cell* cell = w.surface.at(x, y)) *cell = Cell{' ', CodePage::Ansi, Role::Client};
 }
 
 }  // namespace
@@ -148,10 +159,11 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   if (!w) return;
   Surface& s = w->surface;
   if (dx == 0 && dy == 0) return;
+  const int cdx = dx / font_w(), cdy = dy / font_h();  // whole cells: text moves by cxChar, cyChar
   std::vector<Cell> old = s.cells;
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
-      int sx = x - dx, sy = y - dy;
+      int sx = x - cdx, sy = y - cdy;
       Cell c{' ', CodePage::Ansi, Role::Client};
       if (sx >= 0 && sy >= 0 && sx < s.width && sy < s.height)
         c = old[static_cast<size_t>(sy) * s.width + sx];
@@ -166,11 +178,12 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
     if (rect_empty(w->update)) w->has_update = false;
   }
   RECT strip{0, 0, 0, 0};
-  if (dy > 0) strip = RECT{0, 0, s.width, dy};
-  if (dy < 0) strip = RECT{0, s.height + dy, s.width, s.height};
+  const RECT all = client_extent(*w);
+  if (dy > 0) strip = RECT{0, 0, all.right, dy};
+  if (dy < 0) strip = RECT{0, all.bottom + dy, all.right, all.bottom};
   if (!rect_empty(strip)) invalidate_client(*w, &strip, true);
-  if (dx > 0) strip = RECT{0, 0, dx, s.height};
-  if (dx < 0) strip = RECT{s.width + dx, 0, s.width, s.height};
+  if (dx > 0) strip = RECT{0, 0, dx, all.bottom};
+  if (dx < 0) strip = RECT{all.right + dx, 0, all.right, all.bottom};
   if (dx != 0) invalidate_client(*w, &strip, true);
   compositor().damage();
 }
@@ -214,10 +227,11 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
   if (y < dc->clip.top || y >= dc->clip.bottom) return TRUE;
+  const int fw = font_w(), fh = font_h();
   for (int i = 0; i < count; ++i) {
     int cx = x + i * m.cxFont;
     if (cx < dc->clip.left || cx >= dc->clip.right) continue;
-    Cell* c = w->surface.at(cx, y);
+    Cell* c = w->surface.at(cx / fw, y / fh);
     if (c) *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
   compositor().damage();

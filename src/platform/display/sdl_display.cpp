@@ -1,0 +1,271 @@
+// The SDL window: a streaming texture holds the desktop's pixels, damaged rectangles are
+// uploaded into it, and the renderer scales it by whole steps (nearest neighbour) to the host
+// window. SDL has no descriptor to wait on, so the message loop polls an epoll descriptor that
+// holds the X connection and an eventfd raised whenever SDL has queued events of its own.
+#include "platform/display/sdl_display.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/display/sdl_keys.h"
+#include "platform/win.h"
+
+namespace platform {
+
+namespace {
+
+class SdlDisplay : public PixelDisplay {
+ public:
+  ~SdlDisplay() override { restore(); }
+  bool start(int width, int height, int scale, std::string* why);
+
+  int cols() const override { return width_; }
+  int rows() const override { return height_; }
+  const BitmapFont& font() const override { return font_; }
+  void present_pixels(const Framebuffer& fb, const std::vector<PixRect>& damage) override;
+  void flush() override;
+  int input_fd() const override { return epoll_fd_; }
+  bool read_input(InputEvent* ev) override;
+  void bell() override {}
+  void restore() override;
+  DisplayCounters counters() const override { return counters_; }
+
+ private:
+  void translate(const SDL_Event& e);
+  void raise_wake();
+  void clear_wake();
+
+  int width_ = 0, height_ = 0;
+  BitmapFont font_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int epoll_fd_ = -1;
+  int wake_fd_ = -1;   // eventfd: SDL holds events already read from the connection
+  int tick_fd_ = -1;   // without an X connection to wait on: a 10 ms timer
+  bool shown_dirty_ = true;  // the texture changed, or the window needs drawing again
+  bool alt_alone_ = false;   // Alt is down and no other key was pressed with it
+  bool swallow_text_ = false;  // the key press already gave the key: its text is dropped
+  bool restored_ = false;
+  std::deque<InputEvent> pending_;
+  DisplayCounters counters_;
+};
+
+bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
+  width_ = width;
+  height_ = height;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    *why = "--display=sdl needs a graphical desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (!font_.load(kConsoleFontPath, why)) return false;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the desktop's own handlers end it
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *why = std::string("--display=sdl cannot start: ") + SDL_GetError();
+    return false;
+  }
+  if (scale <= 0) {
+    scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      while ((scale + 1) * width <= usable.w && (scale + 1) * height <= usable.h - 32) ++scale;
+  }
+  window_ = SDL_CreateWindow("Tarnbeck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                             height * scale, SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture_) {
+    *why = std::string("--display=sdl cannot make its window: ") + SDL_GetError();
+    restore();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  SDL_StartTextInput();
+  SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+
+  epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  epoll_event in{};
+  in.events = EPOLLIN;
+  epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_fd_, &in);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, ConnectionNumber(info.info.x11.display), &in);
+  } else {
+    // No connection to wait on: look at SDL's queue every 10 ms.
+    tick_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    itimerspec every{{0, 10000000}, {0, 10000000}};
+    timerfd_settime(tick_fd_, 0, &every, nullptr);
+    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, tick_fd_, &in);
+  }
+  return true;
+}
+
+void SdlDisplay::present_pixels(const Framebuffer& fb, const std::vector<PixRect>& damage) {
+  if (!texture_) return;
+  for (const PixRect& r : damage) {
+    if (r.w <= 0 || r.h <= 0) continue;
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    const uint32_t* src = fb.px.data() + static_cast<size_t>(r.y) * static_cast<size_t>(fb.width) + static_cast<size_t>(r.x);
+    SDL_UpdateTexture(texture_, &dst, src, fb.width * 4);
+    counters_.bytes_written += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h) * 4;
+  }
+  if (!damage.empty()) shown_dirty_ = true;
+}
+
+void SdlDisplay::flush() {
+  if (!renderer_) return;
+  if (shown_dirty_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    shown_dirty_ = false;
+    ++counters_.flushes;
+  }
+  // Presenting may have read events from the connection into SDL's queue, where the
+  // connection's descriptor no longer shows them.
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) raise_wake();
+}
+
+void SdlDisplay::raise_wake() {
+  uint64_t one = 1;
+  ssize_t r = write(wake_fd_, &one, sizeof one);
+  (void)r;
+}
+
+void SdlDisplay::clear_wake() {
+  uint64_t v;
+  ssize_t r = read(wake_fd_, &v, sizeof v);
+  if (tick_fd_ >= 0) r = read(tick_fd_, &v, sizeof v);
+  (void)r;
+}
+
+void SdlDisplay::translate(const SDL_Event& e) {
+  InputEvent ev;
+  switch (e.type) {
+    case SDL_QUIT:
+      // The host window's close button ends the desktop as SIGTERM does.
+      std::raise(SIGTERM);
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        shown_dirty_ = true;
+      return;
+    case SDL_KEYDOWN: {
+      SDL_Keycode sym = e.key.keysym.sym;
+      if (sym == SDLK_LALT || sym == SDLK_RALT) {
+        alt_alone_ = !e.key.repeat;
+        return;
+      }
+      alt_alone_ = false;
+      swallow_text_ = false;
+      if (sdl::key_from_press(e.key, &ev)) {
+        swallow_text_ = (ev.mods & (MOD_CTRL | MOD_ALT)) != 0;
+        pending_.push_back(ev);
+      }
+      return;
+    }
+    case SDL_KEYUP:
+      if ((e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) && alt_alone_) {
+        // Alt pressed and let go alone opens the menu bar.
+        alt_alone_ = false;
+        ev.kind = InputEvent::Key;
+        ev.vk = win::VK_MENU;
+        pending_.push_back(ev);
+      }
+      return;
+    case SDL_TEXTINPUT: {
+      if (swallow_text_) return;
+      InputEvent keys[32];
+      int n = sdl::keys_from_text(e.text.text, keys, 32);
+      for (int i = 0; i < n; ++i) pending_.push_back(keys[i]);
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      alt_alone_ = false;
+      ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp;
+      ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
+      ev.x = e.button.x;
+      ev.y = e.button.y;
+      pending_.push_back(ev);
+      return;
+    case SDL_MOUSEMOTION:
+      ev.kind = InputEvent::MouseMove;
+      ev.x = e.motion.x;
+      ev.y = e.motion.y;
+      ev.button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
+      pending_.push_back(ev);
+      return;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.y == 0) return;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, mx, my, &lx, &ly);
+      ev.kind = InputEvent::Wheel;
+      ev.x = static_cast<int>(lx);
+      ev.y = static_cast<int>(ly);
+      int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      ev.wheel = dy > 0 ? -1 : 1;
+      pending_.push_back(ev);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool SdlDisplay::read_input(InputEvent* ev) {
+  if (!window_) return false;
+  SDL_Event e;
+  while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+  if (pending_.empty()) {
+    clear_wake();
+    return false;
+  }
+  *ev = pending_.front();
+  pending_.pop_front();
+  if (!pending_.empty() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) raise_wake();
+  return true;
+}
+
+void SdlDisplay::restore() {
+  // Also on the end path of a signal: nothing here may wait for the host's window system
+  // beyond closing the window.
+  if (restored_) return;
+  restored_ = true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+}  // namespace
+
+std::unique_ptr<PixelDisplay> make_sdl_display(int width, int height, int scale, std::string* why) {
+  auto d = std::make_unique<SdlDisplay>();
+  if (!d->start(width, height, scale, why)) return nullptr;
+  return d;
+}
+
+}  // namespace platform
