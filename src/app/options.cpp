@@ -91,7 +91,7 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
       int c = 0, r = 0;
       char x = 0, extra = 0;
       if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
-          c > 1000 || r > 1000) {
+          c > 1024 || r > 1024) {
         *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
         return ParseResult::Error;
       }

@@ -17,7 +17,11 @@ bool next_utf8(const std::vector<uint8_t>& d, size_t* at, char32_t* out) {
   int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
   if (extra < 0 || *at + static_cast<size_t>(extra) >= d.size()) return false;
   char32_t u = extra == 0 ? b : b & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) u = (u << 6) | (d[*at + static_cast<size_t>(i)] & 0x3F);
+  for (int i = 1; i <= extra; ++i) {
+    uint8_t c = d[*at + static_cast<size_t>(i)];
+    if ((c & 0xC0) != 0x80) return false;
+    u = (u << 6) | (c & 0x3F);
+  }
   *at += static_cast<size_t>(extra) + 1;
   *out = u;
   return true;
@@ -122,6 +126,36 @@ bool BitmapFont::parse(const std::vector<uint8_t>& d, std::string* why) {
       }
     }
   }
+  return true;
+}
+
+bool BitmapFont::merge(const BitmapFont& more) {
+  if (more.width_ != width_ || more.height_ != height_) return false;
+  for (const auto& [u, g] : more.index_) {
+    if (index_.count(u)) continue;
+    index_.emplace(u, static_cast<uint32_t>(glyphs_.size() / glyph_bytes_));
+    const uint8_t* bits = more.glyphs_.data() + static_cast<size_t>(g) * glyph_bytes_;
+    glyphs_.insert(glyphs_.end(), bits, bits + glyph_bytes_);
+  }
+  return true;
+}
+
+void BitmapFont::alias(char32_t u, char32_t like) {
+  auto it = index_.find(like);
+  if (!index_.count(u) && it != index_.end()) index_.emplace(u, it->second);
+}
+
+bool load_console_font(BitmapFont* font, std::string* why) {
+  BitmapFont more;
+  if (!font->load(kConsoleFontPath, why) || !more.load(kConsoleFontMorePath, why)) return false;
+  if (!font->merge(more)) {
+    *why = std::string("the console fonts ") + kConsoleFontPath + " and " + kConsoleFontMorePath +
+           " differ in size";
+    return false;
+  }
+  // The pointers of code page 437's bytes 0x10 and 0x11 as the fonts draw their triangles.
+  font->alias(0x25BA, 0x25B6);
+  font->alias(0x25C4, 0x25C0);
   return true;
 }
 

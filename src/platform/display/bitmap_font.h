@@ -21,6 +21,11 @@ class BitmapFont {
   // top bit; null when the font has no glyph for it.
   const uint8_t* glyph(char32_t u) const;
   int row_bytes() const { return (width_ + 7) / 8; }
+  // Takes the glyphs of another font of the same cell size for the code points this one lacks;
+  // false (nothing taken) when the sizes differ.
+  bool merge(const BitmapFont& more);
+  // Code point u shows as the glyph of code point like where the font has no glyph of its own.
+  void alias(char32_t u, char32_t like);
 
  private:
   int width_ = 0;
@@ -30,7 +35,12 @@ class BitmapFont {
   std::unordered_map<char32_t, uint32_t> index_;  // code point -> glyph number
 };
 
-// The console font the pixel display uses for every stock font.
+// The console fonts the pixel display uses for every stock font: the first has the letters of
+// Windows ANSI and most of code page 437, the second the blocks and the Greek letters of 437
+// the first lacks (no font of the package has all of 437).
 inline const char* kConsoleFontPath = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
+inline const char* kConsoleFontMorePath = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
+// The two fonts as one; false with a one-line reason when one cannot be read.
+bool load_console_font(BitmapFont* font, std::string* why);
 
 }  // namespace platform

@@ -67,7 +67,7 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
     *why = "--display=sdl needs a graphical desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
-  if (!font_.load(kConsoleFontPath, why)) return false;
+  if (!load_console_font(&font_, why)) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the desktop's own handlers end it
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
