@@ -9,7 +9,7 @@ cmake --build "$build" -j "$(nproc)" >/dev/null || exit 2
 status=0
 for step in "type_bench.sh $build" "dir_bench.sh $build" "dir_bench.sh $build 10000 long" "dos_search.sh $build" \
             "copy_bench.sh $build/tarnbeck" "del_bench.sh $build/tarnbeck" \
-            "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"; do
+            "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes" "sdl_type_bench.sh $build"; do
   echo "=== $step"
   # shellcheck disable=SC2086
   "$here"/$step || { echo "(failed)"; status=1; }
