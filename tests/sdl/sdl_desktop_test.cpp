@@ -4,6 +4,7 @@
 // through the X connection; and the one-line refusal without a graphical desktop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -180,6 +181,17 @@ TEST(SdlWithoutDisplay, SaysSoInOneLineAndExits2) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "tarnbeck: --display=sdl needs a graphical desktop (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+}
+
+TEST(SdlWithoutDisplay, ADisplayThatCannotBeReachedIsSaidInOneLine) {
+  support::TempDir dir("/tmp/tb_sdl_");
+  Result r = scripttest::run_program(
+      {"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "DISPLAY=/nonexistent/x11-socket:7", TB_BINARY, "--display=sdl"},
+      dir.path().string(), 30);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("tarnbeck: --display=sdl cannot start: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 }  // namespace

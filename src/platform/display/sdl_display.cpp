@@ -25,7 +25,6 @@ namespace {
 
 class SdlDisplay : public PixelDisplay {
  public:
-  ~SdlDisplay() override { restore(); }
   bool start(int width, int height, int scale, std::string* why);
 
   int cols() const override { return width_; }
@@ -35,7 +34,7 @@ class SdlDisplay : public PixelDisplay {
   void flush() override;
   int input_fd() const override { return epoll_fd_; }
   bool read_input(InputEvent* ev) override;
-  void bell() override {}
+  void bell() override;
   void restore() override;
   DisplayCounters counters() const override { return counters_; }
 
@@ -49,6 +48,7 @@ class SdlDisplay : public PixelDisplay {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  ::Display* x_ = nullptr;  // the X connection, when SDL runs on X
   int epoll_fd_ = -1;
   int wake_fd_ = -1;   // eventfd: SDL holds events already read from the connection
   int tick_fd_ = -1;   // without an X connection to wait on: a 10 ms timer
@@ -69,6 +69,10 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   }
   if (!load_console_font(&font_, why)) return false;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the desktop's own handlers end it
+  // Only the graphical desktops named in the environment: SDL would otherwise go on to take
+  // the console's frame buffer or draw nowhere.
+  if (!std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -87,7 +91,11 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) {
     *why = std::string("--display=sdl cannot make its window: ") + SDL_GetError();
-    restore();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
     return false;
   }
   SDL_RenderSetLogicalSize(renderer_, width, height);
@@ -103,7 +111,8 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, ConnectionNumber(info.info.x11.display), &in);
+    x_ = info.info.x11.display;
+    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, ConnectionNumber(x_), &in);
   } else {
     // No connection to wait on: look at SDL's queue every 10 ms.
     tick_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -140,6 +149,12 @@ void SdlDisplay::flush() {
   // connection's descriptor no longer shows them.
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) raise_wake();
+}
+
+void SdlDisplay::bell() {
+  if (!x_ || restored_) return;
+  XBell(x_, 0);
+  XFlush(x_);
 }
 
 void SdlDisplay::raise_wake() {
@@ -246,19 +261,10 @@ bool SdlDisplay::read_input(InputEvent* ev) {
   return true;
 }
 
-void SdlDisplay::restore() {
-  // Also on the end path of a signal: nothing here may wait for the host's window system
-  // beyond closing the window.
-  if (restored_) return;
-  restored_ = true;
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-  SDL_Quit();
-}
+// Also called on the end path of a crash signal, where SDL (holding its own locks) must not be
+// entered: the window goes with the process's connection to the window system, so nothing is
+// to be given back here.
+void SdlDisplay::restore() { restored_ = true; }
 
 }  // namespace
 
