@@ -162,12 +162,12 @@ void next_window() {
 // Typing into a window whose caret another window covers brings it to the front, so the user
 // sees what is typed.
 void raise_if_caret_covered(HWND h) {
-  const Metrics& m = metrics();
   Window* w = wnd(h);
   if (!w || wm().caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
   Layout l = layout_of(*w);
-  int x = l.client.left + wm().caret.x / std::max(1, m.cxFont);
-  int y = l.client.top + wm().caret.y / std::max(1, m.cyFont);
+  // The caret's position is in units from the client area's corner.
+  int x = l.client.left + wm().caret.x;
+  int y = l.client.top + wm().caret.y;
   if (!in_rect(l.client, x, y)) return;
   if (window_at(x, y) != h) BringWindowToTop(h);
 }
