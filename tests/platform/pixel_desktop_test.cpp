@@ -145,6 +145,20 @@ TEST_F(PixelDesktop, TheBoxesAndScrollBarsAreHitWhereTheyAreDrawn) {
   EXPECT_TRUE(IsIconic(h_));
 }
 
+TEST_F(PixelDesktop, TheSystemMenuBoxOpensAndClosesItsMenuAndADoubleClickClosesTheWindow) {
+  support::click(90, 70);
+  support::pump();
+  EXPECT_TRUE(platform::desk().wm.track.active);
+  support::click(100, 70);  // still the box (84..103), too far from the first press for a double-click
+  support::pump();
+  EXPECT_FALSE(platform::desk().wm.track.active);
+  platform::desk().wm.last_press.ms = -100000;
+  support::click(90, 70);
+  support::click(92, 72);
+  support::pump();
+  EXPECT_FALSE(IsWindow(h_));
+}
+
 TEST_F(PixelDesktop, OnlyWhatChangedReachesTheDisplayAndAnIdleDesktopSendsNothing) {
   platform::present(true);
   ASSERT_FALSE(presents_.empty());

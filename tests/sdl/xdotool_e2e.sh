@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Types into the pixel desktop's window through real X events (xdotool on Xvfb): a command and
-# its output, Backspace taking back a typed letter, and Alt+F4 ending the program, which then
-# prints its windows (--dump) and exits 0.
+# its output, Backspace taking back a typed letter (the windows printed at SIGTERM, --dump), then
+# Alt+F4 and a double-click on the system-menu box each ending the program with status 0.
 #
 # Usage: tests/sdl/xdotool_e2e.sh PATH-TO-tarnbeck
 # Exit status 0 when every check passes, 1 with the reason on standard error otherwise.
@@ -84,4 +84,12 @@ start_program
 xdotool key alt+F4
 wait_end Alt+F4
 [ "$status" -eq 0 ] || fail "exit status $status after Alt+F4"
+
+# A double-click on the system-menu box (the main window stands at (80,60), its box 20 pixels
+# square inside the frame of 4) closes it too: presses and releases reach the window manager,
+# which finds the double-click.
+start_program
+xdotool mousemove --window "$wid" 93 73 click --repeat 2 --delay 100 1
+wait_end "a double-click on the system-menu box"
+[ "$status" -eq 0 ] || fail "exit status $status after the double-click"
 echo "xdotool_e2e: all checks passed"

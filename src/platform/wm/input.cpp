@@ -267,8 +267,16 @@ void mouse_down(const InputEvent& ev) {
         wm().drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
       break;
     case Hit::SysMenu:
-      if (dbl) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-      else menu_open_system(h);
+      // The first press opens the system menu; a second one closes it, or the window when it
+      // makes a double-click.
+      if (dbl) {
+        if (wm().track.active) menu_close();
+        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wm().track.active && wm().track.system && wm().track.hwnd == h) {
+        menu_close();
+      } else {
+        menu_open_system(h);
+      }
       break;
     case Hit::MinBox:
       PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -331,6 +331,10 @@ bool menu_mouse(const InputEvent& ev) {
   }
   if (ev.kind == InputEvent::MouseUp) return true;
   Window* w = wnd(t.hwnd);
+  if (w && t.system && w->state != ShowState::Minimized) {
+    int detail = 0;
+    if (hit_test(*w, ev.x, ev.y, &detail) == Hit::SysMenu) return false;  // input.cpp: closes it, or the window
+  }
   if (w && !t.system) {
     Layout l = layout_of(*w);
     if (in_rect(l.menubar, ev.x, ev.y)) return false;  // input.cpp switches to that entry
