@@ -14,6 +14,7 @@
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/key_decoder.h"
+#include "platform/display/pixel_display.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
@@ -346,6 +347,8 @@ void run(const Action& a) {
   } else if (v == "dump") {
     write_stdout(dump_text());
   } else if (v == "screen") {
+    if (dynamic_cast<PixelDisplay*>(desk().display.get()))
+      runtime_error(a, "the pixel display has no text screen to print (shot FILE saves its picture)");
     write_stdout(screen_dump());
   } else if (v == "shot") {
     std::string why;

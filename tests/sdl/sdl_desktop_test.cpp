@@ -157,6 +157,14 @@ TEST_F(SdlDesktop, ABadShotPathStopsTheScriptWithItsLine) {
   EXPECT_NE(r.err.find("script line 2: cannot write"), std::string::npos) << r.err;
 }
 
+TEST_F(SdlDesktop, TheTextScreenIsRefusedForAPicture) {
+  Result r = run("type ver\\n\nscreen\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("script line 2: the pixel display has no text screen to print (shot FILE saves its picture)"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(SdlDesktop, TheHostWindowScalesAndItsCloseButtonEndsTheDesktop) {
   sdltest::HostWindowSeen seen;
   std::thread user([&seen] { seen = sdltest::scale_and_close("Tarnbeck"); });
