@@ -13,6 +13,7 @@
 #include "platform/display/pixel_display.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/win.h"
+#include "platform/wm/window_manager.h"
 #include "support/user_input.h"
 
 using namespace win;
@@ -193,6 +194,41 @@ TEST_F(PixelDesktop, OnlyWhatChangedReachesTheDisplayAndAnIdleDesktopSendsNothin
   EXPECT_EQ(presents_[0][0].w, 2);
   EXPECT_EQ(presents_[0][0].h, 16);
   EXPECT_EQ(shown().at(84 + 8, 84 + 20), 0x000000u);  // black over the white client
+}
+
+// Program output's cells: their own colours (indexed and direct), reverse video, underline,
+// Unicode characters in the font, '?' for those it lacks.
+TEST_F(PixelDesktop, CellsOfProgramOutputShowInTheirOwnColours) {
+  using platform::Cell;
+  using platform::CodePage;
+  using platform::Role;
+  platform::Window* w = platform::wnd(h_);
+  ASSERT_NE(w, nullptr);
+  const uint32_t red = platform::kColorIndexed | 1, blue = platform::kColorRgb | 0x1020F0;
+  *w->surface.at(0, 0) = Cell{U'\u2588', CodePage::Unicode, Role::Client, 0, red, blue};  // a full block
+  *w->surface.at(1, 0) = Cell{'A', CodePage::Unicode, Role::Client, platform::CELL_REVERSE, red, blue};
+  *w->surface.at(2, 0) = Cell{' ', CodePage::Unicode, Role::Client, platform::CELL_UNDERLINE, red, blue};
+  *w->surface.at(3, 0) = Cell{U'\u4E00', CodePage::Unicode, Role::Client, 0, platform::kColorRole, platform::kColorRole};
+  *w->surface.at(4, 0) = Cell{'?', CodePage::Ansi, Role::Client, 0, platform::kColorRole, platform::kColorRole};
+  platform::desk().compositor.damage();
+  platform::present(true);
+  const platform::Framebuffer& fb = shown();
+  auto count = [&](int cell, uint32_t c) {
+    int n = 0;
+    for (int y = 84; y < 84 + 16; ++y)
+      for (int x = 84 + 8 * cell; x < 84 + 8 * cell + 8; ++x) n += fb.at(x, y) == c;
+    return n;
+  };
+  // (The client area begins at (84,84): frame 4, caption 20, no menu bar.)
+  EXPECT_EQ(count(0, 0x800000), 8 * 16 - count(0, 0x1020F0));
+  EXPECT_GT(count(0, 0x800000), 8 * 12);
+  EXPECT_GT(count(1, 0x800000), 8 * 10);  // reversed: the red is the ground
+  EXPECT_GT(count(1, 0x1020F0), 5);
+  EXPECT_EQ(count(2, 0x800000), 8);       // a blank underlined: one line of red
+  EXPECT_EQ(count(2, 0x1020F0), 8 * 15);
+  // A character the font lacks looks like '?'.
+  for (int y = 84; y < 100; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(fb.at(84 + 24 + x, y), fb.at(84 + 32 + x, y)) << x << "," << y;
 }
 
 }  // namespace
