@@ -63,12 +63,24 @@ void draw_cell(Canvas& c, int x, int y, const Cell& cell) {
     underline(c, x, y, fg);
 }
 
-// Runs of button cells in a dialog become raised buttons; the focused one has a black edge.
-void draw_buttons(Canvas& c, const Window& w, const RECT& client) {
+// Runs of button cells in a dialog become raised buttons, the focused one with a black edge;
+// an edit field (its cells, or its text selected) gets a frame.
+void draw_dialog_parts(Canvas& c, const Window& w, const RECT& client) {
   const int fw = c.font_w(), fh = c.font_h();
+  const bool dialog = !w.surface.cells.empty() && w.surface.cells.front().role == Role::Dialog;
   for (int y = 0; y < w.surface.height; ++y)
     for (int x = 0; x < w.surface.width;) {
       const Cell& first = w.surface.cells[static_cast<size_t>(y) * w.surface.width + x];
+      if (first.role == Role::Field || (dialog && first.role == Role::MenuSelected)) {
+        int end = x;
+        while (end < w.surface.width && w.surface.cells[static_cast<size_t>(y) * w.surface.width + end].role == first.role)
+          ++end;
+        c.outline(RECT{client.left + x * fw - 2, client.top + y * fh - 2, client.left + end * fw + 2,
+                       client.top + (y + 1) * fh + 2},
+                  kBlack);
+        x = end;
+        continue;
+      }
       if (first.role != Role::Button && first.role != Role::ButtonFocused) {
         ++x;
         continue;
@@ -100,7 +112,7 @@ void draw_client(Canvas& c, const Window& w, const RECT& client) {
   for (int y = 0; y < w.surface.height; ++y)
     for (int x = 0; x < w.surface.width; ++x)
       draw_cell(c, client.left + x * fw, client.top + y * fh, w.surface.cells[static_cast<size_t>(y) * w.surface.width + x]);
-  draw_buttons(c, w, client);
+  draw_dialog_parts(c, w, client);
   c.reset_clip();
 }
 

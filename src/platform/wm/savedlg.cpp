@@ -102,8 +102,10 @@ void paint(HWND hwnd, SaveDialog& d) {
   surface_text(hwnd, 8, 4, "<   OK   >", static_cast<int>(d.focus == 1 ? Role::ButtonFocused : Role::Button));
   surface_text(hwnd, 22, 4, "< Cancel >", static_cast<int>(d.focus == 2 ? Role::ButtonFocused : Role::Button));
   if (d.focus == 0) {
-    CreateCaret(hwnd, 0, 1, 1);
-    SetCaretPos(2 + static_cast<int>(d.cursor - first), 2);
+    // A cell on cell displays, a bar of the font's height on the pixel display.
+    const Metrics& m = metrics();
+    CreateCaret(hwnd, 0, std::max(1, m.cxFont / 4), m.cyFont);
+    SetCaretPos((2 + static_cast<int>(d.cursor - first)) * m.cxFont, 2 * m.cyFont);
     ShowCaret(hwnd);
   } else {
     DestroyCaret();
