@@ -1,7 +1,8 @@
-// The SDL window: a streaming texture holds the desktop's pixels, damaged rectangles are
-// uploaded into it, and the renderer scales it by whole steps (nearest neighbour) to the host
-// window. SDL has no descriptor to wait on, so the message loop polls an epoll descriptor that
-// holds the X connection and an eventfd raised whenever SDL has queued events of its own.
+// The SDL window: the damaged rectangles of the desktop's pixels are copied into a surface of
+// the desktop's size, stretched by a whole step (nearest neighbour) onto the window's own
+// surface, centred, and only those rectangles of the window are updated on the host's screen.
+// SDL has no descriptor to wait on, so the message loop polls an epoll descriptor that holds
+// the X connection and an eventfd raised whenever SDL has queued events of its own.
 #include "platform/display/sdl_display.h"
 
 #include <SDL2/SDL.h>
@@ -12,8 +13,10 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "platform/display/sdl_keys.h"
@@ -42,20 +45,30 @@ class SdlDisplay : public PixelDisplay {
   void translate(const SDL_Event& e);
   void raise_wake();
   void clear_wake();
+  // The window's surface and the scale and place of the desktop on it, after a resize; the
+  // whole desktop is drawn on it again.
+  void take_window_surface();
+  // Copies a rectangle of the desktop onto the window's surface, to be shown at the next flush.
+  void blit(const PixRect& r);
+  // A point of the window as a point of the desktop.
+  void to_desktop(int wx, int wy, int* x, int* y) const;
 
   int width_ = 0, height_ = 0;
   BitmapFont font_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* frame_ = nullptr;   // the desktop's pixels as last presented
+  SDL_Surface* target_ = nullptr;  // the window's surface (SDL's own)
+  int scale_ = 1, off_x_ = 0, off_y_ = 0;
+  std::vector<SDL_Rect> updates_;  // rectangles of the window to show at the next flush
   ::Display* x_ = nullptr;  // the X connection, when SDL runs on X
   int epoll_fd_ = -1;
   int wake_fd_ = -1;   // eventfd: SDL holds events already read from the connection
   int tick_fd_ = -1;   // without an X connection to wait on: a 10 ms timer
-  bool shown_dirty_ = true;  // the texture changed, or the window needs drawing again
+  bool surface_lost_ = true;  // the window was resized or uncovered: its surface is taken anew
   bool alt_alone_ = false;   // Alt is down and no other key was pressed with it
   bool swallow_text_ = false;  // the key press already gave the key: its text is dropped
   bool restored_ = false;
+  uint64_t last_flush_ms_ = 0;
   std::deque<InputEvent> pending_;
   DisplayCounters counters_;
 };
@@ -73,8 +86,10 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   // the console's frame buffer or draw nowhere.
   if (!std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's pixels go straight to the window system (shared memory on X): a renderer
+  // would start a GL stack for the work of copying a few rectangles.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *why = std::string("--display=sdl cannot start: ") + SDL_GetError();
     return false;
@@ -87,19 +102,18 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   }
   window_ = SDL_CreateWindow("Tarnbeck", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                              height * scale, SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!texture_) {
+  if (window_) frame_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (frame_) SDL_FillRect(frame_, nullptr, 0);
+  if (frame_) take_window_surface();
+  if (!target_) {
     *why = std::string("--display=sdl cannot make its window: ") + SDL_GetError();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
+    frame_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, width, height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   SDL_StartTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
 
@@ -123,29 +137,64 @@ bool SdlDisplay::start(int width, int height, int scale, std::string* why) {
   return true;
 }
 
+void SdlDisplay::take_window_surface() {
+  target_ = SDL_GetWindowSurface(window_);
+  surface_lost_ = false;
+  if (!target_) return;
+  scale_ = std::max(1, std::min(target_->w / width_, target_->h / height_));
+  off_x_ = (target_->w - width_ * scale_) / 2;
+  off_y_ = (target_->h - height_ * scale_) / 2;
+  SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, 0, 0, 0));
+  updates_.assign(1, SDL_Rect{0, 0, target_->w, target_->h});
+  SDL_Rect all{0, 0, width_, height_}, to{off_x_, off_y_, width_ * scale_, height_ * scale_};
+  SDL_BlitScaled(frame_, &all, target_, &to);
+}
+
+void SdlDisplay::blit(const PixRect& r) {
+  SDL_Rect from{r.x, r.y, r.w, r.h};
+  SDL_Rect to{off_x_ + r.x * scale_, off_y_ + r.y * scale_, r.w * scale_, r.h * scale_};
+  if (scale_ == 1) SDL_BlitSurface(frame_, &from, target_, &to);
+  else SDL_BlitScaled(frame_, &from, target_, &to);  // nearest neighbour between surfaces
+  updates_.push_back(SDL_Rect{off_x_ + r.x * scale_, off_y_ + r.y * scale_, r.w * scale_, r.h * scale_});
+}
+
+void SdlDisplay::to_desktop(int wx, int wy, int* x, int* y) const {
+  *x = std::clamp((wx - off_x_) / scale_, 0, width_ - 1);
+  *y = std::clamp((wy - off_y_) / scale_, 0, height_ - 1);
+}
+
 void SdlDisplay::present_pixels(const Framebuffer& fb, const std::vector<PixRect>& damage) {
-  if (!texture_) return;
+  if (!frame_) return;
+  if (surface_lost_) take_window_surface();
+  if (!target_) return;
+  SDL_LockSurface(frame_);
   for (const PixRect& r : damage) {
     if (r.w <= 0 || r.h <= 0) continue;
-    SDL_Rect dst{r.x, r.y, r.w, r.h};
-    const uint32_t* src = fb.px.data() + static_cast<size_t>(r.y) * static_cast<size_t>(fb.width) + static_cast<size_t>(r.x);
-    SDL_UpdateTexture(texture_, &dst, src, fb.width * 4);
-    counters_.bytes_written += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h) * 4;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      std::memcpy(static_cast<uint8_t*>(frame_->pixels) + static_cast<size_t>(y) * static_cast<size_t>(frame_->pitch) +
+                      static_cast<size_t>(r.x) * 4,
+                  fb.px.data() + static_cast<size_t>(y) * static_cast<size_t>(fb.width) + static_cast<size_t>(r.x),
+                  static_cast<size_t>(r.w) * 4);
   }
-  if (!damage.empty()) shown_dirty_ = true;
+  SDL_UnlockSurface(frame_);
+  for (const PixRect& r : damage)
+    if (r.w > 0 && r.h > 0) blit(r);
+  // While the program writes without waiting for input, what it wrote still shows, a frame at
+  // most every 16 ms.
+  if (!damage.empty() && SDL_GetTicks64() - last_flush_ms_ >= 16) flush();
 }
 
 void SdlDisplay::flush() {
-  if (!renderer_) return;
-  if (shown_dirty_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    shown_dirty_ = false;
+  if (!window_) return;
+  if (surface_lost_) take_window_surface();
+  if (target_ && !updates_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+    for (const SDL_Rect& r : updates_) counters_.bytes_written += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h) * 4;
+    updates_.clear();
+    last_flush_ms_ = SDL_GetTicks64();
     ++counters_.flushes;
   }
-  // Presenting may have read events from the connection into SDL's queue, where the
+  // Showing may have read events from the connection into SDL's queue, where the
   // connection's descriptor no longer shows them.
   SDL_PumpEvents();
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) raise_wake();
@@ -180,7 +229,7 @@ void SdlDisplay::translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
-        shown_dirty_ = true;
+        surface_lost_ = true;
       return;
     case SDL_KEYDOWN: {
       SDL_Keycode sym = e.key.keysym.sym;
@@ -217,14 +266,12 @@ void SdlDisplay::translate(const SDL_Event& e) {
       alt_alone_ = false;
       ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp;
       ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
-      ev.x = e.button.x;
-      ev.y = e.button.y;
+      to_desktop(e.button.x, e.button.y, &ev.x, &ev.y);
       pending_.push_back(ev);
       return;
     case SDL_MOUSEMOTION:
       ev.kind = InputEvent::MouseMove;
-      ev.x = e.motion.x;
-      ev.y = e.motion.y;
+      to_desktop(e.motion.x, e.motion.y, &ev.x, &ev.y);
       ev.button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
       pending_.push_back(ev);
       return;
@@ -232,11 +279,8 @@ void SdlDisplay::translate(const SDL_Event& e) {
       if (e.wheel.y == 0) return;
       int mx = 0, my = 0;
       SDL_GetMouseState(&mx, &my);
-      float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(renderer_, mx, my, &lx, &ly);
       ev.kind = InputEvent::Wheel;
-      ev.x = static_cast<int>(lx);
-      ev.y = static_cast<int>(ly);
+      to_desktop(mx, my, &ev.x, &ev.y);
       int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       ev.wheel = dy > 0 ? -1 : 1;
       pending_.push_back(ev);

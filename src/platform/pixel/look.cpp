@@ -107,8 +107,11 @@ void draw_dialog_parts(Canvas& c, const Window& w, const RECT& client) {
 
 void draw_client(Canvas& c, const Window& w, const RECT& client) {
   c.set_clip(client);
-  c.fill(client, kWhite);
   const int fw = c.font_w(), fh = c.font_h();
+  // The cells cover the client area but for a remainder narrower than a cell at the right and
+  // the bottom, which shows the window's white.
+  c.fill(RECT{client.left + w.surface.width * fw, client.top, client.right, client.bottom}, kWhite);
+  c.fill(RECT{client.left, client.top + w.surface.height * fh, client.right, client.bottom}, kWhite);
   for (int y = 0; y < w.surface.height; ++y)
     for (int x = 0; x < w.surface.width; ++x)
       draw_cell(c, client.left + x * fw, client.top + y * fh, w.surface.cells[static_cast<size_t>(y) * w.surface.width + x]);
