@@ -47,6 +47,9 @@ TEST(SdlKeys, PressesGiveKeysThatTypeNoCharacterOrComeWithCtrlOrAlt) {
       {"Space alone", SDLK_SPACE, 0, false, 0, 0, 0},
       {"Pause alone", SDLK_PAUSE, 0, false, 0, 0, 0},
       {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT, false, 0, 0, 0},
+      {"keypad 8 without Num Lock", SDLK_KP_8, 0, true, win::VK_UP, 0, 0},
+      {"keypad . without Num Lock", SDLK_KP_PERIOD, 0, true, win::VK_DELETE, 0, 0},
+      {"keypad 8 with Num Lock", SDLK_KP_8, KMOD_NUM, false, 0, 0, 0},
   };
   for (const PressCase& c : cases) {
     SDL_KeyboardEvent k{};

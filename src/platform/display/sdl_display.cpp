@@ -230,6 +230,8 @@ void SdlDisplay::translate(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
         surface_lost_ = true;
+      // Alt let go in another window (after the host's own Alt+Tab) opens no menu here.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) alt_alone_ = false;
       return;
     case SDL_KEYDOWN: {
       SDL_Keycode sym = e.key.keysym.sym;

@@ -45,6 +45,23 @@ uint16_t named_vk(SDL_Keycode sym) {
   return 0;
 }
 
+// The keypad without Num Lock: its keys move, as the keys printed under their digits say.
+uint16_t keypad_vk(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_1: return win::VK_END;
+    case SDLK_KP_2: return win::VK_DOWN;
+    case SDLK_KP_3: return win::VK_NEXT;
+    case SDLK_KP_4: return win::VK_LEFT;
+    case SDLK_KP_6: return win::VK_RIGHT;
+    case SDLK_KP_7: return win::VK_HOME;
+    case SDLK_KP_8: return win::VK_UP;
+    case SDLK_KP_9: return win::VK_PRIOR;
+    case SDLK_KP_0: return win::VK_INSERT;
+    case SDLK_KP_PERIOD: return win::VK_DELETE;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 bool key_from_press(const SDL_KeyboardEvent& k, InputEvent* ev) {
@@ -67,6 +84,12 @@ bool key_from_press(const SDL_KeyboardEvent& k, InputEvent* ev) {
   if (uint16_t vk = named_vk(sym)) {
     set(ev, vk, 0, mods);
     return true;
+  }
+  if (!(k.keysym.mod & KMOD_NUM)) {
+    if (uint16_t vk = keypad_vk(sym)) {
+      set(ev, vk, 0, mods);
+      return true;
+    }
   }
   if (!ctrl && !alt) return false;  // a typed character: its text event carries it
   if (sym == SDLK_SPACE) {
