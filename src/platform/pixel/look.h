@@ -13,7 +13,7 @@ namespace platform::px {
 void draw_scene(Canvas& c, const Metrics& m);
 // Where the caret bar is on the screen now; false when it is not to be seen (no focus, hidden,
 // an open menu, covered by another window).
-bool caret_rect(const Metrics& m, win::RECT* r);
+bool caret_rect(win::RECT* r);
 // The colour of a palette entry of program output (0..15 the ANSI colours, 16..255 the cube
 // and the greys).
 uint32_t palette_color(int index);

@@ -69,7 +69,7 @@ void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, b
   // The caret shows right after it moves, then blinks.
   const int64_t now = now_ms();
   win::RECT caret{};
-  bool caret_on = px::caret_rect(m, &caret);
+  bool caret_on = px::caret_rect(&caret);
   if (caret_on && !same_rect(caret, caret_at_)) {
     caret_at_ = caret;
     caret_moved_ms_ = now;
