@@ -46,8 +46,12 @@ printf 'type type big.txt\\n\n' > "$work/type.script"
 : > "$work/empty.script"
 
 now() { date +%s.%N; }
+# Headless at 90x31 the first window shows as many cells (56x18) as on the 640x480 pixel
+# desktop: both paint the same cells.
 run_tb() {
-  (cd "$work/drive" && "$bin" --display="$1" --script="$2" --drive "C:=$work/drive" >/dev/null)
+  local screen=()
+  [ "$1" = headless ] && screen=(--screen=90x31)
+  (cd "$work/drive" && "$bin" --display="$1" "${screen[@]}" --script="$2" --drive "C:=$work/drive" >/dev/null)
 }
 # The fastest of three runs of each.
 best() {

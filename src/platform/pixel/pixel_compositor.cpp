@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kTileW = 32, kTileH = 16;
 constexpr int kBlinkMs = 530;
+constexpr int kFrameMs = 33;
 
 bool same_rect(const win::RECT& a, const win::RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -58,6 +59,12 @@ void PixelCompositor::damage_tiles(std::vector<PixRect>* out) {
 }
 
 void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, bool force) {
+  const int64_t now = now_ms();
+  pending_ = pending_ || changed;
+  if (!force && now - last_frame_ms_ < kFrameMs) return;
+  changed = pending_;
+  pending_ = false;
+  last_frame_ms_ = now;
   std::vector<PixRect> damage;
   if (scene_.width != m.cxScreen || scene_.height != m.cyScreen) {
     scene_.resize(m.cxScreen, m.cyScreen);
@@ -67,7 +74,6 @@ void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, b
     changed = true;
   }
   // The caret shows right after it moves, then blinks.
-  const int64_t now = now_ms();
   win::RECT caret{};
   bool caret_on = px::caret_rect(&caret);
   if (caret_on && !same_rect(caret, caret_at_)) {

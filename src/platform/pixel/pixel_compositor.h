@@ -16,8 +16,9 @@ namespace platform {
 
 class PixelCompositor {
  public:
-  // Brings the display up to date: the scene is drawn again when `changed`; force also
-  // flushes the display.
+  // Brings the display up to date: the scene is drawn again when `changed`, at once when
+  // forced (the program waits) and else at most every 33 ms, so a program that writes without
+  // pause spends its time on its work; force also flushes the display.
   void present(PixelDisplay* d, const Metrics& m, bool changed, bool force);
   // What the display shows now (the caret included).
   const Framebuffer& shown() const { return shown_; }
@@ -28,6 +29,8 @@ class PixelCompositor {
   Framebuffer scene_;  // the desktop without the caret
   Framebuffer shown_;  // what the display was handed
   bool caret_drawn_ = false;
+  bool pending_ = false;       // a change not drawn yet: the frame was not due
+  int64_t last_frame_ms_ = -1000;
   win::RECT caret_{};
   win::RECT caret_at_{};     // where the caret was when it last moved
   int64_t caret_moved_ms_ = 0;
