@@ -51,7 +51,7 @@ bool wait_viewable(::Display* x, Window win, int w, int h, XWindowAttributes* a)
 
 }  // namespace
 
-HostWindowSeen scale_and_close(const char* title) {
+HostWindowSeen scale_and_close(const char* title, bool resize) {
   HostWindowSeen seen;
   ::Display* x = XOpenDisplay(nullptr);
   if (!x) return seen;
@@ -69,6 +69,10 @@ HostWindowSeen scale_and_close(const char* title) {
     seen.width = a.width;
     seen.height = a.height;
     seen.corner = pixel_of(x, w, a.width - 2, a.height - 2);
+  }
+  if (w && resize) {
+    XWindowAttributes a;
+    XGetWindowAttributes(x, w, &a);
     // At the top left, so that the whole window lies on the screen, where its pixels can be read.
     XMoveResizeWindow(x, w, 0, 0, static_cast<unsigned>(2 * a.width), static_cast<unsigned>(2 * a.height));
     XSync(x, False);
@@ -76,6 +80,8 @@ HostWindowSeen scale_and_close(const char* title) {
     wait_viewable(x, w, 2 * a.width, 2 * a.height, &b);
     pause_ms(700);
     seen.scaled_corner = pixel_of(x, w, 2 * a.width - 2, 2 * a.height - 2);
+  }
+  if (w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;

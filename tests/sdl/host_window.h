@@ -13,8 +13,8 @@ struct HostWindowSeen {
   uint32_t scaled_corner = 0;  // the same after the window was made twice as large
 };
 
-// Waits (up to 10 s) for the window titled title, looks at it, makes it twice as large, looks
-// again, then presses its close button (WM_DELETE_WINDOW).
-HostWindowSeen scale_and_close(const char* title);
+// Waits (up to 10 s) for the window titled title, looks at it, makes it twice as large (when
+// resize is set), looks again, then presses its close button (WM_DELETE_WINDOW).
+HostWindowSeen scale_and_close(const char* title, bool resize = true);
 
 }  // namespace sdltest

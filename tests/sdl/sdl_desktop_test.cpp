@@ -181,6 +181,19 @@ TEST_F(SdlDesktop, TheHostWindowScalesAndItsCloseButtonEndsTheDesktop) {
   EXPECT_TRUE(r.has_window("Tarnbeck")) << r.out;
 }
 
+// Without --scale the window takes the largest whole scale that fits the 1280x1024 screen.
+TEST_F(SdlDesktop, TheDefaultScaleIsTheLargestThatFits) {
+  sdltest::HostWindowSeen seen;
+  std::thread user([&seen] { seen = sdltest::scale_and_close("Tarnbeck", false); });
+  Result r = scripttest::run_program({TB_BINARY, "--display=sdl", "--drive", "C:=" + path("c")}, path("c"), 60);
+  user.join();
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.width, 1280);
+  EXPECT_EQ(seen.height, 960);
+  EXPECT_EQ(seen.corner, kTeal);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(SdlWithoutDisplay, SaysSoInOneLineAndExits2) {
   support::TempDir dir("/tmp/tb_sdl_");
   Result r = scripttest::run_program({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", TB_BINARY, "--display=sdl"},

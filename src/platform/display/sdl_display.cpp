@@ -236,7 +236,7 @@ void SdlDisplay::translate(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Keycode sym = e.key.keysym.sym;
       if (sym == SDLK_LALT || sym == SDLK_RALT) {
-        alt_alone_ = !e.key.repeat;
+        if (!e.key.repeat) alt_alone_ = true;  // held down long, it is still Alt alone
         return;
       }
       alt_alone_ = false;
