@@ -4,7 +4,8 @@
 # Alt+F4 and a double-click on the system-menu box each ending the program with status 0.
 #
 # Usage: tests/sdl/xdotool_e2e.sh PATH-TO-tarnbeck
-# Exit status 0 when every check passes, 1 with the reason on standard error otherwise.
+# Exit status 0 when every check passes, 77 when Xvfb or xdotool is missing, 1 with the reason
+# on standard error otherwise.
 set -uo pipefail
 
 bin=$1
@@ -27,8 +28,12 @@ fail() {
   exit 1
 }
 
+# Without the tools the test is skipped (status 77), saying why.
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+  if ! command -v "$tool" >/dev/null; then
+    echo "xdotool_e2e: SKIP: $tool is not installed (scripts/setup.sh installs it)" >&2
+    exit 77
+  fi
 done
 
 # Xvfb picks a free display itself and writes its number on the descriptor given.
