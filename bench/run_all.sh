@@ -62,6 +62,7 @@ steps=(
   "progwin_cat.sh $build"
   "progwin_echo_bytes.sh $build/tarnbeck"
   "progwin_rss.sh $build"
+  "sdl_type_bench.sh $build"
 )
 
 results=$(mktemp "${TMPDIR:-/tmp}/tb_run_all.XXXXXX")

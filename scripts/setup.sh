@@ -4,7 +4,11 @@
 set -euo pipefail
 
 tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libvterm-dev tmux clang libclang-rt-14-dev strace)
+# The pixel display: SDL2 and Xlib, the console fonts, zlib and libpng; Xvfb and xdotool for its
+# tests. Program windows: libvterm. The idle benchmark: strace.
+tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libvterm-dev tmux clang
+             libclang-rt-14-dev strace libsdl2-dev libx11-dev console-setup-linux zlib1g-dev libpng-dev
+             xvfb xdotool)
 
 tb_missing_packages() {
   local p

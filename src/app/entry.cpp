@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
+#include "platform/display/sdl_display.h"
 #include "platform/display/tty_display.h"
 #include "platform/dos/dos.h"
 #include "platform/script.h"
@@ -97,6 +98,15 @@ int main(int argc, char** argv) {
       ev.y = std::min(o.screen_rows, term_rows);
       inject_input(ev);
     }
+  } else if (kind == app::Options::DisplayKind::Sdl) {
+    auto d = make_sdl_display(o.screen_cols, o.screen_rows, o.scale, &why);
+    if (!d) fail_start(why);
+    desktop_start(std::move(d), heap);
+    if (script) {
+      set_end_when_idle(true);
+      set_idle_hook(std::move(script));
+    }
+    set_dump_at_end(o.dump);
   } else {
     int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);

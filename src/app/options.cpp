@@ -30,16 +30,24 @@ std::string usage_text() {
   return "Usage: tarnbeck [OPTION]... [--] [TEXT]...\n"
          "A command shell in scrolling text windows.\n"
          "\n"
-         "  --display=tty|headless     where the desktop is shown (default: tty on a terminal)\n"
+         "  --display=tty|headless|sdl\n"
+         "                             where the desktop is shown (default: tty on a\n"
+         "                             terminal); sdl is a window of the graphical desktop\n"
          "  --drive X:=DIR[,label=NAME][,ro]\n"
          "                             map DOS drive X to host directory DIR (repeatable;\n"
          "                             default C: = /)\n"
          "  --screen=COLSxROWS         desktop size (default: the terminal's size; 80x25\n"
-         "                             headless)\n"
+         "                             headless); sdl: 640x480, 800x600 or 1024x768 pixels\n"
+         "                             (default 640x480)\n"
+         "  --scale=N                  sdl: each pixel as N x N in the window (1 to 8;\n"
+         "                             default: the largest that fits the screen)\n"
          "  --show=normal|maximized|minimized\n"
          "                             how the main window starts\n"
-         "  --script=FILE              headless input script (- for standard input)\n"
-         "  --dump                     print every window at the end of a headless run\n"
+         "  --script=FILE              input script, headless or sdl (- standard input);\n"
+         "                             its actions (shot FILE, mouse press|release|move\n"
+         "                             X Y and more) are listed in the manual page\n"
+         "  --dump                     print every window at the end of a headless or sdl\n"
+         "                             run\n"
          "  --heap=BYTES               size of the global heap (default: available memory,\n"
          "                             at most 2147483647)\n"
          "  --progress-after=MS        show the progress of long work in the caption once\n"
@@ -92,8 +100,9 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
     } else if (starts(a, "--display=", &v)) {
       if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
       else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
+      else if (strcmp(v, "sdl") == 0) o->display = Options::DisplayKind::Sdl;
       else {
-        *why = std::string("unknown display '") + v + "' (tty or headless)";
+        *why = std::string("unknown display '") + v + "' (tty, headless or sdl)";
         return ParseResult::Error;
       }
     } else if (strcmp(a, "--drive") == 0 || starts(a, "--drive=", &v)) {
@@ -109,12 +118,19 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
       int c = 0, r = 0;
       char x = 0, extra = 0;
       if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
-          c > 1000 || r > 1000) {
+          c > 1024 || r > 1024) {
         *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
         return ParseResult::Error;
       }
       o->screen_cols = c;
       o->screen_rows = r;
+    } else if (starts(a, "--scale=", &v)) {
+      unsigned long long n = 0;
+      if (!parse_number(v, 8, &n) || n < 1) {
+        *why = std::string("bad scale '") + v + "' (1 to 8)";
+        return ParseResult::Error;
+      }
+      o->scale = static_cast<int>(n);
     } else if (starts(a, "--show=", &v)) {
       if (strcmp(v, "normal") == 0) o->show = 1;
       else if (strcmp(v, "maximized") == 0) o->show = 3;
@@ -159,7 +175,24 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
     o->cmdline += argv[i];
   }
   if (!o->script.empty() && o->display == Options::DisplayKind::Tty) {
-    *why = "--script works with the headless display only";
+    *why = "--script works with the headless and sdl displays only";
+    return ParseResult::Error;
+  }
+  if (o->display == Options::DisplayKind::Sdl) {
+    // The pixel desktop comes in the sizes its programs were made for.
+    if (o->screen_cols == 0) {
+      o->screen_cols = 640;
+      o->screen_rows = 480;
+    }
+    const bool known = (o->screen_cols == 640 && o->screen_rows == 480) ||
+                       (o->screen_cols == 800 && o->screen_rows == 600) ||
+                       (o->screen_cols == 1024 && o->screen_rows == 768);
+    if (!known) {
+      *why = "--display=sdl needs --screen=640x480, 800x600 or 1024x768";
+      return ParseResult::Error;
+    }
+  } else if (o->scale != 0) {
+    *why = "--scale works with the sdl display only";
     return ParseResult::Error;
   }
   return ParseResult::Run;

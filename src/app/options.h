@@ -8,10 +8,11 @@
 namespace app {
 
 struct Options {
-  enum class DisplayKind { Auto, Tty, Headless } display = DisplayKind::Auto;
+  enum class DisplayKind { Auto, Tty, Headless, Sdl } display = DisplayKind::Auto;
   std::vector<std::string> drives;  // each "X:=DIR[,label=NAME][,ro]"
   int screen_cols = 0;              // 0: the terminal's size, or 80x25 headless
   int screen_rows = 0;
+  int scale = 0;                    // sdl: host pixels per desktop pixel, 0 the largest that fits
   int show = 1;                     // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
   std::string script;               // "" none, "-" standard input
   bool dump = false;

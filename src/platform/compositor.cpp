@@ -7,6 +7,7 @@
 
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
+#include "platform/pixel/pixel_compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -268,6 +269,11 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
   if (!display) return;
   int64_t t = now_ms();
   if (!force && t - last_present_ms_ < 16) return;
+  if (pixel_present(display, m, dirty_, force)) {
+    dirty_ = false;
+    last_present_ms_ = t;
+    return;
+  }
   if (dirty_) {
     compose(m);
     std::vector<bool> dirty(static_cast<size_t>(screen.rows), true);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/display/headless.h"
+#include "platform/display/pixel_display.h"
 #include "platform/heap.h"
 #include "platform/wm/modal.h"
 #include "platform/compositor.h"
@@ -49,7 +50,9 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   g_desk = new Desktop;
   delete old;
   Metrics m;
-  if (d) {
+  if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
+    m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
+  } else if (d) {
     m.cxScreen = d->cols();
     m.cyScreen = d->rows();
   }

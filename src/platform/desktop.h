@@ -12,7 +12,9 @@ namespace platform {
 class Display;
 
 // Geometry in display units. Terminal and headless displays count one character cell as one
-// unit, so every size here is 1; tests may inject others (a 640x480 screen, 8x16 fonts).
+// unit, so every size here is 1 (a caption box is 3 cells wide); the pixel display counts
+// pixels; tests may inject others (a 640x480 screen, 8x16 fonts). A window's client surface
+// holds one cell per font cell (cxFont x cyFont units).
 struct Metrics {
   int cxScreen = 80;
   int cyScreen = 25;
@@ -28,7 +30,12 @@ struct Metrics {
   int cyIcon = 1;
   int cxFont = 1;  // average character width of every stock font
   int cyFont = 1;  // character height; external leading is 0
+  int cxSize = 3;      // width of a caption box (system menu, minimize, maximize)
+  int cyMenuItem = 1;  // height of an item of an open menu
 };
+
+// The metrics of a pixel display of cx by cy pixels whose stock fonts are font_w x font_h.
+Metrics pixel_metrics(int cx, int cy, int font_w, int font_h);
 
 // Starts the desktop on a display (the desktop owns it). The heap budget is in bytes.
 void desktop_start(std::unique_ptr<Display> display, uint32_t heap_bytes);
@@ -80,5 +87,9 @@ bool answer_modal(const std::string& verb, const std::string& value);
 std::string dump_text();
 // The composed screen, one text line per row.
 std::string screen_dump();
+// Saves the composed screen in a file: a PNG picture on the pixel display, the text of
+// screen_dump() on the others. False with a one-line reason; a file that cannot be written
+// completely is not left behind.
+bool save_shot(const std::string& path, std::string* why);
 
 }  // namespace platform

@@ -16,12 +16,15 @@
 
 namespace platform {
 
+class PixelCompositor;
+
 struct Desktop {
   std::unique_ptr<Display> display;
   Metrics m;
   WindowManager wm;
   MessageQueue mq;
   Compositor compositor;
+  std::shared_ptr<PixelCompositor> pixels;  // on a pixel display, made at its first present
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
   bool end_when_idle = false;

@@ -39,7 +39,15 @@ HDC new_dc(HWND hwnd, bool paint, const RECT& clip) {
   return static_cast<HDC>(v.size());
 }
 
-RECT client_extent(const Window& w) { return RECT{0, 0, w.surface.width, w.surface.height}; }
+// The client area in units. Its surface holds one cell per font cell: unit (x, y) lies in
+// cell (x / cxFont, y / cyFont); on cell displays the two are the same.
+RECT client_extent(const Window& w) {
+  RECT c = layout_of(w).client;
+  return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+int font_w() { return std::max(1, metrics().cxFont); }
+int font_h() { return std::max(1, metrics().cyFont); }
 
 // At least n blank client cells of code page cp, to copy rows from: a block copy, where
 // filling stores each field of each cell.
@@ -53,11 +61,19 @@ const Cell* blank_cells(size_t n, CodePage cp) {
 void fill(Window& w, const RECT& r) {
   RECT c = rect_intersect(r, client_extent(w));
   if (rect_empty(c)) return;
-  const size_t n = static_cast<size_t>(c.right - c.left);
-  const Cell* blank = blank_cells(n, CodePage::Ansi);
-  Cell* row = w.surface.at(c.left, c.top);
-  for (int y = c.top; y < c.bottom; ++y, row += w.surface.width)
-    std::memcpy(static_cast<void*>(row), blank, n * sizeof(Cell));
+  const int fw = font_w(), fh = font_h();
+  if (fw == 1 && fh == 1) {
+    // A cell a unit: whole rows copied from a blank one.
+    const size_t n = static_cast<size_t>(c.right - c.left);
+    const Cell* blank = blank_cells(n, CodePage::Ansi);
+    Cell* row = w.surface.at(c.left, c.top);
+    for (int y = c.top; y < c.bottom; ++y, row += w.surface.width)
+      std::memcpy(static_cast<void*>(row), blank, n * sizeof(Cell));
+    return;
+  }
+  for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
+    for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
+      if (Cell* cell = w.surface.at(x, y)) *cell = Cell{' ', CodePage::Ansi, Role::Client};
 }
 
 }  // namespace
@@ -164,10 +180,11 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   if (!w) return;
   Surface& s = w->surface;
   if (dx == 0 && dy == 0) return;
+  const int cdx = dx / font_w(), cdy = dy / font_h();  // whole cells: text moves by cxChar, cyChar
   std::vector<Cell> old = s.cells;
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
-      int sx = x - dx, sy = y - dy;
+      int sx = x - cdx, sy = y - cdy;
       Cell c{' ', CodePage::Ansi, Role::Client};
       if (sx >= 0 && sy >= 0 && sx < s.width && sy < s.height)
         c = old[static_cast<size_t>(sy) * s.width + sx];
@@ -182,11 +199,12 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
     if (rect_empty(w->update)) w->has_update = false;
   }
   RECT strip{0, 0, 0, 0};
-  if (dy > 0) strip = RECT{0, 0, s.width, dy};
-  if (dy < 0) strip = RECT{0, s.height + dy, s.width, s.height};
+  const RECT all = client_extent(*w);
+  if (dy > 0) strip = RECT{0, 0, all.right, dy};
+  if (dy < 0) strip = RECT{0, all.bottom + dy, all.right, all.bottom};
   if (!rect_empty(strip)) invalidate_client(*w, &strip, true);
-  if (dx > 0) strip = RECT{0, 0, dx, s.height};
-  if (dx < 0) strip = RECT{s.width + dx, 0, s.width, s.height};
+  if (dx > 0) strip = RECT{0, 0, dx, all.bottom};
+  if (dx < 0) strip = RECT{all.right + dx, 0, all.right, all.bottom};
   if (dx != 0) invalidate_client(*w, &strip, true);
   compositor().damage();
 }
@@ -236,7 +254,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   const int first = std::max(0, ceil_div(clip.left - x, m.cxFont));
   const int last = std::min(count, ceil_div(clip.right - x, m.cxFont));
   if (first >= last) return TRUE;
-  if (m.cxFont == 1) {
+  if (m.cxFont == 1 && m.cyFont == 1) {
     Cell* c = w->surface.at(x + first, y);
     const Cell proto{' ', cp, Role::Client};
     if constexpr (sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 &&
@@ -257,8 +275,11 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
       }
     }
   } else {
+    // Units are pixels: each character lands in the font cell under its position.
+    const int fw = font_w(), fh = font_h();
     for (int i = first; i < last; ++i)
-      *w->surface.at(x + i * m.cxFont, y) = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
+      if (Cell* c = w->surface.at((x + i * m.cxFont) / fw, y / fh))
+        *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
   compositor().damage();
   return TRUE;

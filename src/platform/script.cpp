@@ -14,6 +14,7 @@
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/key_decoder.h"
+#include "platform/display/pixel_display.h"
 #include "platform/progwin/progwin.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
@@ -204,6 +205,29 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     a->text = rest;
     return true;
   }
+  if (v == "shot") {
+    if (rest.empty()) {
+      *why = "shot needs a file name";
+      return false;
+    }
+    a->text = rest;
+    return true;
+  }
+  if (v == "mouse") {
+    // mouse press|release|move X Y: the left button, at a point of the screen in display units.
+    char what[16] = {0}, extra = 0;
+    int x = 0, y = 0;
+    if (std::sscanf(rest.c_str(), "%15s %d %d %c", what, &x, &y, &extra) != 3 ||
+        (strcmp(what, "press") != 0 && strcmp(what, "release") != 0 && strcmp(what, "move") != 0) || x < 0 ||
+        y < 0) {
+      *why = "mouse needs press, release or move and a point X Y";
+      return false;
+    }
+    a->text = what;
+    a->a = x;
+    a->b = y;
+    return true;
+  }
   if (v == "saveas") {
     if (rest.empty()) {
       *why = "saveas takes a path or cancel";
@@ -311,7 +335,7 @@ void click_row(const Action& a) {
   if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
   if (wm().active != h) BringWindowToTop(h);
   int y = (a.a - 1) * metrics().cyFont;
-  if (y >= w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
+  if (a.a < 1 || a.a > w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
   LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
   PostMessage(h, WM_LBUTTONDOWN, 1, pos);
   PostMessage(h, WM_LBUTTONUP, 0, pos);
@@ -432,7 +456,19 @@ void run(const Action& a) {
   } else if (v == "dump") {
     write_stdout(dump_text());
   } else if (v == "screen") {
+    if (dynamic_cast<PixelDisplay*>(desk().display.get()))
+      runtime_error(a, "the pixel display has no text screen to print (shot FILE saves its picture)");
     write_stdout(screen_dump());
+  } else if (v == "shot") {
+    std::string why;
+    if (!save_shot(a.text, &why)) runtime_error(a, why);
+  } else if (v == "mouse") {
+    InputEvent ev;
+    ev.kind = a.text == "press" ? InputEvent::MouseDown : a.text == "release" ? InputEvent::MouseUp : InputEvent::MouseMove;
+    ev.button = 1;
+    ev.x = a.a;
+    ev.y = a.b;
+    handle_input(ev);
   } else if (v == "answer") {
     if (!modal_answer("answer", a.text)) runtime_error(a, "no open message box takes \"" + a.text + "\"");
   } else if (v == "saveas") {

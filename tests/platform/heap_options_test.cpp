@@ -87,11 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--drive"}, app::ParseResult::Error, "--drive"},
                       OptionCase{{"--script="}, app::ParseResult::Error, "script"},
                       OptionCase{{"--bogus"}, app::ParseResult::Error, "--bogus"},
-                      OptionCase{{"--display=tty", "--script=x"}, app::ParseResult::Error, "headless"}),
+                      OptionCase{{"--display=tty", "--script=x"}, app::ParseResult::Error, "headless"},
+                      OptionCase{{"--display=sdl", "--script=x"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--display=sdl", "--screen=800x600", "--scale=2"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--display=sdl", "--screen=1024x768"}, app::ParseResult::Run, nullptr},
+                      OptionCase{{"--display=sdl", "--screen=100x40"}, app::ParseResult::Error, "640x480, 800x600 or 1024x768"},
+                      OptionCase{{"--display=sdl", "--scale=0"}, app::ParseResult::Error, "bad scale '0' (1 to 8)"},
+                      OptionCase{{"--display=sdl", "--scale=9"}, app::ParseResult::Error, "bad scale"},
+                      OptionCase{{"--scale=2"}, app::ParseResult::Error, "sdl display only"}),
     support::case_names(
         [](const OptionCase& c) { return support::words_text(c.args, "no options"); }));
 
 }  // namespace
+
+TEST(Options, TheSdlDisplayStartsAt640x480WithTheLargestScaleThatFits) {
+  const char* argv[] = {"tarnbeck", "--display=sdl"};
+  app::Options o;
+  std::string why;
+  ASSERT_EQ(app::parse_options(2, argv, kLeastHeap, &o, &why), app::ParseResult::Run);
+  EXPECT_EQ(o.display, app::Options::DisplayKind::Sdl);
+  EXPECT_EQ(o.screen_cols, 640);
+  EXPECT_EQ(o.screen_rows, 480);
+  EXPECT_EQ(o.scale, 0);
+}
 
 TEST(Options, EverythingAfterTheOptionsIsTheCommandLine) {
   const char* argv[] = {"tarnbeck", "--drive", "C:=/tmp", "--show=maximized", "--", "--dump", "two"};

@@ -150,7 +150,7 @@ TEST_F(WindowManagerScript, ABoxHasNoMinimizeOrMaximizeBoxToClick) {
 TEST(ProgramOptions, HelpListsTheOptionsAndBadOptionsExitTwo) {
   Result help = scripttest::run_program({TB_BINARY, "--help"}, "");
   EXPECT_EQ(help.status, 0);
-  for (const char* opt : {"--display", "--drive", "--screen", "--show", "--script", "--dump", "--heap"})
+  for (const char* opt : {"--display", "--drive", "--screen", "--scale", "--show", "--script", "--dump", "--heap"})
     EXPECT_TRUE(contains(help.out, opt)) << opt;
   Result bad = scripttest::run_program({TB_BINARY, "--display=nonsense"}, "");
   EXPECT_EQ(bad.status, 2);

@@ -26,21 +26,29 @@ void scroll(HWND h, int bar, WPARAM code, int pos = 0) {
   PostMessage(h, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELONG(static_cast<WORD>(pos), 0));
 }
 
+// Length along the bar of an arrow box, and of the thumb: the bar's width (one unit on cells).
+int arrow_length(int bar) {
+  const Metrics& m = metrics();
+  return std::max(1, bar == SB_VERT ? m.cxVScroll : m.cyHScroll);
+}
+
 // Length of a scroll bar's track (between its arrows) and the thumb's place on it.
 int track_length(const RECT& r, int bar) {
   int len = bar == SB_VERT ? r.bottom - r.top : r.right - r.left;
-  return std::max(0, len - 2);
+  return std::max(0, len - 2 * arrow_length(bar));
 }
 
-int thumb_offset(const ScrollBar& s, int len) {
-  if (len <= 0 || s.max <= s.min) return 0;
-  return static_cast<int>(static_cast<long long>(s.pos - s.min) * (len - 1) / (s.max - s.min));
+int thumb_offset(const ScrollBar& s, int len, int bar) {
+  int room = len - arrow_length(bar);
+  if (room <= 0 || s.max <= s.min) return 0;
+  return static_cast<int>(static_cast<long long>(s.pos - s.min) * room / (s.max - s.min));
 }
 
-int pos_at(const ScrollBar& s, int len, int offset) {
-  if (len <= 1 || s.max <= s.min) return s.min;
-  offset = std::clamp(offset, 0, len - 1);
-  return s.min + static_cast<int>((static_cast<long long>(offset) * (s.max - s.min) + (len - 1) / 2) / (len - 1));
+int pos_at(const ScrollBar& s, int len, int offset, int bar) {
+  int room = len - arrow_length(bar);
+  if (room <= 0 || s.max <= s.min) return s.min;
+  offset = std::clamp(offset, 0, room);
+  return s.min + static_cast<int>((static_cast<long long>(offset) * (s.max - s.min) + room / 2) / room);
 }
 
 void scrollbar_press(Window& w, int bar, int x, int y) {
@@ -48,17 +56,18 @@ void scrollbar_press(Window& w, int bar, int x, int y) {
   RECT r = bar == SB_VERT ? l.vscroll : l.hscroll;
   const ScrollBar& s = bar == SB_VERT ? w.vscroll : w.hscroll;
   int along = bar == SB_VERT ? y - r.top : x - r.left;
-  int len = track_length(r, bar);
-  if (along <= 0) {
+  int len = track_length(r, bar), a = arrow_length(bar);
+  if (along < a) {
     scroll(w.hwnd, bar, SB_LINEUP);
-  } else if (along >= len + 1) {
+  } else if (along >= len + a) {
     scroll(w.hwnd, bar, SB_LINEDOWN);
   } else {
-    int t = thumb_offset(s, len) + 1;
+    int t = thumb_offset(s, len, bar) + a;
     if (along < t) scroll(w.hwnd, bar, SB_PAGEUP);
-    else if (along > t) scroll(w.hwnd, bar, SB_PAGEDOWN);
+    else if (along >= t + a) scroll(w.hwnd, bar, SB_PAGEDOWN);
     else {
-      wm().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, 0, bar, s.pos};
+      // The thumb keeps the spot where it was taken under the mouse.
+      wm().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, along - t, bar, s.pos};
       return;
     }
   }
@@ -76,8 +85,8 @@ void thumb_move(const InputEvent& ev, bool release) {
   RECT r = d.bar == SB_VERT ? l.vscroll : l.hscroll;
   const ScrollBar& s = d.bar == SB_VERT ? w->vscroll : w->hscroll;
   int len = track_length(r, d.bar);
-  int along = (d.bar == SB_VERT ? ev.y - r.top : ev.x - r.left) - 1;
-  int pos = pos_at(s, len, along);
+  int along = (d.bar == SB_VERT ? ev.y - r.top : ev.x - r.left) - arrow_length(d.bar) - d.edges;
+  int pos = pos_at(s, len, along, d.bar);
   if (pos != d.thumb_pos) {
     d.thumb_pos = pos;
     scroll(w->hwnd, d.bar, SB_THUMBTRACK, pos);
@@ -102,14 +111,16 @@ void drag_to(const InputEvent& ev) {
     MoveWindow(w->hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
     return;
   }
-  if (d.edges & 1) r.left = std::min(r.left + dx, r.right - 8);
-  if (d.edges & 2) r.right = std::max(r.right + dx, r.left + 8);
-  if (d.edges & 4) r.top = std::min(r.top + dy, r.bottom - 4);
-  if (d.edges & 8) r.bottom = std::max(r.bottom + dy, r.top + 4);
+  const Metrics& m = metrics();
+  const int least_w = 8 * m.cxFont, least_h = 4 * m.cyFont;
+  if (d.edges & 1) r.left = std::min(r.left + dx, r.right - least_w);
+  if (d.edges & 2) r.right = std::max(r.right + dx, r.left + least_w);
+  if (d.edges & 4) r.top = std::min(r.top + dy, r.bottom - least_h);
+  if (d.edges & 8) r.bottom = std::max(r.bottom + dy, r.top + least_h);
   MoveWindow(w->hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-// Keyboard move and size from the system menu: arrows move or grow by one unit.
+// Keyboard move and size from the system menu: arrows move or grow by a character cell.
 void keyboard_drag(const InputEvent& ev) {
   Drag& d = wm().drag;
   Window* w = wnd(d.hwnd);
@@ -121,13 +132,14 @@ void keyboard_drag(const InputEvent& ev) {
     return;
   }
   RECT r = w->rect;
-  int dx = ev.vk == VK_LEFT ? -1 : ev.vk == VK_RIGHT ? 1 : 0;
-  int dy = ev.vk == VK_UP ? -1 : ev.vk == VK_DOWN ? 1 : 0;
+  const Metrics& m = metrics();
+  int dx = (ev.vk == VK_LEFT ? -1 : ev.vk == VK_RIGHT ? 1 : 0) * m.cxFont;
+  int dy = (ev.vk == VK_UP ? -1 : ev.vk == VK_DOWN ? 1 : 0) * m.cyFont;
   if (d.kind == Drag::Move)
     MoveWindow(w->hwnd, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
   else
-    MoveWindow(w->hwnd, r.left, r.top, std::max(8L, static_cast<long>(r.right - r.left + dx)),
-               std::max(4L, static_cast<long>(r.bottom - r.top + dy)), TRUE);
+    MoveWindow(w->hwnd, r.left, r.top, std::max(8L * m.cxFont, static_cast<long>(r.right - r.left + dx)),
+               std::max(4L * m.cyFont, static_cast<long>(r.bottom - r.top + dy)), TRUE);
 }
 
 // Alt+Tab and F6 go through every visible window in the order they were made, owned windows
@@ -150,12 +162,12 @@ void next_window() {
 // Typing into a window whose caret another window covers brings it to the front, so the user
 // sees what is typed.
 void raise_if_caret_covered(HWND h) {
-  const Metrics& m = metrics();
   Window* w = wnd(h);
   if (!w || wm().caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
   Layout l = layout_of(*w);
-  int x = l.client.left + wm().caret.x / std::max(1, m.cxFont);
-  int y = l.client.top + wm().caret.y / std::max(1, m.cyFont);
+  // The caret's position is in units from the client area's corner.
+  int x = l.client.left + wm().caret.x;
+  int y = l.client.top + wm().caret.y;
   if (!in_rect(l.client, x, y)) return;
   if (window_at(x, y) != h) BringWindowToTop(h);
 }
@@ -227,8 +239,11 @@ void mouse_down(const InputEvent& ev) {
     return;
   }
   int64_t t = now_ms();
+  // Nearly the same spot: a column either way and the same row on cells, 4 pixels on pixels.
+  const Metrics& m = metrics();
   bool dbl = h == wm().last_press.hwnd && t - wm().last_press.ms <= kDoubleClickMs &&
-             std::abs(ev.x - wm().last_press.x) <= 1 && ev.y == wm().last_press.y;
+             std::abs(ev.x - wm().last_press.x) <= std::max(1, m.cxFont / 2) &&
+             std::abs(ev.y - wm().last_press.y) <= m.cyFont / 4;
   if (dbl) {
     wm().last_press.ms = -100000;
   } else {
@@ -258,8 +273,16 @@ void mouse_down(const InputEvent& ev) {
         wm().drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
       break;
     case Hit::SysMenu:
-      if (dbl) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-      else menu_open_system(h);
+      // The first press opens the system menu; a second one closes it, or the window when it
+      // makes a double-click.
+      if (dbl) {
+        if (wm().track.active) menu_close();
+        PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wm().track.active && wm().track.system && wm().track.hwnd == h) {
+        menu_close();
+      } else {
+        menu_open_system(h);
+      }
       break;
     case Hit::MinBox:
       PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -376,23 +399,25 @@ Hit hit_test(const Window& w, int x, int y, int* detail) {
   Layout l = layout_of(w);
   if (in_rect(l.client, x, y)) return Hit::Client;
   if (in_rect(l.caption, x, y)) {
-    if (x < l.caption.left + 3 && (w.style & WS_SYSMENU)) return Hit::SysMenu;
+    const int box = metrics().cxSize;
+    if (x < l.caption.left + box && (w.style & WS_SYSMENU)) return Hit::SysMenu;
     int right = l.caption.right;
-    if ((w.style & WS_MAXIMIZEBOX) && x >= right - 3) return Hit::MaxBox;
-    if (w.style & WS_MAXIMIZEBOX) right -= 3;
-    if ((w.style & WS_MINIMIZEBOX) && x >= right - 3) return Hit::MinBox;
+    if ((w.style & WS_MAXIMIZEBOX) && x >= right - box) return Hit::MaxBox;
+    if (w.style & WS_MAXIMIZEBOX) right -= box;
+    if ((w.style & WS_MINIMIZEBOX) && x >= right - box) return Hit::MinBox;
     return Hit::Caption;
   }
   if (in_rect(l.menubar, x, y)) {
     Menu* bar = menu_of(w.menu);
-    int cx = l.menubar.left + 1;
+    const int fw = metrics().cxFont;
+    int cx = l.menubar.left + fw;
     for (size_t i = 0; bar && i < bar->items.size(); ++i) {
-      int len = static_cast<int>(menu_item_label(bar->items[i].text).size());
-      if (x >= cx - 1 && x < cx + len + 1) {
+      int len = static_cast<int>(menu_item_label(bar->items[i].text).size()) * fw;
+      if (x >= cx - fw && x < cx + len + fw) {
         *detail = static_cast<int>(i);
         break;
       }
-      cx += len + 2;
+      cx += len + 2 * fw;
     }
     return Hit::MenuBar;
   }

@@ -283,7 +283,8 @@ RECT menu_popup_rect() {
   if (!w) return RECT{0, 0, 0, 0};
   Layout l = layout_of(*w);
   int n = popup_count();
-  int width = 8;
+  const Metrics& m = metrics();
+  int width = 8;  // in characters, then in units
   for (int i = 0; i < n; ++i) {
     std::string text;
     bool g, s;
@@ -293,22 +294,24 @@ RECT menu_popup_rect() {
     int wtext = static_cast<int>(lab.size()) + (tab != std::string::npos ? static_cast<int>(text.size() - tab) + 2 : 0);
     width = std::max(width, wtext + 4);
   }
+  // A border round the items, a character of room either side of the text.
+  width = (width - 2) * m.cxFont + 2 * m.cxBorder;
+  const int height = n * m.cyMenuItem + 2 * m.cyBorder;
   int x, y;
   if (t.system || w->state == ShowState::Minimized) {
     x = w->rect.left;
-    y = (w->state == ShowState::Minimized) ? w->rect.top - n - 2 : l.caption.bottom;
+    y = (w->state == ShowState::Minimized) ? w->rect.top - height : l.caption.bottom;
   } else {
-    x = l.menubar.left + 1;
+    x = l.menubar.left + m.cxFont;
     Menu* bar = bar_menu(t.hwnd);
     for (int i = 0; bar && i < t.bar_index; ++i)
-      x += static_cast<int>(menu_item_label(bar->items[static_cast<size_t>(i)].text).size()) + 2;
+      x += (static_cast<int>(menu_item_label(bar->items[static_cast<size_t>(i)].text).size()) + 2) * m.cxFont;
     y = l.menubar.bottom;
   }
-  const Metrics& m = metrics();
   if (x + width > m.cxScreen) x = std::max(0, m.cxScreen - width);
-  if (y + n + 2 > m.cyScreen) y = std::max(0, m.cyScreen - n - 2);
+  if (y + height > m.cyScreen) y = std::max(0, m.cyScreen - height);
   if (y < 0) y = 0;
-  return RECT{x, y, x + width, y + n + 2};
+  return RECT{x, y, x + width, y + height};
 }
 
 // Mouse on an open menu: a press on an item chooses it, a press elsewhere closes the menu.
@@ -319,7 +322,9 @@ bool menu_mouse(const InputEvent& ev) {
   if (t.popup_open) {
     RECT r = menu_popup_rect();
     if (in_rect(r, ev.x, ev.y)) {
-      int i = ev.y - r.top - 1;
+      const Metrics& m = metrics();
+      int dy = ev.y - r.top - m.cyBorder;
+      int i = dy < 0 ? -1 : dy / std::max(1, m.cyMenuItem);
       if (ev.kind == InputEvent::MouseUp && i >= 0 && i < popup_count()) choose(i);
       else if (i >= 0 && i < popup_count() && popup_item_selectable(i)) {
         t.item_index = i;
@@ -330,6 +335,10 @@ bool menu_mouse(const InputEvent& ev) {
   }
   if (ev.kind == InputEvent::MouseUp) return true;
   Window* w = wnd(t.hwnd);
+  if (w && t.system && w->state != ShowState::Minimized) {
+    int detail = 0;
+    if (hit_test(*w, ev.x, ev.y, &detail) == Hit::SysMenu) return false;  // input.cpp: closes it, or the window
+  }
   if (w && !t.system) {
     Layout l = layout_of(*w);
     if (in_rect(l.menubar, ev.x, ev.y)) return false;  // input.cpp switches to that entry

@@ -97,7 +97,8 @@ LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN: {
       Window* w = wnd(hwnd);
-      int x = LOWORD(lParam), y = HIWORD(lParam);
+      const Metrics& m = metrics();
+      int x = LOWORD(lParam) / std::max(1, m.cxFont), y = HIWORD(lParam) / std::max(1, m.cyFont);
       if (w && y == static_cast<int>(b.lines.size()) + 2) {
         int left = buttons_left(b, w->surface.width);
         for (size_t i = 0; i < b.buttons.size(); ++i) {
@@ -163,10 +164,13 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
   int inner_w = static_cast<int>(b.buttons.size()) * (kButtonWidth + 2) + 2;
   for (auto& l : b.lines) inner_w = std::max(inner_w, static_cast<int>(l.size()) + 4);
   inner_w = std::max(inner_w, static_cast<int>(std::string(caption ? caption : "").size()) + 8);
-  int width = std::min(m.cxScreen, inner_w + 2 * m.cxBorder);
+  // Sizes in characters and lines become units through the font.
+  const int fw = std::max(1, m.cxFont), fh = std::max(1, m.cyFont);
+  int width = std::min(m.cxScreen, inner_w * fw + 2 * m.cxBorder);
+  const int chars = (width - 2 * m.cxBorder) / fw;
   for (auto& l : b.lines)
-    if (static_cast<int>(l.size()) > width - 6) l.resize(static_cast<size_t>(std::max(0, width - 6)));
-  int height = std::min(m.cyScreen, static_cast<int>(b.lines.size()) + 4 + m.cyCaption + 2 * m.cyBorder);
+    if (static_cast<int>(l.size()) > chars - 4) l.resize(static_cast<size_t>(std::max(0, chars - 4)));
+  int height = std::min(m.cyScreen, (static_cast<int>(b.lines.size()) + 4) * fh + m.cyCaption + 2 * m.cyBorder);
   int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
   HWND opener = wm().active;
   HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,

@@ -102,8 +102,10 @@ void paint(HWND hwnd, SaveDialog& d) {
   surface_text(hwnd, 8, 4, "<   OK   >", static_cast<int>(d.focus == 1 ? Role::ButtonFocused : Role::Button));
   surface_text(hwnd, 22, 4, "< Cancel >", static_cast<int>(d.focus == 2 ? Role::ButtonFocused : Role::Button));
   if (d.focus == 0) {
-    CreateCaret(hwnd, 0, 1, 1);
-    SetCaretPos(2 + static_cast<int>(d.cursor - first), 2);
+    // A cell on cell displays, a bar of the font's height on the pixel display.
+    const Metrics& m = metrics();
+    CreateCaret(hwnd, 0, std::max(1, m.cxFont / 4), m.cyFont);
+    SetCaretPos((2 + static_cast<int>(d.cursor - first)) * m.cxFont, 2 * m.cyFont);
     ShowCaret(hwnd);
   } else {
     DestroyCaret();
@@ -154,7 +156,8 @@ LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN: {
-      int x = LOWORD(lParam), y = HIWORD(lParam);
+      const Metrics& m = metrics();
+      int x = LOWORD(lParam) / std::max(1, m.cxFont), y = HIWORD(lParam) / std::max(1, m.cyFont);
       if (y == 4 && x >= 8 && x < 18) try_accept(d);
       else if (y == 4 && x >= 22 && x < 32) d.done = true;
       else if (y == 2) d.focus = 0;
@@ -194,7 +197,9 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   d.field.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
   d.cursor = d.field.size();
   const Metrics& m = metrics();
-  int width = std::min(m.cxScreen, kFieldWidth + 6), height = std::min(m.cyScreen, 9);
+  // Six lines of kFieldWidth + 4 characters inside the border and caption.
+  const int width = std::min(m.cxScreen, (kFieldWidth + 4) * std::max(1, m.cxFont) + 2 * m.cxBorder);
+  const int height = std::min(m.cyScreen, 6 * std::max(1, m.cyFont) + m.cyCaption + 2 * m.cyBorder);
   HWND opener = wm().active;
   HWND h = CreateWindow(kDialogClass, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, std::max(0, (m.cxScreen - width) / 2),

@@ -95,7 +95,9 @@ void client_rect_screen(const Window& w, RECT* r) { *r = layout_of(w).client; }
 void layout_changed(Window& w) {
   RECT c;
   client_rect_screen(w, &c);
-  int cw = c.right - c.left, ch = c.bottom - c.top;
+  // One cell per font cell; a remainder narrower than a cell shows the background.
+  const Metrics& m = metrics();
+  int cw = (c.right - c.left) / std::max(1, m.cxFont), ch = (c.bottom - c.top) / std::max(1, m.cyFont);
   if (cw != w.surface.width || ch != w.surface.height) {
     w.surface.resize(cw, ch);
     invalidate_client(w, nullptr, true);

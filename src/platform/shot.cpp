@@ -1,0 +1,34 @@
+// The composed screen saved in a file: a picture of the pixel desktop, the text of a cell one.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/desktop.h"
+#include "platform/desktop_state.h"
+#include "platform/display/pixel_display.h"
+#include "platform/pixel/pixel_compositor.h"
+
+namespace platform {
+
+bool save_shot(const std::string& path, std::string* why) {
+  Desktop& d = desk();
+  if (dynamic_cast<PixelDisplay*>(d.display.get())) {
+    present(true);  // what the screen shows now, the latest changes included
+    return write_png(d.pixels->shown(), path, why);
+  }
+  std::string text = screen_dump();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    *why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(path.c_str());
+    *why = "cannot write " + path;
+  }
+  return ok;
+}
+
+}  // namespace platform
