@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -198,6 +201,43 @@ struct Pattern {
 Pattern parse_pattern(const std::string& mask);
 bool match(const Pattern& p, const std::string& dos_name);   // dos_name: "NAME" or "NAME.EXT"
 bool match_dot_entry(const Pattern& p, bool dotdot);          // for "." and ".."
+
+// ---- copies moved in the kernel (kcopy.cpp) ----------------------------------------------
+// The bytes of src from src_at on, moved to dst from dst_at on by a thread of its own, ahead of
+// the writes that confirm them. dst must hold nothing past dst_at that it needs: bytes moved and
+// not confirmed are cut off again. While it runs, nothing else writes dst.
+class KernelCopy {
+ public:
+  // Null when no thread can be had.
+  static std::unique_ptr<KernelCopy> start(int src_fd, off_t src_at, int dst_fd, off_t dst_at);
+  ~KernelCopy();
+  KernelCopy(const KernelCopy&) = delete;
+  KernelCopy& operator=(const KernelCopy&) = delete;
+  // The next n bytes of dst are to be `in`: true when they were moved and are the same bytes,
+  // and then they are confirmed. False when the move did not reach them or the bytes differ;
+  // nothing is confirmed then, and the caller finishes and writes them itself.
+  bool confirm(const char* in, size_t n);
+  // Stops the move and cuts dst to the confirmed bytes; *end is where dst ends then. False
+  // when the cut failed.
+  bool finish(off_t* end);
+
+ private:
+  KernelCopy(int src, off_t src_at, int dst, off_t dst_at);
+  void move();  // the thread
+  const char* window(off_t at);  // the source mapped around `at`, null when it cannot be
+
+  int src_, dst_;
+  off_t src_at_, dst_at_;
+  pid_t owner_;  // the process whose thread moves
+  std::thread mover_;
+  std::mutex mu_;
+  std::condition_variable wake_;
+  off_t moved_ = 0, confirmed_ = 0;  // bytes from src_at_ / dst_at_ on
+  bool ended_ = false, stop_ = false, failed_ = false;
+  void* map_ = nullptr;
+  off_t map_at_ = 0;
+  size_t map_len_ = 0;
+};
 
 // ---- state reset --------------------------------------------------------------------------
 void close_all_handles();
