@@ -115,7 +115,7 @@ bool writable_by_owner(const std::string& host) {
 
 bool drive_ro(const Target& t) { return mapped(t.dir.drive)->read_only; }
 
-unsigned long long reads_made = 0;
+unsigned long long reads_made = 0, writes_made = 0, kcopies_made = 0;
 
 // Reads until n bytes, the end of the file or an error; the count read either way. *failed
 // tells an error from the end: the bytes before an error are good, but fewer than asked must
@@ -174,6 +174,7 @@ bool start_kernel_copy(Handle* h, int handle_no, const char* in, size_t n) {
   if (!src || src->size - last_read.at < kKernelCopyMin) return false;
   h->kcopy = KernelCopy::start(src->fd, last_read.at, h->fd, h->fd_pos);
   if (!h->kcopy) return false;
+  ++kcopies_made;
   static bool at_exit = false;
   if (!at_exit) at_exit = std::atexit(finish_kernel_copies) == 0;
   if (h->kcopy->confirm(in, n)) return true;
@@ -184,6 +185,8 @@ bool start_kernel_copy(Handle* h, int handle_no, const char* in, size_t n) {
 }  // namespace
 
 unsigned long long host_read_calls() { return reads_made; }
+unsigned long long host_write_calls() { return writes_made; }
+unsigned long long kernel_copies() { return kcopies_made; }
 
 void close_all_handles() {
   for (Handle& h : handles())
@@ -305,6 +308,7 @@ int write(int handle_no, const void* in_void, unsigned n) {
   last_read = LastRead{};
   size_t done = 0;
   while (done < n) {
+    ++writes_made;
     ssize_t r = ::write(h->fd, in + done, n - done);
     if (r > 0) {
       done += static_cast<size_t>(r);

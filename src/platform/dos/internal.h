@@ -244,6 +244,8 @@ void close_all_handles();
 void clear_searches();
 int searches_in_use();                 // walks held in the search pool (for tests)
 unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)
+unsigned long long host_write_calls();  // write(2) calls made for DOS writes (for tests)
+unsigned long long kernel_copies();     // kernel copies started (for tests)
 unsigned long long dir_reads();        // full directory reads made by list_dir (for tests)
 // True when host path `dir` (a directory) is the root or the current directory of a drive.
 bool is_root_or_cwd(const struct ::stat& st);

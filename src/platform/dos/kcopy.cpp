@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -27,7 +28,8 @@ constexpr size_t kStep = 8u << 20;     // one copy_file_range call
 constexpr off_t kAhead = 64 << 20;     // moved past the confirmed bytes at most
 constexpr size_t kWindow = 16u << 20;  // source bytes mapped at a time for the comparison
 
-thread_local sigjmp_buf* fault_guard = nullptr;
+// Set only around a guarded comparison; volatile and fenced, so the compiler keeps it there.
+thread_local sigjmp_buf* volatile fault_guard = nullptr;
 struct sigaction earlier_bus;
 
 // A fault inside a guarded comparison returns to it; any other goes to the earlier
@@ -58,7 +60,9 @@ void guard_faults() {
     return false;
   }
   fault_guard = &here;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   bool same = std::memcmp(a, b, n) == 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   fault_guard = nullptr;
   return same;
 }
