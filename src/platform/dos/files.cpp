@@ -133,6 +133,8 @@ size_t read_fd(Handle* h, char* out, size_t n, bool* failed) {
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
+    // A regular file read to the size it had when opened is at its end: no read to find it.
+    if (h->size > 0 && h->fd_pos + static_cast<off_t>(done) >= h->size) break;
   }
   h->fd_pos += static_cast<off_t>(done);
   return done;
@@ -226,22 +228,28 @@ int open(const char* path, int access) {
 
 int creat(const char* path, int mode) {
   Target t;
-  if (!resolve_target(path, &t) || t.is_dir_ref || t.blocked || drive_ro(t)) return -1;
-  int fd;
-  if (t.exists) {
+  if (!resolve_target(path, &t, false) || t.is_dir_ref || t.blocked || drive_ro(t)) return -1;
+  int fd = -1;
+  if (!t.exists) {
+    mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
+    fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
+    if (fd >= 0) {
+      note_added(t.dir.host, t.host_name, DT_REG);
+    } else {
+      // Perhaps a name another program made since the listing was read: read it again, and
+      // take the name as it shows now.
+      int err = errno;
+      forget_dir(t.dir.host);
+      if (err != EEXIST || !resolve_target(path, &t) || t.is_dir_ref || t.blocked || !t.exists) return -1;
+    }
+  }
+  if (fd < 0) {
     struct ::stat st;
     if (::stat(t.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     if (!(st.st_mode & S_IWUSR)) return -1;  // read-only: not truncated, even for root
     fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0 && errno == ELOOP)  // a link to a regular file: the file is meant
       fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  } else {
-    mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
-    fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
-    if (fd >= 0)
-      note_added(t.dir.host, t.host_name, DT_REG);
-    else
-      forget_dir(t.dir.host);  // perhaps a name we did not know of
   }
   if (fd < 0) return -1;
   quiet_file_size_limit();

@@ -180,8 +180,10 @@ struct Target {
 };
 // Resolves a path whose last part may not exist yet (a new name is made in lower case). Only an
 // entry listed under the DOS name exists: a host entry not shown under it is never reached.
-// False for a bad drive, a bad name, or a directory part that does not resolve.
-bool resolve_target(const char* path, Target* t);
+// False for a bad drive, a bad name, or a directory part that does not resolve. A name not
+// listed is looked for on the host (another program may have made it since the listing was
+// read) unless `probe` is false: then the caller's own exclusive create is the probe.
+bool resolve_target(const char* path, Target* t, bool probe = true);
 // Splits off the last part: everything up to the last '\' or '/' (after the drive) is the
 // directory. The last part is returned raw.
 void split_last(const std::string& rest, std::string* dir, std::string* last);

@@ -1,7 +1,9 @@
 // A small cache of directory listings. A cached listing is used only while the directory's
 // identity, change times and size are those recorded with it. Changes made through this layer
 // update the listing in place and record the directory as it is after the change, so a run of
-// creates or deletes costs no re-read.
+// creates or deletes costs no re-read. The record is taken by the next look at the directory,
+// which stats it anyway, rather than by a stat of its own after each change; a change by
+// another program in between is taken in with it, which the settling below catches.
 //
 // Time stamps are coarse: a change by another program in the same tick as a read, or in the
 // same tick as one of our own changes, could leave them as recorded. So a listing is "settled"
@@ -26,6 +28,7 @@ struct Cached {
   struct timespec mtime, ctime;
   off_t size;
   bool settled;
+  bool changed_by_us;  // the listing has our changes; the directory's record is to be taken anew
   std::shared_ptr<Listing> listing;
 };
 
@@ -61,6 +64,7 @@ void record(Cached* c, const struct ::stat& st, bool settled) {
   c->ctime = st.st_ctim;
   c->size = st.st_size;
   c->settled = settled;
+  c->changed_by_us = false;
 }
 
 std::list<Cached>::iterator cached(const std::string& host_dir) {
@@ -70,14 +74,10 @@ std::list<Cached>::iterator cached(const std::string& host_dir) {
   return c.end();
 }
 
-// After a change of ours: the directory as it is now, not yet settled.
+// After a change of ours: the directory is recorded as it is at the next look, not settled.
 void restamp(std::list<Cached>::iterator it) {
-  struct ::stat st;
-  if (::stat(it->dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    cache().erase(it);
-    return;
-  }
-  record(&*it, st, false);
+  it->changed_by_us = true;
+  it->settled = false;
 }
 
 }  // namespace
@@ -91,6 +91,7 @@ ListingPtr list_dir(const std::string& host_dir) {
   clock_gettime(CLOCK_REALTIME, &now);
   auto& c = cache();
   if (auto it = cached(host_dir); it != c.end()) {
+    if (it->changed_by_us && it->dev == st.st_dev && it->ino == st.st_ino) record(&*it, st, false);
     if (matches(*it, st) && (it->settled || !still_since(st, now))) {
       c.splice(c.begin(), c, it);
       return c.front().listing;
@@ -108,7 +109,7 @@ ListingPtr list_dir(const std::string& host_dir) {
   }
   ::closedir(d);
   auto listing = std::make_shared<Listing>(std::move(entries), alias_table(host_dir));
-  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, listing});
+  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing});
   record(&c.front(), st, still_since(st, now));
   if (c.size() > kCacheSize) c.pop_back();
   return listing;

@@ -83,7 +83,7 @@ void split_last(const std::string& rest, std::string* dir, std::string* last) {
   }
 }
 
-bool resolve_target(const char* path, Target* t) {
+bool resolve_target(const char* path, Target* t, bool probe) {
   *t = Target{};
   if (!path || !*path) return false;
   int drive;
@@ -107,7 +107,7 @@ bool resolve_target(const char* path, Target* t) {
   const Entry* e = listing->find_dos(t->canon);
   std::string fresh = lower(t->canon);
   struct ::stat st;
-  if (!e && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
+  if (!e && probe && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
     // The new name is there on the host: read the directory again in case another program
     // made it since the listing was read.
     forget_dir(t->dir.host);
