@@ -46,19 +46,24 @@ cp_copy_big() { cp "$work/src/big.bin" "$work/dst_cp/"; }
 tb_copy_many() { "$bin" --display=headless --script="$1" --drive "C:=$work/src/many" --drive "B:=$work/dst_tb"; }
 cp_copy_many() { (cd "$work/src/many" && cp -- * "$work/dst_cp/"); }
 
+fresh() {
+  rm -rf "$work/dst_tb" "$work/dst_cp"
+  mkdir -p "$work/dst_tb" "$work/dst_cp"
+}
+
 # pairs NAME TB_FUNCTION CP_FUNCTION SCRIPT CHECK: prints one line per pair and the summary;
 # leaves "median min" in $summary.
 pairs() {
   local name=$1 tb_fn=$2 cp_fn=$3 script=$4 check=$5 ratios=() tb cp_s
   for ((r = 0; r < runs; r++)); do
-    rm -rf "$work/dst_tb" "$work/dst_cp"
-    mkdir -p "$work/dst_tb" "$work/dst_cp"
+    # Each side starts from empty destinations: neither pays for the other's pages.
     if ((r % 2 == 0)); then
-      tb=$(seconds "$tb_fn" "$script"); cp_s=$(seconds "$cp_fn")
+      fresh; tb=$(seconds "$tb_fn" "$script"); "$check" || exit 1
+      fresh; cp_s=$(seconds "$cp_fn")
     else
-      cp_s=$(seconds "$cp_fn"); tb=$(seconds "$tb_fn" "$script")
+      fresh; cp_s=$(seconds "$cp_fn")
+      fresh; tb=$(seconds "$tb_fn" "$script"); "$check" || exit 1
     fi
-    "$check" || exit 1
     ratios+=("$(awk -v t="$tb" -v c="$cp_s" 'BEGIN { printf "%.3f", t / c }')")
     printf '  %s run %d: tarnbeck %s s   cp %s s   ratio %s\n' "$name" "$((r + 1))" "$tb" "$cp_s" "${ratios[-1]}"
   done

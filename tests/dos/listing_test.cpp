@@ -51,9 +51,9 @@ class ListingInPlace : public ::testing::Test {
         ASSERT_LT((*snap)[i - 1].dos, e.dos) << step;
       }
       ASSERT_TRUE(present_.count(e.host)) << step;
-      const Entry* by_host = l.find_host(e.host);
+      std::optional<Entry> by_host = l.find_host(e.host);
       ASSERT_TRUE(by_host && by_host->dos == e.dos) << step << " host " << e.host;
-      const Entry* by_dos = l.find_dos(e.dos);
+      std::optional<Entry> by_dos = l.find_dos(e.dos);
       ASSERT_TRUE(by_dos && by_dos->host == e.host) << step << " dos " << e.dos;
       // A name of the alias form shown once is shown for no other host name later. (A plain
       // name is the host name itself, case aside.)
@@ -82,9 +82,9 @@ class ListingInPlace : public ::testing::Test {
     }
     // Every name shown before still finds its own host name, or nothing.
     for (const auto& [dos, host] : shown_) {
-      const Entry* e = l.find_dos(dos);
+      std::optional<Entry> e = l.find_dos(dos);
       ASSERT_TRUE(!e || e->host == host) << step << ": " << dos << " finds " << e->host << ", not " << host;
-      ASSERT_EQ(e != nullptr, present_.count(host) == 1) << step << " " << dos;
+      ASSERT_EQ(e.has_value(), present_.count(host) == 1) << step << " " << dos;
     }
     // Read again (the cache let it go): the same names.
     Listing again(present_entries(), table);
@@ -162,12 +162,12 @@ TEST(ListingAliases, TheReportedCaseKeepsEveryNumber) {
   EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
   EXPECT_EQ(l.find_dos("REPORT~3.HTM")->host, "report-3526.html");
   ASSERT_TRUE(l.remove("report-1814.html"));
-  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);  // retired
+  EXPECT_FALSE(l.find_dos("REPORT~1.HTM"));  // retired
   EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
   // A newcomer, even one that sorts first, takes a number never used.
   ASSERT_TRUE(l.add("report-0001.html", DT_REG));
   EXPECT_EQ(l.find_host("report-0001.html")->dos, "REPORT~4.HTM");
-  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);
+  EXPECT_FALSE(l.find_dos("REPORT~1.HTM"));
   // The same host name back again is the same entry to the user: it takes its own alias back.
   ASSERT_TRUE(l.add("report-1814.html", DT_REG));
   EXPECT_EQ(l.find_host("report-1814.html")->dos, "REPORT~1.HTM");
@@ -178,12 +178,12 @@ TEST(ListingAliases, ATwinThatShowsAsItselfAgainIsStillReachedByItsAlias) {
   Listing l({Entry{"", "a.txt", DT_REG}, Entry{"", "A.TXT", DT_REG}}, table);
   EXPECT_EQ(l.find_host("A.TXT")->dos, "A~1.TXT");
   EXPECT_EQ(l.find_host("a.txt")->dos, "A~2.TXT");
-  EXPECT_EQ(l.find_dos("A.TXT"), nullptr);
+  EXPECT_FALSE(l.find_dos("A.TXT"));
   EXPECT_TRUE(l.name_blocked("A.TXT"));
   ASSERT_TRUE(l.remove("A.TXT"));
   EXPECT_EQ(l.find_host("a.txt")->dos, "A.TXT");
   EXPECT_EQ(l.find_dos("A~2.TXT")->host, "a.txt");
-  EXPECT_EQ(l.find_dos("A~1.TXT"), nullptr);
+  EXPECT_FALSE(l.find_dos("A~1.TXT"));
   EXPECT_FALSE(l.name_blocked("B.TXT"));
   // A retired alias may not come back as a new plain file of another host name.
   EXPECT_TRUE(l.name_blocked("A~1.TXT"));

@@ -7,10 +7,13 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -96,21 +99,66 @@ void forget_alias_tables();  // a new run begins (unmap_all)
 // host-name order) and sorts them by DOS name.
 void assign_dos_names(std::vector<Entry>* entries);
 
+// A DOS name as a fixed key: "NAME.EXT" upper case, at most 12 characters, NUL-padded, so that
+// its byte order is the order of the names.
+struct DosKey {
+  char s[12];
+  static bool make(const std::string& name, DosKey* out);  // false when longer than 12
+  std::string str() const;
+  bool operator<(const DosKey& o) const { return std::memcmp(s, o.s, sizeof s) < 0; }
+  bool operator==(const DosKey& o) const { return std::memcmp(s, o.s, sizeof s) == 0; }
+};
+
+// Where a host name lies in a listing's names, and what the entry is.
+struct NameSlot {
+  uint32_t at = 0;
+  uint16_t len = 0;
+  unsigned char dtype = 0;
+  bool aliased = false;
+};
+
+// The host names of a directory as read: every name in one string, one slot each.
+struct HostNames {
+  std::string names;
+  std::vector<NameSlot> slots;
+};
+
+// Every entry of a listing in DOS name order, as it was when taken: 20 bytes an entry, the host
+// names shared with the listing (whose names are only ever appended to).
+class ListingSnapshot {
+ public:
+  static std::shared_ptr<const ListingSnapshot> of(const Entry& e);  // one entry
+  size_t size() const { return rows_.size(); }
+  Entry operator[](size_t i) const;
+  bool operator==(const ListingSnapshot& o) const;
+
+ private:
+  friend class Listing;
+  struct Row {
+    DosKey dos;
+    NameSlot host;
+  };
+  std::vector<Row> rows_;
+  std::shared_ptr<const std::string> names_;
+};
+
 // One directory's entries with their DOS names ("." and ".." are not in it), changed in place
 // one entry at a time by the changes this layer makes. A host name shows as itself when it is a
 // plain name, no other host name here has its canonical form (case aside), and the run gave
 // that name to no other host name; every other host name shows under its alias from the
 // directory's AliasTable, given in host-name order when the listing is made. A change touches
 // only the entry itself and the host names of its canonical form: lookups and changes cost
-// O(log n), and nothing is ever renumbered.
+// O(log n), and nothing is ever renumbered. Kept compactly (a small fixed record an entry, the
+// host names in one string), since up to eight directories of any size stay cached.
 class Listing {
  public:
-  using Snapshot = std::shared_ptr<const std::vector<Entry>>;
+  using Snapshot = std::shared_ptr<const ListingSnapshot>;
   Listing(std::vector<Entry> hosts, std::shared_ptr<AliasTable> aliases);
+  Listing(HostNames hosts, std::shared_ptr<AliasTable> aliases);
   // The entry listed under this name, else the entry still here that the run gave it to (an
   // alias of a host name that shows as itself again). A retired name finds nothing.
-  const Entry* find_dos(const std::string& canon) const;
-  const Entry* find_host(const std::string& host) const;
+  std::optional<Entry> find_dos(const std::string& canon) const;
+  std::optional<Entry> find_host(const std::string& host) const;
   // True when a new entry made under this canonical name (in lower case on the host) would not
   // show under it: host names of that form are here under aliases, or the run gave the name to
   // another host name.
@@ -127,6 +175,13 @@ class Listing {
     std::string host;
     unsigned char dtype;
   };
+  std::string_view host_of(const NameSlot& n) const { return std::string_view(*names_).substr(n.at, n.len); }
+  Entry entry(const DosKey& dos, const NameSlot& n) const;
+  // The slot listed for this host name, or null.
+  const std::pair<const DosKey, NameSlot>* slot_of_host(const std::string& host) const;
+  NameSlot intern(const std::string& host, unsigned char dtype, bool aliased);
+  void drop(std::map<DosKey, NameSlot>::iterator it);
+  void list(const std::string& dos, NameSlot slot);
   // The host names of a canonical form, listed as they are now.
   std::vector<Member> members_of(const std::string& canon) const;
   // Lists the members of a canonical form anew: as itself for a lone member that may show so,
@@ -134,7 +189,11 @@ class Listing {
   void settle(const std::string& canon, const std::vector<Member>& members, std::vector<Member>* later);
   void list_alias(const Member& m);
 
-  std::map<std::string, Entry> by_dos_;
+  std::map<DosKey, NameSlot> by_dos_;
+  // The host names, appended to and never changed in place: snapshots share it. Names of
+  // entries gone are dead bytes, dropped by making a new string once they are most of it.
+  std::shared_ptr<std::string> names_;
+  size_t dead_ = 0;
   // Plain host names that show under aliases, by canonical form.
   std::unordered_map<std::string, std::vector<std::string>> hidden_;
   std::shared_ptr<AliasTable> aliases_;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstring>
 #include <list>
 
 #include "platform/dos/internal.h"
@@ -101,14 +102,16 @@ ListingPtr list_dir(const std::string& host_dir) {
   DIR* d = ::opendir(host_dir.c_str());
   if (!d) return nullptr;
   ++reads_made;
-  std::vector<Entry> entries;
+  HostNames hosts;
   while (struct dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
       continue;
-    entries.push_back(Entry{"", e->d_name, e->d_type});
+    size_t len = std::strlen(e->d_name);
+    hosts.slots.push_back(NameSlot{static_cast<uint32_t>(hosts.names.size()), static_cast<uint16_t>(len), e->d_type, false});
+    hosts.names.append(e->d_name, len);
   }
   ::closedir(d);
-  auto listing = std::make_shared<Listing>(std::move(entries), alias_table(host_dir));
+  auto listing = std::make_shared<Listing>(std::move(hosts), alias_table(host_dir));
   c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing});
   record(&c.front(), st, still_since(st, now));
   if (c.size() > kCacheSize) c.pop_back();

@@ -61,7 +61,7 @@ bool resolve_dir(int drive, const std::string& rest, DirRef* out) {
     if (!cut_dos_name(part, &canon)) return false;
     ListingPtr listing = list_dir(host);
     if (!listing) return false;
-    const Entry* e = listing->find_dos(canon);
+    std::optional<Entry> e = listing->find_dos(canon);
     if (!e || !is_directory(host, *e)) return false;
     parts.push_back(e->host);
     host = join(host, e->host);
@@ -104,7 +104,7 @@ bool resolve_target(const char* path, Target* t, bool probe) {
   if (!canon_dos_name(last, &t->canon)) return false;
   ListingPtr listing = list_dir(t->dir.host);
   if (!listing) return false;
-  const Entry* e = listing->find_dos(t->canon);
+  std::optional<Entry> e = listing->find_dos(t->canon);
   std::string fresh = lower(t->canon);
   struct ::stat st;
   if (!e && probe && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {

@@ -153,7 +153,7 @@ bool step(Search* s, Found* f) {
   }
   const auto& entries = *s->entries;
   while (s->pos - s->dots < entries.size()) {
-    const Entry& e = entries[s->pos - s->dots];
+    const Entry e = entries[s->pos - s->dots];
     ++s->pos;
     if (!match(s->pattern, e.dos)) continue;
     if (fill(join(s->dir_host, e.host), e.host, e.dos, false, s->attrib, ro, f)) return true;
@@ -188,9 +188,9 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
   Listing::Snapshot entries;
   std::string exact;
   if (exact_name(pattern, &exact)) {
-    const Entry* e = listing->find_dos(exact);
+    std::optional<Entry> e = listing->find_dos(exact);
     if (!e) return 2;
-    entries = std::make_shared<const std::vector<Entry>>(1, *e);
+    entries = ListingSnapshot::of(*e);
   } else {
     entries = listing->snapshot();
   }
