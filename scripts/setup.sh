@@ -4,7 +4,7 @@
 set -euo pipefail
 
 tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev tmux clang libclang-rt-14-dev)
+tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev tmux clang libclang-rt-14-dev time)
 
 tb_missing_packages() {
   local p

@@ -130,6 +130,8 @@ class ListingSnapshot {
   static std::shared_ptr<const ListingSnapshot> of(const Entry& e);  // one entry
   size_t size() const { return rows_.size(); }
   Entry operator[](size_t i) const;
+  std::string dos(size_t i) const { return rows_[i].dos.str(); }
+  std::string_view host(size_t i) const { return std::string_view(*names_).substr(rows_[i].host.at, rows_[i].host.len); }
   bool operator==(const ListingSnapshot& o) const;
 
  private:

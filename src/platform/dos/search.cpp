@@ -153,10 +153,11 @@ bool step(Search* s, Found* f) {
   }
   const auto& entries = *s->entries;
   while (s->pos - s->dots < entries.size()) {
-    const Entry e = entries[s->pos - s->dots];
-    ++s->pos;
-    if (!match(s->pattern, e.dos)) continue;
-    if (fill(join(s->dir_host, e.host), e.host, e.dos, false, s->attrib, ro, f)) return true;
+    size_t i = s->pos++ - s->dots;
+    std::string dos = entries.dos(i);
+    if (!match(s->pattern, dos)) continue;
+    std::string host(entries.host(i));
+    if (fill(join(s->dir_host, host), host, dos, false, s->attrib, ro, f)) return true;
   }
   return false;
 }
