@@ -106,6 +106,9 @@ std::string host_cwd();
 // can exist (bad drive, bad name, a part that does not resolve, a name not listed whose host
 // entry shows under an alias).
 std::string host_path(const char* dos_path);
+// True when both DOS paths name one existing host file: the same inode, whatever the spelling,
+// alias or link. A path that names nothing listed is no file, and costs no look at the host.
+bool same_file(const char* a, const char* b);
 
 // ---- search --------------------------------------------------------------------------------
 int findfirst(const char* path, ffblk* info, int attrib);  // 0 = found

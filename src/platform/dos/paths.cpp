@@ -135,4 +135,13 @@ std::string host_path(const char* dos_path) {
   return t.host;
 }
 
+bool same_file(const char* a, const char* b) {
+  detail::Target ta, tb;
+  if (!detail::resolve_target(a, &ta) || !ta.exists || ta.blocked) return false;
+  if (!detail::resolve_target(b, &tb) || !tb.exists || tb.blocked) return false;
+  struct ::stat sa, sb;
+  if (::stat(ta.host.c_str(), &sa) != 0 || ::stat(tb.host.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace dos
