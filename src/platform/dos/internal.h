@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -105,8 +106,24 @@ struct DosKey {
   char s[12];
   static bool make(const std::string& name, DosKey* out);  // false when longer than 12
   std::string str() const;
-  bool operator<(const DosKey& o) const { return std::memcmp(s, o.s, sizeof s) < 0; }
+  // Byte order through two big-endian words: no call per comparison in a lookup.
+  bool operator<(const DosKey& o) const {
+    uint64_t a = word8(s), b = word8(o.s);
+    return a != b ? a < b : word4(s + 8) < word4(o.s + 8);
+  }
   bool operator==(const DosKey& o) const { return std::memcmp(s, o.s, sizeof s) == 0; }
+
+ private:
+  static uint64_t word8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+  }
+  static uint32_t word4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+  }
 };
 
 // Where a host name lies in a listing's names, and what the entry is.
