@@ -192,3 +192,38 @@ TEST(ListingAliases, ATwinThatShowsAsItselfAgainIsStillReachedByItsAlias) {
 }
 
 }  // namespace
+
+// Names of entries gone are dropped from the listing's string once they are most of it; the
+// entries left, and snapshots taken before, still read their own names.
+TEST(ListingNames, DroppingDeadNamesKeepsEveryEntryAndEarlierSnapshots) {
+  auto table = std::make_shared<AliasTable>();
+  std::vector<Entry> start;
+  auto plain = [](int k) { return "f" + std::to_string(10000 + k) + ".txt"; };
+  auto longer = [](int k) { return "Long Name " + std::to_string(k) + ".text"; };
+  for (int k = 0; k < 2000; ++k) start.push_back(Entry{"", k % 2 ? longer(k) : plain(k), DT_REG});
+  Listing l(start, table);
+  auto before = l.snapshot();
+  ASSERT_EQ(before->size(), 2000u);
+  std::map<std::string, std::string> dos_of;  // host name -> DOS name, as first shown
+  for (size_t i = 0; i < before->size(); ++i) dos_of[(*before)[i].host] = (*before)[i].dos;
+  for (int k = 0; k < 1800; ++k) ASSERT_TRUE(l.remove(k % 2 ? longer(k) : plain(k)));
+  for (int k = 2000; k < 2100; ++k) ASSERT_TRUE(l.add(longer(k), DT_REG));
+  ASSERT_EQ(l.size(), 300u);
+  for (int k = 1800; k < 2000; ++k) {
+    std::string host = k % 2 ? longer(k) : plain(k);
+    auto e = l.find_host(host);
+    ASSERT_TRUE(e) << host;
+    EXPECT_EQ(e->dos, dos_of[host]);
+    auto back = l.find_dos(e->dos);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->host, host);
+  }
+  for (int k = 2000; k < 2100; ++k) ASSERT_TRUE(l.find_host(longer(k))) << k;
+  // The snapshot taken first is the directory as it was then.
+  ASSERT_EQ(before->size(), 2000u);
+  for (size_t i = 0; i < before->size(); ++i) EXPECT_EQ(dos_of[(*before)[i].host], (*before)[i].dos);
+  EXPECT_EQ(dos_of.size(), 2000u);
+  // A removed alias is retired: the same host name back takes its own alias again.
+  ASSERT_TRUE(l.add(longer(1), DT_REG));
+  EXPECT_EQ(l.find_host(longer(1))->dos, dos_of[longer(1)]);
+}
