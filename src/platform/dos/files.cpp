@@ -144,7 +144,7 @@ size_t read_fd(Handle* h, char* out, size_t n, bool* failed) {
 void drop_read_ahead(Handle* h) {
   if (h->pos < h->len) {
     h->fd_pos -= static_cast<off_t>(h->len - h->pos);
-    ::lseek(h->fd, h->fd_pos, SEEK_SET);
+    ::lseek(h->fd, -static_cast<off_t>(h->len - h->pos), SEEK_CUR);
   }
   h->pos = h->len = 0;
 }
