@@ -168,17 +168,23 @@ TEST_F(DosDir, ACopyStoppedAfterSomeBlocksHoldsExactlyThoseBlocks) {
 TEST_F(DosDir, AProcessEndingMidCopyLeavesExactlyTheBlocksWritten) {
   std::string data = pattern_bytes(kLarge);
   make_file("src.bin", data);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    CopyRun run = copy_blocks("src.bin", "dst.bin", [](int k, char*, int) { return k < 4; }, false);
-    std::exit(run.result == 4 ? 0 : 1);  // the handles are still open
+  for (bool through_exit : {true, false}) {
+    SCOPED_TRACE(through_exit ? "exit" : "settle_writes, then _exit");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CopyRun run = copy_blocks("src.bin", "dst.bin", [](int k, char*, int) { return k < 4; }, false);
+      int code = run.result == 4 ? 0 : 1;  // the handles are still open
+      if (through_exit) std::exit(code);
+      dos::settle_writes();
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(content("dst.bin") == data.substr(0, 4 * kBlock));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(content("dst.bin") == data.substr(0, 4 * kBlock));
 }
 
 TEST_F(DosDir, AFullDiskMidCopyGivesTheShortCountAndKeepsThePartialFile) {

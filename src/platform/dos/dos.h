@@ -170,6 +170,9 @@ int write(int handle, const void* buf, unsigned n);  // count (short when the di
 int close(int handle);
 int unlink(const char* path);
 int rename(const char* oldname, const char* newname);
+// Cuts every file whose copy is still being moved ahead of its writes back to the bytes its
+// writes made: for a process about to end without closing its files (exit() does it itself).
+void settle_writes();
 
 // Kernel file calls of the Save Buffer path: DOS names, raw bytes.
 constexpr int HFILE_ERROR = -1;

@@ -331,6 +331,8 @@ int write(int handle_no, const void* in_void, unsigned n) {
   return static_cast<int>(done);
 }
 
+void settle_writes() { finish_kernel_copies(); }
+
 int close(int handle_no) {
   Handle* h = handle(handle_no);
   if (!h) return -1;
