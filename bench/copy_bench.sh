@@ -5,14 +5,16 @@
 # times, the median and the smallest ratio, then one line per figure for the table:
 #   RATIO name median min goal
 # The program runs headless on a script; its start-up is part of its time.
-#   bench/copy_bench.sh [BINARY]     (default build/tarnbeck; BIG_MB=1024 FILES=10000 RUNS=5)
+#   bench/copy_bench.sh [BINARY]     (default build/tarnbeck; BIG_MB=1024 FILES=10000 RUNS=5,
+#                                     SMALL_RUNS=9 for the small files, whose pairs are cheap)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/tarnbeck}
 big_mb=${BIG_MB:-1024}
 files=${FILES:-10000}
-runs=${RUNS:-5}
+big_runs=${RUNS:-5}
+small_runs=${SMALL_RUNS:-9}
 [ -x "$bin" ] || { echo "copy_bench: no program at $bin (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_copy_bench.XXXXXX")
@@ -54,7 +56,7 @@ fresh() {
 # pairs NAME TB_FUNCTION CP_FUNCTION SCRIPT CHECK: prints one line per pair and the summary;
 # leaves "median min" in $summary.
 pairs() {
-  local name=$1 tb_fn=$2 cp_fn=$3 script=$4 check=$5 ratios=() tb cp_s
+  local name=$1 tb_fn=$2 cp_fn=$3 script=$4 check=$5 runs=$6 ratios=() tb cp_s
   for ((r = 0; r < runs; r++)); do
     # Each side starts from empty destinations: neither pays for the other's pages.
     if ((r % 2 == 0)); then
@@ -81,11 +83,12 @@ check_many() {
   [ "$got" -eq "$files" ] || { echo "copy_bench: copied $got of $files files" >&2; return 1; }
 }
 
-pairs "copy of a ${big_mb} MB file" tb_copy_big cp_copy_big "$(script_for 'copy big.bin b:\\')" check_big
+pairs "copy of a ${big_mb} MB file" tb_copy_big cp_copy_big "$(script_for 'copy big.bin b:\\')" check_big "$big_runs"
 big=$summary
-pairs "copy *.* of ${files} files" tb_copy_many cp_copy_many "$(script_for 'copy *.* b:\\')" check_many
+pairs "copy *.* of ${files} files" tb_copy_many cp_copy_many "$(script_for 'copy *.* b:\\')" check_many "$small_runs"
 many=$summary
-pairs "copy *.* /Q of ${files} files" tb_copy_many cp_copy_many "$(script_for 'copy *.* b:\\ /Q')" check_many
+pairs "copy *.* /Q of ${files} files" tb_copy_many cp_copy_many "$(script_for 'copy *.* b:\\ /Q')" check_many \
+  "$small_runs"
 
 echo "RATIO copy-${big_mb}MB $big 1.05"
 echo "RATIO copy-small $many 1.10"

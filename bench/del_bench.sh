@@ -4,13 +4,13 @@
 # each; printed are the times, the median and smallest ratio, then one line for the table:
 #   RATIO name median min goal
 # The program runs headless on a script; its start-up is part of its time.
-#   bench/del_bench.sh [BINARY]     (default build/tarnbeck; FILES=10000 RUNS=5)
+#   bench/del_bench.sh [BINARY]     (default build/tarnbeck; FILES=10000 RUNS=9)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/tarnbeck}
 files=${FILES:-10000}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 [ -x "$bin" ] || { echo "del_bench: no program at $bin (build it first)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_del_bench.XXXXXX")
