@@ -229,9 +229,27 @@ Listing::Snapshot Listing::snapshot() const {
 }
 
 bool Listing::add(const std::string& host, unsigned char dtype) {
-  if (host.empty() || slot_of_host(host)) return false;
-  snapshot_.reset();
+  if (host.empty()) return false;
   std::string canon;
+  DosKey key;
+  // The common case in one lookup: a plain name that no host name here shares, that has no
+  // alias and whose spelling the run gave to no one else shows as itself.
+  if (plain_name(host, &canon) && DosKey::make(canon, &key) && !aliases_->alias_of(host) &&
+      !hidden_.count(canon)) {
+    const std::string* held = aliases_->holder(canon);
+    if (!held || *held == host) {
+      auto [it, fresh] = by_dos_.try_emplace(key);
+      if (fresh) {
+        if (canon.find('~') != std::string::npos) aliases_->hold(canon, host);
+        it->second = intern(host, dtype, false);
+        snapshot_.reset();
+        return true;
+      }
+      if (host_of(it->second) == host) return false;  // there already
+    }
+  }
+  if (slot_of_host(host)) return false;
+  snapshot_.reset();
   if (plain_name(host, &canon)) {
     std::vector<Member> members = members_of(canon);
     members.push_back(Member{host, dtype});
