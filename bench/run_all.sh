@@ -9,7 +9,7 @@
 # only into BUILD_DIR. Large data is made under $TMPDIR (or /tmp) and removed afterwards; the
 # whole run takes a few minutes.
 #
-# The convention every benchmark script keeps: its last line of output is
+# The convention every benchmark script keeps: it ends with one line per figure it measures,
 #   RATIO NAME MEDIAN MIN GOAL
 # NAME one word naming the figure, MEDIAN and MIN the median and the minimum over its paired
 # runs (a ratio ours / host's, or a count where the figure is one), GOAL the bound it should
@@ -42,11 +42,11 @@ done
 # printed after these, with their own goal.
 rows=(
   "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|6.4x|<=1.5"
-  "copy_1gb|copy of a 1 GB file vs cp|1.8-1.9x|<=1.05"
+  "copy-1024MB|copy of a 1 GB file vs cp|1.8-1.9x|<=1.05"
   "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|48|<=16"
-  "copy_small|copy *.* of 10,000 small files vs cp|1.45x|<=1.1"
-  "dir_rss_mb|peak RSS of one dir of 100,000 files (MB)|29.7|<=16"
-  "dir_rss_ls|  the same dir's time vs ls -l|0.65x|<=0.7"
+  "copy-small|copy *.* of 10,000 small files vs cp|1.45x|<=1.1"
+  "dir-100000-rss-MB|peak RSS of one dir of 100,000 files (MB)|29.7|<=16"
+  "dir-100000|  the same dir's time vs ls -l|0.65x|<=0.7"
   "idle_syscalls|system calls per idle timer wake-up, no child running|5|<=1"
 )
 
@@ -74,19 +74,19 @@ for step in "${steps[@]}"; do
   # shellcheck disable=SC2086
   "$here"/$step 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
-  last=$(tail -n 1 "$log")
+  figures=$(grep '^RATIO ' "$log")
   rm -f "$log"
   if [ "$rc" -ne 0 ]; then
     echo "(failed: exit status $rc)"
     status=1
     continue
   fi
-  if [[ $last != RATIO\ * ]]; then
-    echo "(no RATIO line at the end: the figure is left out of the table)"
+  if [ -z "$figures" ]; then
+    echo "(no RATIO line: the figure is left out of the table)"
     status=1
     continue
   fi
-  echo "$last" >>"$results"
+  echo "$figures" >>"$results"
 done
 
 # Whether MEDIAN meets "<=X".

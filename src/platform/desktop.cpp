@@ -7,6 +7,7 @@
 
 #include "platform/display/headless.h"
 #include "platform/display/pixel_display.h"
+#include "platform/dos/dos.h"
 #include "platform/heap.h"
 #include "platform/wm/modal.h"
 #include "platform/compositor.h"
@@ -140,6 +141,7 @@ void desktop_finish() {
   Desktop& d = desk();
   if (d.finished) return;
   d.finished = true;
+  dos::settle_writes();  // a copy ended part-way keeps only the bytes written
   if (d.display) d.display->restore();
   if (d.dump_at_end) write_stdout(dump_text());
   program_end_all();

@@ -113,15 +113,7 @@ void make_actual_names(const char* found, const char* src, const char* dest, cha
   dos::fnmerge(actual_dest, ddrive, ddir, dfile, dext);
 }
 
-bool same_host_file(const char* a, const char* b) {
-  std::string ha = dos::host_path(a);
-  std::string hb = dos::host_path(b);
-  if (ha.empty() || hb.empty()) return false;
-  struct stat sa {
-  }, sb{};
-  if (::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
+bool same_host_file(const char* a, const char* b) { return dos::same_file(a, b); }
 
 bool reaches_file(const char* name) {
   std::string h = dos::host_path(name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -229,6 +230,31 @@ TEST_F(DosDir, AnExactNameIsFoundInAnyCaseAndAMissTakesNoSearchSlot) {
   EXPECT_NE(dos::findfirst("nothere.txt", &f, 0), 0);
   EXPECT_NE(dos::findfirst("plain", &f, 0), 0);
   EXPECT_EQ(dos::findnext(&walks[0]), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A name another program makes right after one of our own changes may not show in the
+// directory's time stamps; creat of that name still takes the file that is there, never a
+// second one beside it.
+TEST_F(DosDir, CreatOfANameJustMadeOnTheHostReusesIt) {
+  for (int i = 0; i < 20; ++i) {
+    std::string ours = "OURS" + std::to_string(i) + ".TXT", theirs = "late" + std::to_string(i) + ".txt";
+    ASSERT_TRUE(make(ours));
+    make_file(theirs, "theirs");  // at once: most often in the same clock tick
+    int h = dos::creat(dos::detail::upper(theirs).c_str(), kIWrite);
+    ASSERT_GE(h, 0) << theirs;
+    EXPECT_EQ(dos::write(h, "ours", 4), 4);
+    EXPECT_EQ(dos::close(h), 0);
+    EXPECT_EQ(content(theirs), "ours");
+    EXPECT_FALSE(exists(dos::detail::upper(theirs)));
+  }
+  // Each shows once, as itself.
+  std::string listed = names("LATE*.*");
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), ' '), 19) << listed;
+  EXPECT_EQ(listed.find('~'), std::string::npos) << listed;
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ class ListingInPlace : public ::testing::Test {
         ASSERT_LT((*snap)[i - 1].dos, e.dos) << step;
       }
       ASSERT_TRUE(present_.count(e.host)) << step;
-      const Entry* by_host = l.find_host(e.host);
+      std::optional<Entry> by_host = l.find_host(e.host);
       ASSERT_TRUE(by_host && by_host->dos == e.dos) << step << " host " << e.host;
-      const Entry* by_dos = l.find_dos(e.dos);
+      std::optional<Entry> by_dos = l.find_dos(e.dos);
       ASSERT_TRUE(by_dos && by_dos->host == e.host) << step << " dos " << e.dos;
       // A name of the alias form shown once is shown for no other host name later. (A plain
       // name is the host name itself, case aside.)
@@ -82,9 +82,9 @@ class ListingInPlace : public ::testing::Test {
     }
     // Every name shown before still finds its own host name, or nothing.
     for (const auto& [dos, host] : shown_) {
-      const Entry* e = l.find_dos(dos);
+      std::optional<Entry> e = l.find_dos(dos);
       ASSERT_TRUE(!e || e->host == host) << step << ": " << dos << " finds " << e->host << ", not " << host;
-      ASSERT_EQ(e != nullptr, present_.count(host) == 1) << step << " " << dos;
+      ASSERT_EQ(e.has_value(), present_.count(host) == 1) << step << " " << dos;
     }
     // Read again (the cache let it go): the same names.
     Listing again(present_entries(), table);
@@ -162,12 +162,12 @@ TEST(ListingAliases, TheReportedCaseKeepsEveryNumber) {
   EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
   EXPECT_EQ(l.find_dos("REPORT~3.HTM")->host, "report-3526.html");
   ASSERT_TRUE(l.remove("report-1814.html"));
-  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);  // retired
+  EXPECT_FALSE(l.find_dos("REPORT~1.HTM"));  // retired
   EXPECT_EQ(l.find_dos("REPORT~2.HTM")->host, "report-2648.html");
   // A newcomer, even one that sorts first, takes a number never used.
   ASSERT_TRUE(l.add("report-0001.html", DT_REG));
   EXPECT_EQ(l.find_host("report-0001.html")->dos, "REPORT~4.HTM");
-  EXPECT_EQ(l.find_dos("REPORT~1.HTM"), nullptr);
+  EXPECT_FALSE(l.find_dos("REPORT~1.HTM"));
   // The same host name back again is the same entry to the user: it takes its own alias back.
   ASSERT_TRUE(l.add("report-1814.html", DT_REG));
   EXPECT_EQ(l.find_host("report-1814.html")->dos, "REPORT~1.HTM");
@@ -178,12 +178,12 @@ TEST(ListingAliases, ATwinThatShowsAsItselfAgainIsStillReachedByItsAlias) {
   Listing l({Entry{"", "a.txt", DT_REG}, Entry{"", "A.TXT", DT_REG}}, table);
   EXPECT_EQ(l.find_host("A.TXT")->dos, "A~1.TXT");
   EXPECT_EQ(l.find_host("a.txt")->dos, "A~2.TXT");
-  EXPECT_EQ(l.find_dos("A.TXT"), nullptr);
+  EXPECT_FALSE(l.find_dos("A.TXT"));
   EXPECT_TRUE(l.name_blocked("A.TXT"));
   ASSERT_TRUE(l.remove("A.TXT"));
   EXPECT_EQ(l.find_host("a.txt")->dos, "A.TXT");
   EXPECT_EQ(l.find_dos("A~2.TXT")->host, "a.txt");
-  EXPECT_EQ(l.find_dos("A~1.TXT"), nullptr);
+  EXPECT_FALSE(l.find_dos("A~1.TXT"));
   EXPECT_FALSE(l.name_blocked("B.TXT"));
   // A retired alias may not come back as a new plain file of another host name.
   EXPECT_TRUE(l.name_blocked("A~1.TXT"));
@@ -192,3 +192,38 @@ TEST(ListingAliases, ATwinThatShowsAsItselfAgainIsStillReachedByItsAlias) {
 }
 
 }  // namespace
+
+// Names of entries gone are dropped from the listing's string once they are most of it; the
+// entries left, and snapshots taken before, still read their own names.
+TEST(ListingNames, DroppingDeadNamesKeepsEveryEntryAndEarlierSnapshots) {
+  auto table = std::make_shared<AliasTable>();
+  std::vector<Entry> start;
+  auto plain = [](int k) { return "f" + std::to_string(10000 + k) + ".txt"; };
+  auto longer = [](int k) { return "Long Name " + std::to_string(k) + ".text"; };
+  for (int k = 0; k < 2000; ++k) start.push_back(Entry{"", k % 2 ? longer(k) : plain(k), DT_REG});
+  Listing l(start, table);
+  auto before = l.snapshot();
+  ASSERT_EQ(before->size(), 2000u);
+  std::map<std::string, std::string> dos_of;  // host name -> DOS name, as first shown
+  for (size_t i = 0; i < before->size(); ++i) dos_of[(*before)[i].host] = (*before)[i].dos;
+  for (int k = 0; k < 1800; ++k) ASSERT_TRUE(l.remove(k % 2 ? longer(k) : plain(k)));
+  for (int k = 2000; k < 2100; ++k) ASSERT_TRUE(l.add(longer(k), DT_REG));
+  ASSERT_EQ(l.size(), 300u);
+  for (int k = 1800; k < 2000; ++k) {
+    std::string host = k % 2 ? longer(k) : plain(k);
+    auto e = l.find_host(host);
+    ASSERT_TRUE(e) << host;
+    EXPECT_EQ(e->dos, dos_of[host]);
+    auto back = l.find_dos(e->dos);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->host, host);
+  }
+  for (int k = 2000; k < 2100; ++k) ASSERT_TRUE(l.find_host(longer(k))) << k;
+  // The snapshot taken first is the directory as it was then.
+  ASSERT_EQ(before->size(), 2000u);
+  for (size_t i = 0; i < before->size(); ++i) EXPECT_EQ(dos_of[(*before)[i].host], (*before)[i].dos);
+  EXPECT_EQ(dos_of.size(), 2000u);
+  // A removed alias is retired: the same host name back takes its own alias again.
+  ASSERT_TRUE(l.add(longer(1), DT_REG));
+  EXPECT_EQ(l.find_host(longer(1))->dos, dos_of[longer(1)]);
+}

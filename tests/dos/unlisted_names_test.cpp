@@ -38,7 +38,8 @@ class CaseTwins : public DosDir {
   // The DOS name the listing shows for a host name.
   std::string alias_of(const std::string& dir, const std::string& host_name) const {
     dos::detail::ListingPtr l = dos::detail::list_dir(dir.empty() ? root_ : host(dir));
-    const dos::detail::Entry* e = l ? l->find_host(host_name) : nullptr;
+    std::optional<dos::detail::Entry> e;
+    if (l) e = l->find_host(host_name);
     return e ? e->dos : "";
   }
 };

@@ -202,16 +202,18 @@ TEST_F(FilesCopy, SizesAndBinaryContent) {
     const char* name;
     size_t size;
   };
-  // 40000 is one whole buffer (a second read returns 0); the others cross block edges.
+  // 40000 is one whole buffer (a second read returns 0); the others cross block edges. The
+  // largest is moved in the kernel ahead of its writes.
   const Case cases[] = {{"zero.bin", 0},
                         {"one.bin", 1},
                         {"full.bin", 40000},
                         {"more.bin", 40001},
-                        {"big.bin", 200123}};
+                        {"big.bin", 200123},
+                        {"huge.bin", 12 * 1024 * 1024 + 7}};
   for (const Case& k : cases) c.write(std::string("in/") + k.name, binary_bytes(k.size));
   Lines out = main_of(cmd("copy in b:\\"));
   ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out[out.size() - 2], "    5 File(s) copyed.");
+  EXPECT_EQ(out[out.size() - 2], "    6 File(s) copyed.");
   for (const Case& k : cases) {
     EXPECT_EQ(fs::file_size(b / k.name), k.size) << k.name;
     EXPECT_TRUE(b.read(k.name) == binary_bytes(k.size)) << k.name << " differs";
@@ -260,6 +262,16 @@ TEST_F(FilesCopy, FullDiskLeavesThePartialCopyAndStops) {
   EXPECT_EQ(fs::file_size(b / "big.bin"), 50000u);
   EXPECT_TRUE(b.read("big.bin") == binary_bytes(100000).substr(0, 50000));
   EXPECT_EQ(c.read("big.bin"), binary_bytes(100000));
+}
+
+TEST_F(FilesCopy, FullDiskPartWayThroughALargeFileKeepsExactlyWhatFitted) {
+  const size_t size = 12 * 1024 * 1024, limit = 10 * 1024 * 1024 + 12345;
+  c.write("huge.bin", binary_bytes(size));
+  Result r = run(cmd("copy huge.bin b:\\"), static_cast<long>(limit));
+  EXPECT_EQ(r.trimmed_window(kMain),
+            (Lines{"C:\\>copy huge.bin b:\\", "Error writting destination file b:\\HUGE.BIN", "C:\\>"}));
+  EXPECT_EQ(fs::file_size(b / "huge.bin"), limit);
+  EXPECT_TRUE(b.read("huge.bin") == binary_bytes(size).substr(0, limit));
 }
 
 TEST_F(FilesCopy, ReadOnlyDestinationIsNotTouched) {

@@ -22,7 +22,7 @@ bool dos_dir_string(const Drive& d, const std::vector<std::string>& parts, std::
   for (size_t i = 0; i < parts.size(); ++i) {
     ListingPtr listing = list_dir(host);
     if (!listing) return false;
-    const Entry* e = listing->find_host(parts[i]);
+    std::optional<Entry> e = listing->find_host(parts[i]);
     if (!e) return false;
     if (i) s += '\\';
     s += e->dos;

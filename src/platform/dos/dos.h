@@ -106,6 +106,9 @@ std::string host_cwd();
 // can exist (bad drive, bad name, a part that does not resolve, a name not listed whose host
 // entry shows under an alias).
 std::string host_path(const char* dos_path);
+// True when both DOS paths name one existing host file: the same inode, whatever the spelling,
+// alias or link. A path that names nothing listed is no file, and costs no look at the host.
+bool same_file(const char* a, const char* b);
 
 // ---- search --------------------------------------------------------------------------------
 int findfirst(const char* path, ffblk* info, int attrib);  // 0 = found
@@ -170,6 +173,9 @@ int write(int handle, const void* buf, unsigned n);  // count (short when the di
 int close(int handle);
 int unlink(const char* path);
 int rename(const char* oldname, const char* newname);
+// Cuts every file whose copy is still being moved ahead of its writes back to the bytes its
+// writes made: for a process about to end without closing its files (exit() does it itself).
+void settle_writes();
 
 // Kernel file calls of the Save Buffer path: DOS names, raw bytes.
 constexpr int HFILE_ERROR = -1;

@@ -2,8 +2,14 @@
 // through, a full disk shown as a short count. The DOS rules the host would not enforce for
 // root: read-only files are not truncated or erased, a read-only drive takes no change,
 // rename never replaces a name and stays on its drive.
+//
+// A copy of a large file (a block just read from one handle written whole to a new file) is
+// moved in the kernel ahead of its writes (KernelCopy); each write still means what it says:
+// its bytes are compared with the ones moved, and any other write, an error, a full disk or a
+// close cuts the move back so that the file holds exactly what the writes made.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,6 +17,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +38,9 @@ constexpr int kDosWrOnly = 0x0002, kDosRdWr = 0x0004, kDosIRead = 0x0100, kDosIW
 constexpr int kFirstHandle = 5;  // 0-4 are the DOS standard devices
 constexpr int kHandles = 40;
 constexpr size_t kReadAhead = 4096;
+// Below this much left of the source a copy is written plainly: a thread costs more.
+constexpr off_t kKernelCopyMin = 8 << 20;
+constexpr size_t kKernelCopyBlock = 4096;  // a smaller block is no bulk copy
 
 struct Handle {
   bool used = false;
@@ -38,7 +48,21 @@ struct Handle {
   bool can_read = false, can_write = false;
   std::vector<char> buf;
   size_t pos = 0, len = 0;  // unread bytes of the read-ahead: buf[pos, len)
+  off_t fd_pos = 0;         // the host file position as the DOS calls see it
+  off_t size = 0;           // the file's size when opened
+  bool fresh = false;       // made by creat: every byte of it comes through write
+  bool plain = false;       // its writes are not moved in the kernel (tried once, or left)
+  std::unique_ptr<KernelCopy> kcopy;
 };
+
+// The last read, when it filled the caller's whole request straight from the host: the block a
+// copy writes next.
+struct LastRead {
+  int handle = -1;
+  const char* buf = nullptr;
+  size_t n = 0;
+  off_t at = 0;  // where in the file it began
+} last_read;
 
 std::vector<Handle>& handles() {
   static auto& h = *new std::vector<Handle>(kHandles);  // never destroyed: exit handlers still write files
@@ -67,8 +91,19 @@ int new_handle(int fd, bool rd, bool wr) {
 }
 
 // A full disk must show as a short count, not end the process: SIGXFSZ is ignored once a file
-// is opened for writing, unless the program has its own handler.
+// is opened for writing, unless the program has its own handler. Looked at once per process
+// (a child made by fork looks again); a program that sets it back to the default afterwards
+// takes the default.
+bool size_limit_checked = false;
+
 void quiet_file_size_limit() {
+  if (size_limit_checked) return;
+  static bool forks_noted = false;
+  if (!forks_noted) {
+    forks_noted = true;
+    ::pthread_atfork(nullptr, nullptr, [] { size_limit_checked = false; });
+  }
+  size_limit_checked = true;
   struct sigaction old;
   if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
@@ -80,17 +115,17 @@ bool writable_by_owner(const std::string& host) {
 
 bool drive_ro(const Target& t) { return mapped(t.dir.drive)->read_only; }
 
-unsigned long long reads_made = 0;
+unsigned long long reads_made = 0, writes_made = 0, kcopies_made = 0;
 
 // Reads until n bytes, the end of the file or an error; the count read either way. *failed
 // tells an error from the end: the bytes before an error are good, but fewer than asked must
 // not pass for the end of the file.
-size_t read_fd(int fd, char* out, size_t n, bool* failed) {
+size_t read_fd(Handle* h, char* out, size_t n, bool* failed) {
   size_t done = 0;
   *failed = false;
   while (done < n) {
     ++reads_made;
-    ssize_t r = ::read(fd, out + done, n - done);
+    ssize_t r = ::read(h->fd, out + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       *failed = true;
@@ -98,26 +133,71 @@ size_t read_fd(int fd, char* out, size_t n, bool* failed) {
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
+    // A regular file read to the size it had when opened is at its end: no read to find it.
+    if (h->size > 0 && h->fd_pos + static_cast<off_t>(done) >= h->size) break;
   }
+  h->fd_pos += static_cast<off_t>(done);
   return done;
 }
 
 // Gives back the unread read-ahead, so the file position is where the caller thinks it is.
 void drop_read_ahead(Handle* h) {
-  if (h->pos < h->len) ::lseek(h->fd, -static_cast<off_t>(h->len - h->pos), SEEK_CUR);
+  if (h->pos < h->len) {
+    h->fd_pos -= static_cast<off_t>(h->len - h->pos);
+    ::lseek(h->fd, -static_cast<off_t>(h->len - h->pos), SEEK_CUR);
+  }
   h->pos = h->len = 0;
+}
+
+// Every copy still moving is cut back to its confirmed bytes before the process ends.
+void finish_kernel_copies() {
+  for (Handle& h : handles()) h.kcopy.reset();
+}
+
+// Ends the handle's kernel copy: its file is cut to the confirmed bytes, and plain writes
+// continue from there. False when the file could not be cut back.
+bool leave_kernel_copy(Handle* h) {
+  off_t end;
+  bool ok = h->kcopy->finish(&end);
+  h->kcopy.reset();
+  h->plain = true;
+  h->fd_pos = end;
+  return ::lseek(h->fd, end, SEEK_SET) == end && ok;
+}
+
+// A block just read whole from a large file, written whole to a new file: the rest of the copy
+// is moved in the kernel. True when the kernel copy has taken the block.
+bool start_kernel_copy(Handle* h, int handle_no, const char* in, size_t n) {
+  if (!h->fresh || h->plain || n < kKernelCopyBlock) return false;
+  if (last_read.handle < 0 || last_read.handle == handle_no || last_read.buf != in || last_read.n != n)
+    return false;
+  h->plain = true;  // one try per file
+  Handle* src = handle(last_read.handle);
+  if (!src || src->size - last_read.at < kKernelCopyMin) return false;
+  h->kcopy = KernelCopy::start(src->fd, last_read.at, h->fd, h->fd_pos);
+  if (!h->kcopy) return false;
+  ++kcopies_made;
+  static bool at_exit = false;
+  if (!at_exit) at_exit = std::atexit(finish_kernel_copies) == 0;
+  if (h->kcopy->confirm(in, n)) return true;
+  leave_kernel_copy(h);
+  return false;
 }
 
 }  // namespace
 
 unsigned long long host_read_calls() { return reads_made; }
+unsigned long long host_write_calls() { return writes_made; }
+unsigned long long kernel_copies() { return kcopies_made; }
 
 void close_all_handles() {
   for (Handle& h : handles())
     if (h.used) {
+      h.kcopy.reset();
       ::close(h.fd);
       h = Handle{};
     }
+  last_read = LastRead{};
 }
 
 }  // namespace detail
@@ -131,7 +211,8 @@ int open(const char* path, int access) {
   bool rd = !(access & kDosWrOnly) || (access & kDosRdWr);
   if (wr && (drive_ro(t) || !writable_by_owner(t.host))) return -1;
   int flags = (rd && wr) ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
-  // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are taken.
+  // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are taken, and on a
+  // regular file the flag changes nothing, so it stays.
   int fd = ::open(t.host.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct ::stat st;
@@ -139,33 +220,42 @@ int open(const char* path, int access) {
     ::close(fd);
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (wr) quiet_file_size_limit();
-  return new_handle(fd, rd, wr);
+  int h = new_handle(fd, rd, wr);
+  if (h >= 0) handles()[h - kFirstHandle].size = st.st_size;
+  return h;
 }
 
 int creat(const char* path, int mode) {
   Target t;
-  if (!resolve_target(path, &t) || t.is_dir_ref || t.blocked || drive_ro(t)) return -1;
-  int fd;
-  if (t.exists) {
+  if (!resolve_target(path, &t, false) || t.is_dir_ref || t.blocked || drive_ro(t)) return -1;
+  int fd = -1;
+  if (!t.exists) {
+    mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
+    fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
+    if (fd >= 0) {
+      note_added(t.dir.host, t.host_name, DT_REG);
+    } else {
+      // Perhaps a name another program made since the listing was read: read it again, and
+      // take the name as it shows now.
+      int err = errno;
+      forget_dir(t.dir.host);
+      if (err != EEXIST || !resolve_target(path, &t) || t.is_dir_ref || t.blocked || !t.exists) return -1;
+    }
+  }
+  if (fd < 0) {
     struct ::stat st;
     if (::stat(t.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     if (!(st.st_mode & S_IWUSR)) return -1;  // read-only: not truncated, even for root
     fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0 && errno == ELOOP)  // a link to a regular file: the file is meant
       fd = ::open(t.host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  } else {
-    mode_t perm = (mode & kDosIWrite) ? 0666 : 0444;
-    fd = ::open(t.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, perm);
-    if (fd >= 0)
-      note_added(t.dir.host, t.host_name, DT_REG);
-    else
-      forget_dir(t.dir.host);  // perhaps a name we did not know of
   }
   if (fd < 0) return -1;
   quiet_file_size_limit();
-  return new_handle(fd, false, true);
+  int h = new_handle(fd, false, true);
+  if (h >= 0) handles()[h - kFirstHandle].fresh = true;
+  return h;
 }
 
 int read(int handle_no, void* out_void, unsigned n) {
@@ -173,6 +263,7 @@ int read(int handle_no, void* out_void, unsigned n) {
   if (!h || !h->can_read || (!out_void && n)) return -1;
   if (n > INT_MAX) n = INT_MAX;
   char* out = static_cast<char*>(out_void);
+  last_read = LastRead{};
   size_t done = 0;
   if (h->pos < h->len) {
     size_t take = std::min<size_t>(n, h->len - h->pos);
@@ -186,13 +277,15 @@ int read(int handle_no, void* out_void, unsigned n) {
   size_t rest = n - done;
   bool failed;
   if (rest >= kReadAhead) {
-    size_t r = read_fd(h->fd, out + done, rest, &failed);
+    off_t at = h->fd_pos;
+    size_t r = read_fd(h, out + done, rest, &failed);
     if (failed) return -1;
+    if (done == 0 && r == n) last_read = LastRead{handle_no, out, r, at};
     return static_cast<int>(done + r);
   }
   if (h->buf.size() < kReadAhead) h->buf.resize(kReadAhead);
   h->pos = 0;
-  h->len = read_fd(h->fd, h->buf.data(), kReadAhead, &failed);
+  h->len = read_fd(h, h->buf.data(), kReadAhead, &failed);
   if (failed && h->len < rest) {
     h->len = 0;
     return -1;
@@ -209,8 +302,21 @@ int write(int handle_no, const void* in_void, unsigned n) {
   if (n > INT_MAX) n = INT_MAX;
   drop_read_ahead(h);
   const char* in = static_cast<const char*>(in_void);
+  if (n == 0) return 0;
+  if (h->kcopy) {
+    if (h->kcopy->confirm(in, n)) {
+      h->fd_pos += n;
+      return static_cast<int>(n);
+    }
+    if (!leave_kernel_copy(h)) return -1;
+  } else if (start_kernel_copy(h, handle_no, in, n)) {
+    h->fd_pos += n;
+    return static_cast<int>(n);
+  }
+  last_read = LastRead{};
   size_t done = 0;
   while (done < n) {
+    ++writes_made;
     ssize_t r = ::write(h->fd, in + done, n - done);
     if (r > 0) {
       done += static_cast<size_t>(r);
@@ -218,17 +324,23 @@ int write(int handle_no, const void* in_void, unsigned n) {
     }
     if (r < 0 && errno == EINTR) continue;
     if (r == 0 || errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;  // disk full
-    return done ? static_cast<int>(done) : -1;
+    if (done == 0) return -1;
+    break;
   }
+  h->fd_pos += static_cast<off_t>(done);
   return static_cast<int>(done);
 }
+
+void settle_writes() { finish_kernel_copies(); }
 
 int close(int handle_no) {
   Handle* h = handle(handle_no);
   if (!h) return -1;
+  bool cut = !h->kcopy || leave_kernel_copy(h);
+  if (last_read.handle == handle_no) last_read = LastRead{};
   int r = ::close(h->fd);
   *h = Handle{};
-  return r == 0 ? 0 : -1;
+  return r == 0 && cut ? 0 : -1;
 }
 
 int unlink(const char* path) {

@@ -5,10 +5,17 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <bit>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -93,21 +100,84 @@ void forget_alias_tables();  // a new run begins (unmap_all)
 // host-name order) and sorts them by DOS name.
 void assign_dos_names(std::vector<Entry>* entries);
 
+// A DOS name as a fixed key: "NAME.EXT" upper case, at most 12 characters, NUL-padded, so that
+// its byte order is the order of the names.
+struct DosKey {
+  char s[12];
+  static bool make(const std::string& name, DosKey* out);  // false when longer than 12
+  std::string str() const;
+  // Byte order through two big-endian words: no call per comparison in a lookup.
+  bool operator<(const DosKey& o) const {
+    uint64_t a = word8(s), b = word8(o.s);
+    return a != b ? a < b : word4(s + 8) < word4(o.s + 8);
+  }
+  bool operator==(const DosKey& o) const { return std::memcmp(s, o.s, sizeof s) == 0; }
+
+ private:
+  static uint64_t word8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+  }
+  static uint32_t word4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+  }
+};
+
+// Where a host name lies in a listing's names, and what the entry is.
+struct NameSlot {
+  uint32_t at = 0;
+  uint16_t len = 0;
+  unsigned char dtype = 0;
+  bool aliased = false;
+};
+
+// The host names of a directory as read: every name in one string, one slot each.
+struct HostNames {
+  std::string names;
+  std::vector<NameSlot> slots;
+};
+
+// Every entry of a listing in DOS name order, as it was when taken: 20 bytes an entry, the host
+// names shared with the listing (whose names are only ever appended to).
+class ListingSnapshot {
+ public:
+  static std::shared_ptr<const ListingSnapshot> of(const Entry& e);  // one entry
+  size_t size() const { return rows_.size(); }
+  Entry operator[](size_t i) const;
+  std::string dos(size_t i) const { return rows_[i].dos.str(); }
+  std::string_view host(size_t i) const { return std::string_view(*names_).substr(rows_[i].host.at, rows_[i].host.len); }
+  bool operator==(const ListingSnapshot& o) const;
+
+ private:
+  friend class Listing;
+  struct Row {
+    DosKey dos;
+    NameSlot host;
+  };
+  std::vector<Row> rows_;
+  std::shared_ptr<const std::string> names_;
+};
+
 // One directory's entries with their DOS names ("." and ".." are not in it), changed in place
 // one entry at a time by the changes this layer makes. A host name shows as itself when it is a
 // plain name, no other host name here has its canonical form (case aside), and the run gave
 // that name to no other host name; every other host name shows under its alias from the
 // directory's AliasTable, given in host-name order when the listing is made. A change touches
 // only the entry itself and the host names of its canonical form: lookups and changes cost
-// O(log n), and nothing is ever renumbered.
+// O(log n), and nothing is ever renumbered. Kept compactly (a small fixed record an entry, the
+// host names in one string), since up to eight directories of any size stay cached.
 class Listing {
  public:
-  using Snapshot = std::shared_ptr<const std::vector<Entry>>;
+  using Snapshot = std::shared_ptr<const ListingSnapshot>;
   Listing(std::vector<Entry> hosts, std::shared_ptr<AliasTable> aliases);
+  Listing(HostNames hosts, std::shared_ptr<AliasTable> aliases);
   // The entry listed under this name, else the entry still here that the run gave it to (an
   // alias of a host name that shows as itself again). A retired name finds nothing.
-  const Entry* find_dos(const std::string& canon) const;
-  const Entry* find_host(const std::string& host) const;
+  std::optional<Entry> find_dos(const std::string& canon) const;
+  std::optional<Entry> find_host(const std::string& host) const;
   // True when a new entry made under this canonical name (in lower case on the host) would not
   // show under it: host names of that form are here under aliases, or the run gave the name to
   // another host name.
@@ -124,6 +194,13 @@ class Listing {
     std::string host;
     unsigned char dtype;
   };
+  std::string_view host_of(const NameSlot& n) const { return std::string_view(*names_).substr(n.at, n.len); }
+  Entry entry(const DosKey& dos, const NameSlot& n) const;
+  // The slot listed for this host name, or null.
+  const std::pair<const DosKey, NameSlot>* slot_of_host(const std::string& host) const;
+  NameSlot intern(const std::string& host, unsigned char dtype, bool aliased);
+  void drop(std::map<DosKey, NameSlot>::iterator it);
+  void list(const std::string& dos, NameSlot slot);
   // The host names of a canonical form, listed as they are now.
   std::vector<Member> members_of(const std::string& canon) const;
   // Lists the members of a canonical form anew: as itself for a lone member that may show so,
@@ -131,7 +208,11 @@ class Listing {
   void settle(const std::string& canon, const std::vector<Member>& members, std::vector<Member>* later);
   void list_alias(const Member& m);
 
-  std::map<std::string, Entry> by_dos_;
+  std::map<DosKey, NameSlot> by_dos_;
+  // The host names, appended to and never changed in place: snapshots share it. Names of
+  // entries gone are dead bytes, dropped by making a new string once they are most of it.
+  std::shared_ptr<std::string> names_;
+  size_t dead_ = 0;
   // Plain host names that show under aliases, by canonical form.
   std::unordered_map<std::string, std::vector<std::string>> hidden_;
   std::shared_ptr<AliasTable> aliases_;
@@ -177,8 +258,10 @@ struct Target {
 };
 // Resolves a path whose last part may not exist yet (a new name is made in lower case). Only an
 // entry listed under the DOS name exists: a host entry not shown under it is never reached.
-// False for a bad drive, a bad name, or a directory part that does not resolve.
-bool resolve_target(const char* path, Target* t);
+// False for a bad drive, a bad name, or a directory part that does not resolve. A name not
+// listed is looked for on the host (another program may have made it since the listing was
+// read) unless `probe` is false: then the caller's own exclusive create is the probe.
+bool resolve_target(const char* path, Target* t, bool probe = true);
 // Splits off the last part: everything up to the last '\' or '/' (after the drive) is the
 // directory. The last part is returned raw.
 void split_last(const std::string& rest, std::string* dir, std::string* last);
@@ -199,12 +282,51 @@ Pattern parse_pattern(const std::string& mask);
 bool match(const Pattern& p, const std::string& dos_name);   // dos_name: "NAME" or "NAME.EXT"
 bool match_dot_entry(const Pattern& p, bool dotdot);          // for "." and ".."
 
+// ---- copies moved in the kernel (kcopy.cpp) ----------------------------------------------
+// The bytes of src from src_at on, moved to dst from dst_at on by a thread of its own, ahead of
+// the writes that confirm them. dst must hold nothing past dst_at that it needs: bytes moved and
+// not confirmed are cut off again. While it runs, nothing else writes dst.
+class KernelCopy {
+ public:
+  // Null when no thread can be had.
+  static std::unique_ptr<KernelCopy> start(int src_fd, off_t src_at, int dst_fd, off_t dst_at);
+  ~KernelCopy();
+  KernelCopy(const KernelCopy&) = delete;
+  KernelCopy& operator=(const KernelCopy&) = delete;
+  // The next n bytes of dst are to be `in`: true when they were moved and are the same bytes,
+  // and then they are confirmed. False when the move did not reach them or the bytes differ;
+  // nothing is confirmed then, and the caller finishes and writes them itself.
+  bool confirm(const char* in, size_t n);
+  // Stops the move and cuts dst to the confirmed bytes; *end is where dst ends then. False
+  // when the cut failed.
+  bool finish(off_t* end);
+
+ private:
+  KernelCopy(int src, off_t src_at, int dst, off_t dst_at);
+  void move();  // the thread
+  const char* window(off_t at);  // the source mapped around `at`, null when it cannot be
+
+  int src_, dst_;
+  off_t src_at_, dst_at_;
+  pid_t owner_;  // the process whose thread moves
+  std::thread mover_;
+  std::mutex mu_;
+  std::condition_variable wake_;
+  off_t moved_ = 0, confirmed_ = 0;  // bytes from src_at_ / dst_at_ on
+  bool ended_ = false, stop_ = false, failed_ = false;
+  void* map_ = nullptr;
+  off_t map_at_ = 0;
+  size_t map_len_ = 0;
+};
+
 // ---- state reset --------------------------------------------------------------------------
 void close_all_handles();
 unsigned walk_size(const char* reserved);  // see search_size
 void clear_searches();
 int searches_in_use();                 // walks held in the search pool (for tests)
 unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)
+unsigned long long host_write_calls();  // write(2) calls made for DOS writes (for tests)
+unsigned long long kernel_copies();     // kernel copies started (for tests)
 unsigned long long dir_reads();        // full directory reads made by list_dir (for tests)
 // True when host path `dir` (a directory) is the root or the current directory of a drive.
 bool is_root_or_cwd(const struct ::stat& st);

@@ -1,7 +1,9 @@
 // A small cache of directory listings. A cached listing is used only while the directory's
 // identity, change times and size are those recorded with it. Changes made through this layer
 // update the listing in place and record the directory as it is after the change, so a run of
-// creates or deletes costs no re-read.
+// creates or deletes costs no re-read. The record is taken by the next look at the directory,
+// which stats it anyway, rather than by a stat of its own after each change; a change by
+// another program in between is taken in with it, which the settling below catches.
 //
 // Time stamps are coarse: a change by another program in the same tick as a read, or in the
 // same tick as one of our own changes, could leave them as recorded. So a listing is "settled"
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstring>
 #include <list>
 
 #include "platform/dos/internal.h"
@@ -26,6 +29,7 @@ struct Cached {
   struct timespec mtime, ctime;
   off_t size;
   bool settled;
+  bool changed_by_us;  // the listing has our changes; the directory's record is to be taken anew
   std::shared_ptr<Listing> listing;
 };
 
@@ -61,6 +65,7 @@ void record(Cached* c, const struct ::stat& st, bool settled) {
   c->ctime = st.st_ctim;
   c->size = st.st_size;
   c->settled = settled;
+  c->changed_by_us = false;
 }
 
 std::list<Cached>::iterator cached(const std::string& host_dir) {
@@ -70,14 +75,10 @@ std::list<Cached>::iterator cached(const std::string& host_dir) {
   return c.end();
 }
 
-// After a change of ours: the directory as it is now, not yet settled.
+// After a change of ours: the directory is recorded as it is at the next look, not settled.
 void restamp(std::list<Cached>::iterator it) {
-  struct ::stat st;
-  if (::stat(it->dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    cache().erase(it);
-    return;
-  }
-  record(&*it, st, false);
+  it->changed_by_us = true;
+  it->settled = false;
 }
 
 }  // namespace
@@ -91,6 +92,7 @@ ListingPtr list_dir(const std::string& host_dir) {
   clock_gettime(CLOCK_REALTIME, &now);
   auto& c = cache();
   if (auto it = cached(host_dir); it != c.end()) {
+    if (it->changed_by_us && it->dev == st.st_dev && it->ino == st.st_ino) record(&*it, st, false);
     if (matches(*it, st) && (it->settled || !still_since(st, now))) {
       c.splice(c.begin(), c, it);
       return c.front().listing;
@@ -100,15 +102,17 @@ ListingPtr list_dir(const std::string& host_dir) {
   DIR* d = ::opendir(host_dir.c_str());
   if (!d) return nullptr;
   ++reads_made;
-  std::vector<Entry> entries;
+  HostNames hosts;
   while (struct dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || (e->d_name[1] == '.' && e->d_name[2] == '\0')))
       continue;
-    entries.push_back(Entry{"", e->d_name, e->d_type});
+    size_t len = std::strlen(e->d_name);
+    hosts.slots.push_back(NameSlot{static_cast<uint32_t>(hosts.names.size()), static_cast<uint16_t>(len), e->d_type, false});
+    hosts.names.append(e->d_name, len);
   }
   ::closedir(d);
-  auto listing = std::make_shared<Listing>(std::move(entries), alias_table(host_dir));
-  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, listing});
+  auto listing = std::make_shared<Listing>(std::move(hosts), alias_table(host_dir));
+  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing});
   record(&c.front(), st, still_since(st, now));
   if (c.size() > kCacheSize) c.pop_back();
   return listing;

@@ -61,7 +61,7 @@ bool resolve_dir(int drive, const std::string& rest, DirRef* out) {
     if (!cut_dos_name(part, &canon)) return false;
     ListingPtr listing = list_dir(host);
     if (!listing) return false;
-    const Entry* e = listing->find_dos(canon);
+    std::optional<Entry> e = listing->find_dos(canon);
     if (!e || !is_directory(host, *e)) return false;
     parts.push_back(e->host);
     host = join(host, e->host);
@@ -83,7 +83,7 @@ void split_last(const std::string& rest, std::string* dir, std::string* last) {
   }
 }
 
-bool resolve_target(const char* path, Target* t) {
+bool resolve_target(const char* path, Target* t, bool probe) {
   *t = Target{};
   if (!path || !*path) return false;
   int drive;
@@ -104,10 +104,10 @@ bool resolve_target(const char* path, Target* t) {
   if (!canon_dos_name(last, &t->canon)) return false;
   ListingPtr listing = list_dir(t->dir.host);
   if (!listing) return false;
-  const Entry* e = listing->find_dos(t->canon);
+  std::optional<Entry> e = listing->find_dos(t->canon);
   std::string fresh = lower(t->canon);
   struct ::stat st;
-  if (!e && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
+  if (!e && probe && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
     // The new name is there on the host: read the directory again in case another program
     // made it since the listing was read.
     forget_dir(t->dir.host);
@@ -133,6 +133,15 @@ std::string host_path(const char* dos_path) {
   detail::Target t;
   if (!detail::resolve_target(dos_path, &t) || t.blocked) return "";
   return t.host;
+}
+
+bool same_file(const char* a, const char* b) {
+  detail::Target ta, tb;
+  if (!detail::resolve_target(a, &ta) || !ta.exists || ta.blocked) return false;
+  if (!detail::resolve_target(b, &tb) || !tb.exists || tb.blocked) return false;
+  struct ::stat sa, sb;
+  if (::stat(ta.host.c_str(), &sa) != 0 || ::stat(tb.host.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace dos

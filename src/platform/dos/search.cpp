@@ -154,10 +154,11 @@ bool step(Search* s, Found* f) {
   }
   const auto& entries = *s->entries;
   while (s->pos - s->dots < entries.size()) {
-    const Entry& e = entries[s->pos - s->dots];
-    ++s->pos;
-    if (!match(s->pattern, e.dos)) continue;
-    if (fill(join(s->dir_host, e.host), e.host, e.dos, false, s->attrib, ro, f)) return true;
+    size_t i = s->pos++ - s->dots;
+    std::string dos = entries.dos(i);
+    if (!match(s->pattern, dos)) continue;
+    std::string host(entries.host(i));
+    if (fill(join(s->dir_host, host), host, dos, false, s->attrib, ro, f)) return true;
   }
   return false;
 }
@@ -189,9 +190,9 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
   Listing::Snapshot entries;
   std::string exact;
   if (exact_name(pattern, &exact)) {
-    const Entry* e = listing->find_dos(exact);
+    std::optional<Entry> e = listing->find_dos(exact);
     if (!e) return 2;
-    entries = std::make_shared<const std::vector<Entry>>(1, *e);
+    entries = ListingSnapshot::of(*e);
   } else {
     entries = listing->snapshot();
   }
@@ -255,7 +256,8 @@ unsigned walk_size(const char* reserved) {
   if (s->total < 0) {
     long n = 0;
     for (size_t i = 0; i < s->dots; ++i) n += match_dot_entry(s->pattern, i == 1);
-    for (const Entry& e : *s->entries) n += match(s->pattern, e.dos);
+    const auto& entries = *s->entries;
+    for (size_t i = 0; i < entries.size(); ++i) n += match(s->pattern, entries.dos(i));
     s->total = n;
   }
   return static_cast<unsigned>(s->total);
