@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     if (script) {
       set_end_when_idle(true);
       set_idle_hook(std::move(script));
+      if (script_busy) set_busy_hook(std::move(script_busy));
     }
     set_dump_at_end(o.dump);
   } else {

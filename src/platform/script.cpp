@@ -537,8 +537,8 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
         *why = "script line " + std::to_string(n) + ": busy counts looks from 1 to 999999";
         return nullptr;
       }
-      if (t.rfind("key ", 0) != 0 && t.rfind("type ", 0) != 0 && t != "screen") {
-        *why = "script line " + std::to_string(n) + ": busy takes a key, type or screen action";
+      if (t.rfind("key ", 0) != 0 && t.rfind("type ", 0) != 0 && t != "screen" && t.rfind("shot ", 0) != 0) {
+        *why = "script line " + std::to_string(n) + ": busy takes a key, type, screen or shot action";
         return nullptr;
       }
     }

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A busy key while no command works: the run would otherwise go on without it.
         BadBusy{"NoCommandAtWork", "# the prompt waits\nbusy key Ctrl+C\n", "script line 2: the program waits"},
-        BadBusy{"NotAKey", "busy dump\n", "script line 1: busy takes a key, type or screen action"},
+        BadBusy{"NotAKey", "busy dump\n", "script line 1: busy takes a key, type, screen or shot action"},
         BadBusy{"ZeroLooks", "busy 0 key Ctrl+C\n", "script line 1: busy counts looks"}),
     support::case_names([](const BadBusy& c) { return c.name; }));
 

@@ -3,6 +3,7 @@
 // known places of the 640x480 layout; the host window's close button and resizing, seen
 // through the X connection; and the one-line refusal without a graphical desktop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,35 @@ int count(const Picture& p, int x0, int y0, int x1, int y1, uint32_t c) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += p.at(x, y) == c;
   return n;
+}
+
+// A drag selects on the pixel desktop too: the cells it covers show inverted (white on navy)
+// until Ctrl+Ins copies them. While a copy runs its caption shows the progress bar (teal)
+// behind the title; after it, none.
+TEST_F(SdlDesktop, SelectionAndProgressAreDrawn) {
+  support::write_file(dir_.path() / "c" / "big.dat", "");
+  ASSERT_EQ(::truncate(path("c/big.dat").c_str(), 40000000), 0);
+  Result r = run("type ver\\n\n"
+                 "drag \"Tarnbeck\" 1 1 1 3\n"
+                 "shot " + path("marked.png") + "\n"
+                 "key Ctrl+Ins\n"
+                 "shot " + path("copied.png") + "\n"
+                 "type copy big.dat big2.dat\\n\n"
+                 "busy 500 shot " + path("busy.png") + "\n"
+                 "shot " + path("after.png") + "\n",
+                 {"--progress-after=0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // "C:\" in the first three cells of the client area, from (84,103), cells 8x16.
+  Picture marked = shot("marked.png"), copied = shot("copied.png");
+  EXPECT_GT(count(marked, 84, 103, 84 + 3 * 8, 119, kNavy), 3 * 8 * 16 / 2);
+  EXPECT_EQ(count(copied, 84, 103, 84 + 3 * 8, 119, kNavy), 0);
+  EXPECT_EQ(count(marked, 84 + 3 * 8, 103, 84 + 4 * 8, 119, kNavy), 0);  // ">", past the drag
+  // The caption (y 64..83) holds teal only while the copy shows its progress.
+  Picture busy = shot("busy.png"), after = shot("after.png");
+  EXPECT_EQ(count(after, 84, 64, 556, 83, kTeal), 0);
+  EXPECT_EQ(count(copied, 84, 64, 556, 83, kTeal), 0);
+  // The share shown first may still be 0 %: the figure after the title, white, tells the bar is on.
+  EXPECT_GT(count(busy, 84, 64, 556, 83, kWhite), count(after, 84, 64, 556, 83, kWhite));
 }
 
 TEST_F(SdlDesktop, AScriptedSessionLooksAsItShould) {

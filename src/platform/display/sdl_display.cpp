@@ -40,6 +40,15 @@ class SdlDisplay : public PixelDisplay {
   void bell() override;
   void restore() override;
   DisplayCounters counters() const override { return counters_; }
+  void set_clipboard(const std::string& utf8) override {
+    if (!restored_) SDL_SetClipboardText(utf8.c_str());
+  }
+  void set_busy_pointer(bool busy) override {
+    if (restored_) return;
+    if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (!wait_) wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (SDL_Cursor* c = busy ? wait_ : arrow_) SDL_SetCursor(c);
+  }
 
  private:
   void translate(const SDL_Event& e);
@@ -56,6 +65,8 @@ class SdlDisplay : public PixelDisplay {
   int width_ = 0, height_ = 0;
   BitmapFont font_;
   SDL_Window* window_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;  // the pointers, made when first shown
+  SDL_Cursor* wait_ = nullptr;
   SDL_Surface* frame_ = nullptr;   // the desktop's pixels as last presented
   SDL_Surface* target_ = nullptr;  // the window's surface (SDL's own)
   int scale_ = 1, off_x_ = 0, off_y_ = 0;

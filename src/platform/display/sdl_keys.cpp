@@ -7,9 +7,6 @@ namespace platform::sdl {
 
 namespace {
 
-// Ctrl+Break: the virtual key of a break request.
-constexpr uint16_t kVkCancel = 0x03;
-
 int mods_of(uint16_t mod) {
   int m = 0;
   if (mod & KMOD_SHIFT) m |= MOD_SHIFT;
@@ -77,7 +74,7 @@ bool key_from_press(const SDL_KeyboardEvent& k, InputEvent* ev) {
     case SDLK_PAUSE:
     case SDLK_CANCEL:
       if (!ctrl && sym == SDLK_PAUSE) return false;
-      set(ev, kVkCancel, 3, mods);
+      set(ev, static_cast<uint16_t>(win::VK_CANCEL), 3, mods);  // Ctrl+Break types what Ctrl+C does
       return true;
     default: break;
   }

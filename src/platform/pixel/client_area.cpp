@@ -110,9 +110,21 @@ void draw_client(Canvas& c, const Window& w, const RECT& client) {
   // the bottom, which shows the window's white.
   c.fill(RECT{client.left + w.surface.width * fw, client.top, client.right, client.bottom}, kWhite);
   c.fill(RECT{client.left, client.top + w.surface.height * fh, client.right, client.bottom}, kWhite);
+  const bool selected = selection_visible(w.hwnd);
   for (int y = 0; y < w.surface.height; ++y)
-    for (int x = 0; x < w.surface.width; ++x)
-      draw_cell(c, client.left + x * fw, client.top + y * fh, w.surface.cells[static_cast<size_t>(y) * w.surface.width + x]);
+    for (int x = 0; x < w.surface.width; ++x) {
+      const Cell& cell = w.surface.cells[static_cast<size_t>(y) * w.surface.width + x];
+      if (selected && selection_covers(w.hwnd, x, y)) {
+        // Selected text shows inverted, whatever its own colours.
+        Cell inv = cell;
+        inv.role = Role::ClientInverse;
+        inv.fg = inv.bg = kColorRole;
+        inv.attrs &= static_cast<uint8_t>(~CELL_REVERSE);
+        draw_cell(c, client.left + x * fw, client.top + y * fh, inv);
+        continue;
+      }
+      draw_cell(c, client.left + x * fw, client.top + y * fh, cell);
+    }
   draw_dialog_parts(c, w, client);
   c.reset_clip();
 }

@@ -69,12 +69,19 @@ void draw_caption(Canvas& c, const Window& w, const Layout& l, bool active, cons
   }
   const int room = right - left;
   if (room <= 0) return;
+  // With progress, the done share of the caption is teal behind the title and its figure.
+  std::string t = w.title;
+  if (w.progress_permille >= 0) {
+    c.fill(RECT{left, cap.top, left + room * w.progress_permille / 1000, cap.top + h}, kTeal);
+    if (!w.progress_figure.empty()) t += "  " + w.progress_figure;
+  }
   const int fw = c.font_w();
-  int len = std::min<int>(static_cast<int>(w.title.size()), room / fw);
+  int len = std::min<int>(static_cast<int>(t.size()), room / fw);
   int x = left + (room - len * fw) / 2;
   c.set_clip(RECT{left, cap.top, right, cap.bottom - 1});
   c.text(x, text_top(RECT{cap.left, cap.top, cap.right, cap.bottom - 1}, c.font_h()),
-         w.title.substr(0, static_cast<size_t>(len)), CodePage::Ansi, fg, nullptr, right);
+         t.substr(0, static_cast<size_t>(len)), CodePage::Ansi, w.progress_permille >= 0 ? kWhite : fg, nullptr,
+         right);
   c.reset_clip();
 }
 

@@ -95,15 +95,13 @@ void paint(HWND hwnd, Program* p) {
   if (p->term->alt_screen()) p->view_back = 0;
   p->term->take_damage();
   if (w) {
-    const int cols = std::max(0, w->surface.width / cx());
-    const int rows = std::max(0, w->surface.height / cy());
+    // The surface holds one cell per font cell, on every display.
+    const int cols = std::max(0, w->surface.width);
+    const int rows = std::max(0, w->surface.height);
     std::vector<Cell> row(static_cast<size_t>(cols));
     for (int y = 0; y < rows; ++y) {
       view_row(p, y, row.data(), cols);
-      for (int x = 0; x < cols; ++x)
-        for (int dy = 0; dy < cy(); ++dy)
-          for (int dx = 0; dx < cx(); ++dx)
-            if (Cell* c = w->surface.at(x * cx() + dx, y * cy() + dy)) *c = row[x];
+      std::copy(row.begin(), row.end(), w->surface.at(0, y));
     }
     compositor().damage();
   }

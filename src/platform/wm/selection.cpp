@@ -18,20 +18,20 @@ bool visible_mode(Selection::Mode m) {
   return m == Selection::Dragging || m == Selection::Marking || m == Selection::Shown;
 }
 
-// The client cell under a screen position, held to the client area.
+// A client surface holds one cell per font cell, on every display.
+void client_cells(const Window& w, int* cols, int* rows) {
+  *cols = std::max(1, w.surface.width);
+  *rows = std::max(1, w.surface.height);
+}
+
+// The client cell under a screen position (in units), held to the client area.
 void cell_at(const Window& w, int x, int y, int* cx, int* cy) {
   const Metrics& m = metrics();
   const Layout l = layout_of(w);
-  const int cols = std::max(1, w.surface.width / std::max(1, m.cxFont));
-  const int rows = std::max(1, w.surface.height / std::max(1, m.cyFont));
+  int cols, rows;
+  client_cells(w, &cols, &rows);
   *cx = std::clamp((x - l.client.left) / std::max(1, m.cxFont), 0, cols - 1);
   *cy = std::clamp((y - l.client.top) / std::max(1, m.cyFont), 0, rows - 1);
-}
-
-void client_cells(const Window& w, int* cols, int* rows) {
-  const Metrics& m = metrics();
-  *cols = std::max(1, w.surface.width / std::max(1, m.cxFont));
-  *rows = std::max(1, w.surface.height / std::max(1, m.cyFont));
 }
 
 void mark_move(const InputEvent& ev) {
@@ -201,11 +201,10 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
   if (!w) return out;
   int cols, rows;
   client_cells(*w, &cols, &rows);
-  const Metrics& m = metrics();
   for (int y = std::max(0, top); y <= std::min(bottom, rows - 1); ++y) {
     std::string line, line8;
     for (int x = std::max(0, left); x <= std::min(right, cols - 1); ++x) {
-      const Cell* c = w->surface.at(x * m.cxFont, y * m.cyFont);
+      const Cell* c = w->surface.at(x, y);
       if (!c || (c->attrs & CELL_WIDE_TAIL)) continue;
       char32_t u;
       if (c->cp == CodePage::Unicode) {
