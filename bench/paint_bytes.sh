@@ -24,22 +24,9 @@ report=$work/counters.txt
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "paint_bytes: $*" >&2; exit 1; }
-t() { tmux -L "$sock" "$@"; }
-size() { stat -c %s "$log" 2>/dev/null || echo 0; }
-pane_has() { t capture-pane -p -t b | grep -qF -- "$1"; }
-# Waits until the pane shows $1 (up to 30 s), then until the log has not grown for 0.5 s.
-settle() {
-  local i last now same=0
-  for ((i = 0; i < 300; i++)); do pane_has "$1" && break; sleep 0.1; done
-  pane_has "$1" || fail "the pane does not show '$1'"
-  last=$(size)
-  while ((same < 5)); do
-    sleep 0.1
-    now=$(size)
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
-  done
-}
-# Runs $1 (a command line) under script(1) in a fresh pane of 80x25.
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/tmux_log.sh
+. "$here/tmux_log.sh"
 start() {
   t kill-server 2>/dev/null
   rm -f "$log"

@@ -15,30 +15,9 @@ log=$work/terminal.log
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "progwin_echo_bytes: $*" >&2; exit 1; }
-t() { tmux -L "$sock" "$@"; }
-size() { stat -c %s "$log" 2>/dev/null || echo 0; }
-pane_has() { t capture-pane -p -t b | grep -qF -- "$1"; }
-settle() {
-  local i last now same=0
-  for ((i = 0; i < 300; i++)); do pane_has "$1" && break; sleep 0.1; done
-  pane_has "$1" || fail "the pane does not show '$1'"
-  last=$(size)
-  while ((same < 5)); do
-    sleep 0.1
-    now=$(size)
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
-  done
-}
-# Waits until the log has not grown for 0.5 s.
-quiet() {
-  local last now same=0
-  last=$(size)
-  while ((same < 5)); do
-    sleep 0.1
-    now=$(size)
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
-  done
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/tmux_log.sh
+. "$here/tmux_log.sh"
 start() {
   t kill-server 2>/dev/null
   rm -f "$log"

@@ -1,0 +1,24 @@
+# Sourced by the benchmarks that count what reaches a terminal: a tmux server on socket $sock
+# whose pane's output is logged to $log, and waits on what it shows. The caller defines fail.
+# shellcheck shell=bash
+
+t() { tmux -L "$sock" "$@"; }
+size() { stat -c %s "$log" 2>/dev/null || echo 0; }
+pane_has() { t capture-pane -p -t b | grep -qF -- "$1"; }
+# Waits until the log has not grown for 0.5 s.
+quiet() {
+  local last now same=0
+  last=$(size)
+  while ((same < 5)); do
+    sleep 0.1
+    now=$(size)
+    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; last=$now; fi
+  done
+}
+# Waits until the pane shows $1 (up to 30 s), then until the log is quiet.
+settle() {
+  local i
+  for ((i = 0; i < 300; i++)); do pane_has "$1" && break; sleep 0.1; done
+  pane_has "$1" || fail "the pane does not show '$1'"
+  quiet
+}
