@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/sdl_keys.h"
+#include "platform/display/sdl/sdl_keys.h"
 #include "platform/win.h"
 
 namespace {

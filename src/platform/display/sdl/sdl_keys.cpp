@@ -1,4 +1,4 @@
-#include "platform/display/sdl_keys.h"
+#include "platform/display/sdl/sdl_keys.h"
 
 #include "platform/display/tty_keys.h"
 #include "platform/win.h"
