@@ -13,7 +13,7 @@ secs=${IDLE_SECONDS:-3}
 runs=${RUNS:-3}
 sock=tb-idle-$$
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb-idle.XXXXXX")
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "idle_bench: $*" >&2; exit 1; }
 [ -x "$bin" ] || fail "the program $bin is not built"
 command -v tmux >/dev/null || fail "tmux is not installed"

@@ -21,7 +21,7 @@ sock=tb-paint-$$
 work=$(mktemp -d /tmp/tb-paint.XXXXXX)
 log=$work/terminal.log
 report=$work/counters.txt
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "paint_bytes: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)

@@ -19,7 +19,7 @@ command -v tmux >/dev/null || { echo "progwin_cat: tmux is not installed" >&2; e
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_progwin_cat.XXXXXX")
 sock=tb-cat-$$
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/drive"
 # Lines of words and numbers, 20 to 100 columns, some with colours.
 python3 - "$work/drive/big.txt" "$mb" <<'PY'

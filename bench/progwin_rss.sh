@@ -16,7 +16,7 @@ command -v tmux >/dev/null || { echo "progwin_rss: tmux is not installed" >&2; e
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_progwin_rss.XXXXXX")
 sock=tb-rss-$$
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/drive"
 # 10,100 lines of 80 columns: the scrollback is full and the screen holds the rest.
 cat > "$work/drive/fill.sh" <<'SH'

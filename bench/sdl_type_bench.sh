@@ -16,7 +16,7 @@ command -v Xvfb >/dev/null || { echo "sdl_type_bench: Xvfb is not installed (scr
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_sdl_bench.XXXXXX")
 xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '{ [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; } || true; rm -rf "$work"' EXIT
 mkdir "$work/drive"
 
 exec 3> >(cat > "$work/display")
@@ -75,4 +75,5 @@ h, s = max(ht - hs, 1e-9), max(st - ss, 1e-9)
 print(f"type of {mb} MB headless: {ht:.3f} s (start-up {hs:.3f} s), {mb / h:.1f} MB/s")
 print(f"type of {mb} MB on sdl:   {st:.3f} s (start-up {ss:.3f} s), {mb / s:.1f} MB/s")
 print(f"sdl / headless (work without start-up): {s / h:.2f}")
+print(f"RATIO sdl_type_vs_headless {s / h:.2f} {s / h:.2f} <=1.1")
 PY
