@@ -147,6 +147,9 @@ constexpr UINT WM_TB_DUMPTEXT = 0x03F0;
 // A paste for the window: lParam points to its UTF-8 text (a const std::string). A window that
 // takes a paste whole returns nonzero; otherwise the paste is typed into it as keys.
 constexpr UINT WM_TB_PASTE = 0x03F1;
+// A character typed beyond ASCII, for a window that takes every key as it comes (a program's
+// terminal): wParam its code point, lParam the MOD_* bits held.
+constexpr UINT WM_TB_UNICHAR = 0x03F2;
 
 // ---- styles, class styles, show commands -----------------------------------------------------
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

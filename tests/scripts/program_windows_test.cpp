@@ -65,6 +65,16 @@ TEST_F(ProgramWindows, AProgramAnswersWhatIsTyped) {
   EXPECT_EQ(r.window("Tarnbeck"), (Lines{"C:\\>ask.sh", "C:\\>"}));
 }
 
+TEST_F(ProgramWindows, TextBeyondTheDesktopsCodePageReachesTheProgramWhole) {
+  // Polish, an arrow and two CJK characters: none but "ó" is in Windows-1252.
+  make_program("echo.sh", "IFS= read -r x\nprintf 'got:%s\\n' \"$x\"\n");
+  const std::string text = "\xC5\xBC\xC3\xB3\xC5\x82w\xE2\x86\x92\xE6\xBC\xA2\xE5\xAD\x97";
+  const Result r = run(type_line("echo.sh") + wait("echo.sh") + "type " + text + "\\n\n" +
+                       wait("echo.sh (finished)", "got:" + text));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.window("echo.sh (finished)"), (Lines{text, "got:" + text}));
+}
+
 TEST_F(ProgramWindows, QuotesGroupAnArgumentOfAHostProgram) {
   const Result r = run(type_line("sh -c 'read x; echo got $x'") + wait("sh -c 'read x; echo got $x'") +
                        "type two words\\n\n" + wait("sh -c 'read x; echo got $x' (finished)"));

@@ -92,6 +92,9 @@ struct InputEvent {
   // (UTF-8 letters) comes as vk 0 with the character converted, '?' when it has no mapping.
   uint16_t vk = 0;
   uint8_t ch = 0;
+  // Key: the code point typed when it lies beyond ASCII (ch is then its Windows ANSI byte, or
+  // '?'), for windows that take text as Unicode (a program's terminal); 0 otherwise.
+  char32_t uch = 0;
   int mods = 0;
   // Mouse: cell position; button 1 left, 2 middle, 3 right. Wheel: delta -1 up, +1 down.
   int x = 0;

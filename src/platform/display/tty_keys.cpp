@@ -95,6 +95,7 @@ bool decode_char(uint32_t wc, InputEvent* ev) {
   }
   if (wc < 0xA0) return false;  // C1 controls type nothing
   set_key(ev, 0, unicode_to_cp(CodePage::Ansi, static_cast<char32_t>(wc)), 0);
+  ev->uch = static_cast<char32_t>(wc);
   return true;
 }
 

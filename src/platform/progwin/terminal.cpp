@@ -275,6 +275,11 @@ bool Terminal::key(uint16_t vk, uint8_t ch, int mods) {
   return true;
 }
 
+void Terminal::unichar(char32_t u, int mods) {
+  if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return;
+  vterm_keyboard_unichar(vt_, static_cast<uint32_t>(u), vterm_mods(mods & MOD_ALT));
+}
+
 void Terminal::paste(const std::string& utf8) {
   vterm_keyboard_start_paste(vt_);
   std::string text;

@@ -34,6 +34,8 @@ class Terminal {
   // A key: a virtual-key code and the Windows ANSI character it types (0 none), MOD_* bits.
   // False when the key means nothing to a terminal.
   bool key(uint16_t vk, uint8_t ch, int mods);
+  // A character typed as a code point (one the desktop's code page may lack).
+  void unichar(char32_t u, int mods);
   // Mouse reports, sent only while the program asked for them (mouse_wanted).
   bool mouse_wanted() const { return mouse_mode_ != 0; }
   void mouse_button(int row, int col, int button, bool pressed);

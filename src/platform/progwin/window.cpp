@@ -290,6 +290,12 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       program_window_closed(p);
       return 0;
+    case WM_TB_UNICHAR:
+      if (p->running && p->master >= 0) {
+        p->term->unichar(static_cast<char32_t>(wParam), static_cast<int>(lParam));
+        scroll_to(hwnd, p, 0);
+      }
+      return 0;
     case WM_TB_PASTE:
       // A paste goes to the program whole; an ended program takes none (Enter would close).
       if (p->running && p->master >= 0) {
