@@ -19,13 +19,9 @@
 
 namespace platform {
 
-namespace {
-
 Desktop* g_desk = nullptr;
 
-}  // namespace
-
-Desktop& desk() {
+Desktop& make_desk() {
   // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
   if (!g_desk) g_desk = new Desktop;
   return *g_desk;

@@ -32,7 +32,11 @@ struct Desktop {
   bool dump_at_end = false;
 };
 
-Desktop& desk();
+// The one desktop, made at the first use. Inline: every window, message and drawing call asks
+// for it, so the test for a first use is all it costs there.
+extern Desktop* g_desk;
+Desktop& make_desk();
+inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
 // Hands the changed rows of the screen to the display (see Compositor::present_if_due).
 void present(bool force);
 
