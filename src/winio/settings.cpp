@@ -49,14 +49,15 @@ win::WORD winio_setbufsize(HWND hwnd, win::WORD wSize, int bClear) {
   // Kept contents need room for the text, its terminator and the sentinel.
   if (!bClear) size = std::max<uint32_t>(size, wd->bufused + 2u);
   uint32_t old_size = wd->bufsize;
+  come_home(wd);
   win::GlobalUnlock(wd->hBuffer);
   win::HGLOBAL h = win::GlobalReAlloc(wd->hBuffer, size, win::GMEM_MOVEABLE);
   if (h == 0) {
-    wd->block = static_cast<char*>(win::GlobalLock(wd->hBuffer));
+    wd->block = wd->home = static_cast<char*>(win::GlobalLock(wd->hBuffer));
     return wd->bufsize;
   }
   wd->hBuffer = h;
-  wd->block = static_cast<char*>(win::GlobalLock(h));
+  wd->block = wd->home = static_cast<char*>(win::GlobalLock(h));
   if (size > old_size) std::memset(wd->block + old_size, 0, size - old_size);
   wd->bufsize = static_cast<win::WORD>(size);
   if (bClear) winio_clear(hwnd);

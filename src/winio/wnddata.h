@@ -3,7 +3,10 @@
 //
 // Text buffer block: byte 0 is a sentinel NUL, text starts at byte 1 (fpBuffer). Lines follow
 // one another, each ended by one NUL. Positions are byte offsets from the block's start, so
-// they survive a resize that moves the block.
+// they survive a resize that moves the block, and a discard that moves the block's start.
+// The bufsize bytes from `block` on are the text, whether they lie in the global block or in
+// the slide area: the global block's bytes are stale while the text is away (come_home brings
+// it back before the global block is used as such).
 //
 // Invariants kept by every operation (check_invariants() tests them):
 //  - block[0] == 0; bufused + 1 < bufsize; block[fpBuffer + bufused] == 0 and every byte after
@@ -62,7 +65,13 @@ struct WINIO_WNDDATA {
   Pos fpCurrLine = fpBuffer;
   Pos fpCurr = fpBuffer;
   Pos fpSOI = 0;              // start-of-input mark, 0 = none
-  char* block = nullptr;      // the locked text block (byte 0 is the sentinel)
+  char* block = nullptr;      // the text: the locked block, or its place in the slide area
+  char* home = nullptr;       // the locked global block
+  // Discarding moves the text's base forward in this area rather than the text down in the
+  // global block: only when the base reaches the area's end is the text moved back to its
+  // start. Made at the first discard; null while the text is at home.
+  char* slide = nullptr;
+  uint32_t slide_size = 0;
   uint8_t* fpKeyboard = nullptr;  // the locked keyboard ring, null without a queue
   win::HGLOBAL hBuffer = 0;
   win::HGLOBAL hKeyboard = 0;
@@ -92,6 +101,8 @@ win::WORD buffer_size_for(win::WORD wBufSize);
 // 1 on success, 0 when memory is short (nothing stays allocated).
 int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags);
 void free_buffers(WINIO_HWND wd);
+// Puts the text back in the global block and lets the slide area go; for a resize.
+void come_home(WINIO_HWND wd);
 // Zero-fills the text, empties the view, the counters and the keyboard queue.
 void reset_buffer(WINIO_HWND wd);
 // Makes room for cch more bytes by discarding whole lines before the current line, in units of
