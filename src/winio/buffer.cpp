@@ -16,9 +16,6 @@ namespace winio {
 namespace {
 
 constexpr uint32_t TAB_WIDTH = 8;
-// The slide area holds this many blocks: the text is moved once per SLIDE_BLOCKS - 1 blocks
-// of discarded bytes at most.
-constexpr uint32_t SLIDE_BLOCKS = 8;
 
 bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
 
@@ -230,7 +227,8 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
   }
   text[0] = 0;
   wd->bufsize = size;
-  wd->block = wd->home = text;
+  forget_slide(wd);
+  wd->block = text;
   wd->hBuffer = hb;
   wd->fpKeyboard = keys;
   wd->hKeyboard = hk;
@@ -239,7 +237,7 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
 }
 
 void free_buffers(WINIO_HWND wd) {
-  come_home(wd);
+  forget_slide(wd);
   if (wd->hBuffer) {
     win::GlobalUnlock(wd->hBuffer);
     win::GlobalFree(wd->hBuffer);
@@ -249,18 +247,10 @@ void free_buffers(WINIO_HWND wd) {
     win::GlobalFree(wd->hKeyboard);
   }
   wd->hBuffer = wd->hKeyboard = 0;
-  wd->block = wd->home = nullptr;
+  wd->block = nullptr;
   wd->fpKeyboard = nullptr;
 }
 
-void come_home(WINIO_HWND wd) {
-  if (wd->slide == nullptr) return;
-  if (wd->block != wd->home) std::memcpy(wd->home, wd->block, wd->bufsize);
-  wd->block = wd->home;
-  std::free(wd->slide);
-  wd->slide = nullptr;
-  wd->slide_size = 0;
-}
 
 void reset_buffer(WINIO_HWND wd) {
   std::memset(wd->block + fpBuffer, 0, wd->bufsize - 1u);
@@ -275,37 +265,6 @@ void reset_buffer(WINIO_HWND wd) {
   if (wd->fpSOI != 0) wd->fpSOI = fpBuffer;
 }
 
-namespace {
-
-// Drops the first cDiscard bytes of the block (the sentinel and the discarded lines but their
-// last NUL, which becomes the new sentinel): the rest keeps its offsets less cDiscard, and the
-// block ends in cDiscard more NUL bytes.
-void move_base(WINIO_HWND wd, uint32_t cDiscard) {
-  if (wd->slide == nullptr && wd->home != nullptr && wd->block == wd->home) {
-    const uint32_t size = SLIDE_BLOCKS * static_cast<uint32_t>(wd->bufsize);
-    if (char* area = static_cast<char*>(std::malloc(size))) {
-      std::memcpy(area, wd->block, wd->bufsize);
-      wd->slide = wd->block = area;
-      wd->slide_size = size;
-    }
-  }
-  if (wd->slide == nullptr) {
-    // No area to slide in: the text moves down inside the block.
-    Pos old_end = used_end(wd);
-    std::memmove(wd->block + fpBuffer, wd->block + cDiscard + fpBuffer, old_end - cDiscard);
-    std::memset(wd->block + old_end - cDiscard + 1, 0, cDiscard);
-    return;
-  }
-  char* next = wd->block + cDiscard;
-  if (next + wd->bufsize > wd->slide + wd->slide_size) {
-    std::memmove(wd->slide, next, wd->bufsize - cDiscard);
-    next = wd->slide;
-  }
-  std::memset(next + wd->bufsize - cDiscard, 0, cDiscard);
-  wd->block = next;
-}
-
-}  // namespace
 
 void discard_for(WINIO_HWND wd, uint32_t cch) {
   uint64_t unit = wd->bufsize / 8u;
@@ -324,7 +283,7 @@ void discard_for(WINIO_HWND wd, uint32_t cch) {
   const int yDrop = count_line_ends(wd->block + fpBuffer, wd->block + p);
   uint32_t cDiscard = p - fpBuffer;
   if (cDiscard == 0) return;
-  move_base(wd, cDiscard);
+  drop_front(wd, cDiscard);
   wd->bufused = static_cast<win::WORD>(wd->bufused - cDiscard);
   wd->fpCurr -= cDiscard;
   wd->fpCurrLine -= cDiscard;

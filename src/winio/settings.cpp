@@ -53,11 +53,11 @@ win::WORD winio_setbufsize(HWND hwnd, win::WORD wSize, int bClear) {
   win::GlobalUnlock(wd->hBuffer);
   win::HGLOBAL h = win::GlobalReAlloc(wd->hBuffer, size, win::GMEM_MOVEABLE);
   if (h == 0) {
-    wd->block = wd->home = static_cast<char*>(win::GlobalLock(wd->hBuffer));
+    wd->block = static_cast<char*>(win::GlobalLock(wd->hBuffer));
     return wd->bufsize;
   }
   wd->hBuffer = h;
-  wd->block = wd->home = static_cast<char*>(win::GlobalLock(h));
+  wd->block = static_cast<char*>(win::GlobalLock(h));
   if (size > old_size) std::memset(wd->block + old_size, 0, size - old_size);
   wd->bufsize = static_cast<win::WORD>(size);
   if (bClear) winio_clear(hwnd);
@@ -99,6 +99,8 @@ int winio_setpaint(HWND hwnd, int on) {
   }
   return old;
 }
+
+int winio_frame_due() { return win::FrameDue() ? 1 : 0; }
 
 LINEHANDLER winio_setlinefn(HWND hwnd, LINEHANDLER fn) {
   WINIO_HWND wd = wnddata(hwnd);

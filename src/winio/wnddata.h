@@ -66,12 +66,6 @@ struct WINIO_WNDDATA {
   Pos fpCurr = fpBuffer;
   Pos fpSOI = 0;              // start-of-input mark, 0 = none
   char* block = nullptr;      // the text: the locked block, or its place in the slide area
-  char* home = nullptr;       // the locked global block
-  // Discarding moves the text's base forward in this area rather than the text down in the
-  // global block: only when the base reaches the area's end is the text moved back to its
-  // start. Made at the first discard; null while the text is at home.
-  char* slide = nullptr;
-  uint32_t slide_size = 0;
   uint8_t* fpKeyboard = nullptr;  // the locked keyboard ring, null without a queue
   win::HGLOBAL hBuffer = 0;
   win::HGLOBAL hKeyboard = 0;
@@ -101,8 +95,24 @@ win::WORD buffer_size_for(win::WORD wBufSize);
 // 1 on success, 0 when memory is short (nothing stays allocated).
 int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags);
 void free_buffers(WINIO_HWND wd);
-// Puts the text back in the global block and lets the slide area go; for a resize.
+
+// ---- slide area (slide.cpp) ------------------------------------------------------------------
+// Discarding moves the text's base forward in an area of eight blocks beside the global block,
+// rather than the text down inside it: the text is moved only when its base reaches the area's
+// end, back to the area's start. The area is made at the first discard (without one, for want
+// of memory, the text moves down in the global block) and is kept outside the record, whose
+// size on the global heap stays as it was.
+//
+// Drops the first cDiscard bytes of the block (the sentinel and the discarded lines but the
+// last one's NUL, which becomes the new sentinel): every other byte keeps its offset less
+// cDiscard, and the block ends in cDiscard more NUL bytes.
+void drop_front(WINIO_HWND wd, uint32_t cDiscard);
+// Puts the text back in the global block and lets the slide area go; for a resize or the end.
 void come_home(WINIO_HWND wd);
+// A new text block for the record: any area an earlier record at its address had is forgotten.
+void forget_slide(const WINIO_WNDDATA* wd);
+// The slide area holding the text and its size in bytes; null while the text is at home.
+const char* slide_area(const WINIO_WNDDATA* wd, uint32_t* size);
 // Zero-fills the text, empties the view, the counters and the keyboard queue.
 void reset_buffer(WINIO_HWND wd);
 // Makes room for cch more bytes by discarding whole lines before the current line, in units of

@@ -307,22 +307,27 @@ TEST_F(Slide, ManyTurnsOfTheAreaKeepTheNewestLinesAndTheNulTail) {
   while (turns < 3) {
     put_line();
     ASSERT_NO_FATAL_FAILURE(expect_newest()) << "after line " << written_;
-    if (wd_->slide == nullptr) continue;
-    if (wd_->block + wd_->bufsize == wd_->slide + wd_->slide_size) ++ends_reached;
-    if (wd_->block == wd_->slide && last_base != wd_->slide) ++turns;
+    uint32_t size = 0;
+    const char* area = winio::slide_area(wd_, &size);
+    if (area == nullptr) continue;
+    if (wd_->block + wd_->bufsize == area + size) ++ends_reached;
+    if (wd_->block == area && last_base != area) ++turns;
     last_base = wd_->block;
   }
   EXPECT_GE(ends_reached, 2);  // the area filled to its last byte before the text went back
 }
 
 TEST_F(Slide, TheTextComesHomeWhole) {
+  const char* home = wd_->block;
   for (int k = 0; k < 300; ++k) put_line();
-  ASSERT_NE(wd_->block, wd_->home);
+  uint32_t size = 0;
+  ASSERT_NE(winio::slide_area(wd_, &size), nullptr);
+  ASSERT_NE(wd_->block, home);
   const auto before = lines_of(wd_);
   const int top = wd_->yTopOfWin;
   winio::come_home(wd_);
-  EXPECT_EQ(wd_->block, wd_->home);
-  EXPECT_EQ(wd_->slide, nullptr);
+  EXPECT_EQ(wd_->block, home);
+  EXPECT_EQ(winio::slide_area(wd_, &size), nullptr);
   EXPECT_EQ(lines_of(wd_), before);
   EXPECT_EQ(wd_->yTopOfWin, top);
   ASSERT_STREQ(winio::check_invariants(wd_), "");
@@ -333,7 +338,8 @@ TEST_F(Slide, TheTextComesHomeWhole) {
 
 TEST_F(Slide, ResetAfterSlidingLeavesOnlyNuls) {
   for (int k = 0; k < 200; ++k) put_line();
-  ASSERT_NE(wd_->block, wd_->home);
+  uint32_t size = 0;
+  ASSERT_NE(winio::slide_area(wd_, &size), nullptr);
   winio::reset_buffer(wd_);
   EXPECT_EQ(lines_of(wd_), std::vector<std::string>{""});
   for (uint32_t i = 0; i < wd_->bufsize; ++i) ASSERT_EQ(wd_->block[i], 0) << i;
