@@ -27,6 +27,7 @@ struct Desktop {
   std::shared_ptr<PixelCompositor> pixels;  // on a pixel display, made at its first present
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
+  std::function<bool()> busy_waiting;
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
