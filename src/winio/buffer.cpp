@@ -20,18 +20,28 @@ constexpr uint32_t TAB_WIDTH = 8;
 bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
 
 // The end of the run of printable bytes that starts at p: the first byte of [p, end) below 28
-// or 255, else end. Eight bytes are tested at once; a borrow or carry between the lanes only
-// marks lanes above a lane that is marked already, so the lowest mark is exact.
-const char* printable_run_end(const char* p, const char* end) {
+// or 255, else end. begin <= p starts the readable bytes. Eight bytes are tested at once; a
+// borrow or carry between the lanes only marks lanes above a lane that is marked already, so
+// the lowest mark is exact.
+const char* printable_run_end(const char* p, const char* end, const char* begin) {
 #if defined(__SSE2__)
   // Sixteen at once where the processor has the vector instructions for it.
   const __m128i below = _mm_set1_epi8(27), all = _mm_set1_epi8(static_cast<char>(0xFF));
-  for (; end - p >= 16; p += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto stops = [&](const char* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // x <= 27 exactly when max(x, 27) is 27 (unsigned).
     const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, below), below), _mm_cmpeq_epi8(x, all));
-    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; end - p >= 16; p += 16) {
+    const unsigned m = stops(p);
     if (m) return p + std::countr_zero(m);
+  }
+  if (p < end && end - begin >= 16) {
+    // The last sixteen readable bytes hold the rest: the lanes before p are tested already.
+    const char* at = end - 16;
+    const unsigned m = stops(at) >> (p - at);
+    return m ? p + std::countr_zero(m) : end;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -308,7 +318,7 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
   while (i < cch) {
     uint8_t c = static_cast<uint8_t>(pch[i]);
     if (is_printable(c)) {
-      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch) - pch);
+      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch, pch) - pch);
       store_run(wd, pch + i, j - i, cch - i);
       i = j;
       continue;
