@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times `type` of a 50 MB text file, run headless (type keeps painting off but for its repaint
-# once every 25 lines), against tr doing the same byte mapping to /dev/null, and prints the
+# once every 25 lines when the display takes a frame), against tr doing the same byte mapping to /dev/null, and prints the
 # ratio of paired runs (median and minimum).
 # Usage: bench/type_bench.sh [BUILD_DIR] [MEGABYTES] [RUNS]   (defaults: build/, 50, 5)
 set -euo pipefail

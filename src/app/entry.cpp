@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
 
   std::function<bool()> script;
   std::function<void()> script_busy;
-  if (!o.script.empty() && !(script = load_script_file(o.script, &why, &script_busy))) fail_start(why);
+  std::function<bool()> script_busy_waiting;
+  if (!o.script.empty() && !(script = load_script_file(o.script, &why, &script_busy, &script_busy_waiting)))
+    fail_start(why);
 
   uint32_t heap = o.heap ? o.heap : default_heap();
   if (kind == app::Options::DisplayKind::Tty) {
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
       set_end_when_idle(true);
       set_idle_hook(std::move(script));
       if (script_busy) set_busy_hook(std::move(script_busy));
+      if (script_busy_waiting) set_busy_waiting(std::move(script_busy_waiting));
     }
     set_dump_at_end(o.dump);
   } else {
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
     set_end_when_idle(true);
     if (script) set_idle_hook(std::move(script));
     if (script_busy) set_busy_hook(std::move(script_busy));
+    if (script_busy_waiting) set_busy_waiting(std::move(script_busy_waiting));
     set_dump_at_end(o.dump);
   }
   install_signal_handlers();

@@ -268,7 +268,7 @@ void Compositor::compose(const Metrics& m) {
 void Compositor::present_if_due(Display* display, const Metrics& m, bool force) {
   if (!display) return;
   int64_t t = now_ms();
-  if (!force && t - last_present_ms_ < 16) return;
+  if (!force && !frame_due(t)) return;
   if (pixel_present(display, m, dirty_, force)) {
     dirty_ = false;
     last_present_ms_ = t;

@@ -22,6 +22,8 @@ class Compositor {
   // Hands the changed rows to the display, at most every 16 ms unless forced; forced also
   // flushes the display.
   void present_if_due(Display* display, const Metrics& m, bool force);
+  // Whether an unforced present now would hand a frame to the display (16 ms have passed).
+  bool frame_due(int64_t now) const { return now - last_present_ms_ >= 16; }
   // The composed screen, one text line per row (frame glyphs as ASCII look-alikes).
   std::string screen_text(const Metrics& m);
   // The screen being composed; drawn by compose() alone.

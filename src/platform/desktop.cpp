@@ -19,13 +19,9 @@
 
 namespace platform {
 
-namespace {
-
 Desktop* g_desk = nullptr;
 
-}  // namespace
-
-Desktop& desk() {
+Desktop& make_desk() {
   // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
   if (!g_desk) g_desk = new Desktop;
   return *g_desk;
@@ -76,6 +72,7 @@ void set_idle_hook(std::function<bool()> hook) { desk().idle_hook = std::move(ho
 void set_end_when_idle(bool on) { desk().end_when_idle = on; }
 void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 void set_busy_hook(std::function<void()> hook) { desk().busy_hook = std::move(hook); }
+void set_busy_waiting(std::function<bool()> waiting) { desk().busy_waiting = std::move(waiting); }
 
 void busy_step() {
   if (desk().busy_hook) desk().busy_hook();

@@ -73,6 +73,10 @@ void set_end_when_idle(bool on);
 // Headless working. Each time the program looks for input while it works (GetInputState), the
 // busy hook runs: the headless script delivers its busy actions there.
 void set_busy_hook(std::function<void()> hook);
+// Whether a busy action waits to be delivered. While one does, every repaint a program makes
+// as it works goes to the screen (FrameDue is always true), so what the action sees is the
+// same on every run, however fast the run.
+void set_busy_waiting(std::function<bool()> waiting);
 
 // A user's raw key or mouse action, as a display would deliver it.
 struct InputEvent;

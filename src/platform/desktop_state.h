@@ -27,12 +27,17 @@ struct Desktop {
   std::shared_ptr<PixelCompositor> pixels;  // on a pixel display, made at its first present
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
+  std::function<bool()> busy_waiting;
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
 };
 
-Desktop& desk();
+// The one desktop, made at the first use. Inline: every window, message and drawing call asks
+// for it, so the test for a first use is all it costs there.
+extern Desktop* g_desk;
+Desktop& make_desk();
+inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
 // Hands the changed rows of the screen to the display (see Compositor::present_if_due).
 void present(bool force);
 

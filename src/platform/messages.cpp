@@ -233,6 +233,12 @@ BOOL PeekKeyChar(MSG* msg, HWND hwnd, BYTE ch, UINT remove) {
 }
 
 // The character a key types travels in bits 16-23 of the key message's lParam.
+BOOL FrameDue() {
+  Desktop& d = desk();
+  if (d.display == nullptr || (d.busy_waiting && d.busy_waiting())) return TRUE;
+  return d.compositor.frame_due(now_ms()) ? TRUE : FALSE;
+}
+
 BOOL TranslateMessage(const MSG* m) {
   if (!m) return FALSE;
   if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;

@@ -247,7 +247,11 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!w) return FALSE;
   const Metrics& m = metrics();
   CodePage cp = dc->font == OEM_FIXED_FONT ? CodePage::Oem : CodePage::Ansi;
-  const RECT clip = rect_intersect(dc->clip, client_extent(*w));
+  // Where a unit is a cell the surface is the client area, so its size is the extent and the
+  // window's layout need not be worked out again for every row.
+  const RECT extent = m.cxFont == 1 && m.cyFont == 1 ? RECT{0, 0, w->surface.width, w->surface.height}
+                                                     : client_extent(*w);
+  const RECT clip = rect_intersect(dc->clip, extent);
   if (y < clip.top || y >= clip.bottom || m.cxFont <= 0) return TRUE;
   // The characters that land inside the clip: i from first to last, at x + i * cxFont.
   auto ceil_div = [](int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };

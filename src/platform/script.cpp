@@ -509,7 +509,8 @@ struct Script {
   int64_t wait_deadline = 0;  // of the wait in progress, 0 none
 };
 
-std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy) {
+std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy,
+                                  std::function<bool()>* waiting) {
   auto script = std::make_shared<Script>();
   std::string line;
   int n = 0;
@@ -556,6 +557,11 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
       run(script->actions[script->next++]);
     };
   }
+  if (waiting != nullptr) {
+    *waiting = [script] {
+      return script->next < script->actions.size() && script->actions[script->next].busy;
+    };
+  }
   return [script] {
     if (script->next >= script->actions.size()) return false;
     const Action& a = script->actions[script->next];
@@ -575,14 +581,14 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
 }
 
 std::function<bool()> load_script_file(const std::string& path, std::string* why,
-                                       std::function<void()>* busy) {
-  if (path == "-") return load_script(std::cin, why, busy);
+                                       std::function<void()>* busy, std::function<bool()>* waiting) {
+  if (path == "-") return load_script(std::cin, why, busy, waiting);
   std::ifstream f(path);
   if (!f) {
     *why = "cannot read the script " + path;
     return nullptr;
   }
-  return load_script(f, why, busy);
+  return load_script(f, why, busy, waiting);
 }
 
 // The text comes as a terminal sends what is typed in one go, through the terminal's own

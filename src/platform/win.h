@@ -361,6 +361,11 @@ BOOL GetInputState();
 // rest in order. A call of this platform only: with it a program at work sees a break key
 // typed behind keys that wait for its next line.
 BOOL PeekKeyChar(MSG* msg, HWND hwnd, BYTE ch, UINT remove);
+// Whether the display takes a new frame at the next present: false while the last frame is
+// younger than 16 ms, true on a desktop without a display. A call of this platform only: with
+// it a program that repaints as it goes paints no more often than anyone can see. While a
+// script's busy action waits (set_busy_waiting) it is always true.
+BOOL FrameDue();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

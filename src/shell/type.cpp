@@ -8,6 +8,7 @@
 
 namespace sh {
 
+using winio::winio_frame_due;
 using winio::winio_setpaint;
 
 namespace {
@@ -27,10 +28,14 @@ struct type_run {
     ++line_number;
     page_number = line_number / PAGE_LINES;
     if (line_number % PAGE_LINES == 0) {
-      // Shows the window and lets the console serve the message queue once a page.
-      winio_setpaint(hwnd_sh, 1);
+      // Shows the window and lets the console serve the message queue once a page, when the
+      // display takes a frame: a repaint between two frames would never be seen, and the
+      // repaint at the end shows the whole window. The " \b" goes out either way, so the
+      // text buffer makes room at the same moments.
+      const bool show = winio_frame_due() != 0;
+      if (show) winio_setpaint(hwnd_sh, 1);
       putchars(" \b", 2);
-      winio_setpaint(hwnd_sh, 0);
+      if (show) winio_setpaint(hwnd_sh, 0);
     }
     if (o.page_mode && page_number != old_page) {
       old_page = page_number;

@@ -20,18 +20,28 @@ constexpr uint32_t TAB_WIDTH = 8;
 bool is_printable(uint8_t c) { return c >= 28 && c <= 254; }
 
 // The end of the run of printable bytes that starts at p: the first byte of [p, end) below 28
-// or 255, else end. Eight bytes are tested at once; a borrow or carry between the lanes only
-// marks lanes above a lane that is marked already, so the lowest mark is exact.
-const char* printable_run_end(const char* p, const char* end) {
+// or 255, else end. begin <= p starts the readable bytes. Eight bytes are tested at once; a
+// borrow or carry between the lanes only marks lanes above a lane that is marked already, so
+// the lowest mark is exact.
+const char* printable_run_end(const char* p, const char* end, const char* begin) {
 #if defined(__SSE2__)
   // Sixteen at once where the processor has the vector instructions for it.
   const __m128i below = _mm_set1_epi8(27), all = _mm_set1_epi8(static_cast<char>(0xFF));
-  for (; end - p >= 16; p += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto stops = [&](const char* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     // x <= 27 exactly when max(x, 27) is 27 (unsigned).
     const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, below), below), _mm_cmpeq_epi8(x, all));
-    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; end - p >= 16; p += 16) {
+    const unsigned m = stops(p);
     if (m) return p + std::countr_zero(m);
+  }
+  if (p < end && end - begin >= 16) {
+    // The last sixteen readable bytes hold the rest: the lanes before p are tested already.
+    const char* at = end - 16;
+    const unsigned m = stops(at) >> (p - at);
+    return m ? p + std::countr_zero(m) : end;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -227,6 +237,7 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
   }
   text[0] = 0;
   wd->bufsize = size;
+  forget_slide(wd);
   wd->block = text;
   wd->hBuffer = hb;
   wd->fpKeyboard = keys;
@@ -236,6 +247,7 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
 }
 
 void free_buffers(WINIO_HWND wd) {
+  forget_slide(wd);
   if (wd->hBuffer) {
     win::GlobalUnlock(wd->hBuffer);
     win::GlobalFree(wd->hBuffer);
@@ -249,6 +261,7 @@ void free_buffers(WINIO_HWND wd) {
   wd->fpKeyboard = nullptr;
 }
 
+
 void reset_buffer(WINIO_HWND wd) {
   std::memset(wd->block + fpBuffer, 0, wd->bufsize - 1u);
   wd->fpTopOfWin = wd->fpCurrLine = wd->fpCurr = fpBuffer;
@@ -261,6 +274,7 @@ void reset_buffer(WINIO_HWND wd) {
   // input can never reach back into text that is gone.
   if (wd->fpSOI != 0) wd->fpSOI = fpBuffer;
 }
+
 
 void discard_for(WINIO_HWND wd, uint32_t cch) {
   uint64_t unit = wd->bufsize / 8u;
@@ -279,10 +293,8 @@ void discard_for(WINIO_HWND wd, uint32_t cch) {
   const int yDrop = count_line_ends(wd->block + fpBuffer, wd->block + p);
   uint32_t cDiscard = p - fpBuffer;
   if (cDiscard == 0) return;
-  Pos old_end = used_end(wd);
-  std::memmove(wd->block + fpBuffer, wd->block + p, old_end - p + 1);
+  drop_front(wd, cDiscard);
   wd->bufused = static_cast<win::WORD>(wd->bufused - cDiscard);
-  std::memset(wd->block + used_end(wd), 0, old_end - used_end(wd) + 1);
   wd->fpCurr -= cDiscard;
   wd->fpCurrLine -= cDiscard;
   if (wd->fpSOI != 0) wd->fpSOI = wd->fpSOI >= p ? wd->fpSOI - cDiscard : fpBuffer;
@@ -306,7 +318,7 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
   while (i < cch) {
     uint8_t c = static_cast<uint8_t>(pch[i]);
     if (is_printable(c)) {
-      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch) - pch);
+      uint32_t j = static_cast<uint32_t>(printable_run_end(pch + i + 1, pch + cch, pch) - pch);
       store_run(wd, pch + i, j - i, cch - i);
       i = j;
       continue;

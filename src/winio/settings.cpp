@@ -49,6 +49,7 @@ win::WORD winio_setbufsize(HWND hwnd, win::WORD wSize, int bClear) {
   // Kept contents need room for the text, its terminator and the sentinel.
   if (!bClear) size = std::max<uint32_t>(size, wd->bufused + 2u);
   uint32_t old_size = wd->bufsize;
+  come_home(wd);
   win::GlobalUnlock(wd->hBuffer);
   win::HGLOBAL h = win::GlobalReAlloc(wd->hBuffer, size, win::GMEM_MOVEABLE);
   if (h == 0) {
@@ -98,6 +99,8 @@ int winio_setpaint(HWND hwnd, int on) {
   }
   return old;
 }
+
+int winio_frame_due() { return win::FrameDue() ? 1 : 0; }
 
 LINEHANDLER winio_setlinefn(HWND hwnd, LINEHANDLER fn) {
   WINIO_HWND wd = wnddata(hwnd);

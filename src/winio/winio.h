@@ -92,6 +92,9 @@ win::WORD winio_bufsize(HWND hwnd);
 void winio_clear(HWND hwnd);
 void winio_home(HWND hwnd);
 int winio_setpaint(HWND hwnd, int on);
+// Whether a repaint now would reach the screen before the next one: 1 when the display takes a
+// frame (at most one every 16 ms), else 0. Output that repaints every so many lines asks first.
+int winio_frame_due();
 LINEHANDLER winio_setlinefn(HWND hwnd, LINEHANDLER fn);
 PAINT_FUNC winio_onpaintentry(HWND hwnd, PAINT_FUNC fn);
 PAINT_FUNC winio_onpaintexit(HWND hwnd, PAINT_FUNC fn);

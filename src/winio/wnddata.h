@@ -3,7 +3,10 @@
 //
 // Text buffer block: byte 0 is a sentinel NUL, text starts at byte 1 (fpBuffer). Lines follow
 // one another, each ended by one NUL. Positions are byte offsets from the block's start, so
-// they survive a resize that moves the block.
+// they survive a resize that moves the block, and a discard that moves the block's start.
+// The bufsize bytes from `block` on are the text, whether they lie in the global block or in
+// the slide area: the global block's bytes are stale while the text is away (come_home brings
+// it back before the global block is used as such).
 //
 // Invariants kept by every operation (check_invariants() tests them):
 //  - block[0] == 0; bufused + 1 < bufsize; block[fpBuffer + bufused] == 0 and every byte after
@@ -62,7 +65,7 @@ struct WINIO_WNDDATA {
   Pos fpCurrLine = fpBuffer;
   Pos fpCurr = fpBuffer;
   Pos fpSOI = 0;              // start-of-input mark, 0 = none
-  char* block = nullptr;      // the locked text block (byte 0 is the sentinel)
+  char* block = nullptr;      // the text: the locked block, or its place in the slide area
   uint8_t* fpKeyboard = nullptr;  // the locked keyboard ring, null without a queue
   win::HGLOBAL hBuffer = 0;
   win::HGLOBAL hKeyboard = 0;
@@ -92,6 +95,24 @@ win::WORD buffer_size_for(win::WORD wBufSize);
 // 1 on success, 0 when memory is short (nothing stays allocated).
 int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags);
 void free_buffers(WINIO_HWND wd);
+
+// ---- slide area (slide.cpp) ------------------------------------------------------------------
+// Discarding moves the text's base forward in an area of eight blocks beside the global block,
+// rather than the text down inside it: the text is moved only when its base reaches the area's
+// end, back to the area's start. The area is made at the first discard (without one, for want
+// of memory, the text moves down in the global block) and is kept outside the record, whose
+// size on the global heap stays as it was.
+//
+// Drops the first cDiscard bytes of the block (the sentinel and the discarded lines but the
+// last one's NUL, which becomes the new sentinel): every other byte keeps its offset less
+// cDiscard, and the block ends in cDiscard more NUL bytes.
+void drop_front(WINIO_HWND wd, uint32_t cDiscard);
+// Puts the text back in the global block and lets the slide area go; for a resize or the end.
+void come_home(WINIO_HWND wd);
+// A new text block for the record: any area an earlier record at its address had is forgotten.
+void forget_slide(const WINIO_WNDDATA* wd);
+// The slide area holding the text and its size in bytes; null while the text is at home.
+const char* slide_area(const WINIO_WNDDATA* wd, uint32_t* size);
 // Zero-fills the text, empties the view, the counters and the keyboard queue.
 void reset_buffer(WINIO_HWND wd);
 // Makes room for cch more bytes by discarding whole lines before the current line, in units of

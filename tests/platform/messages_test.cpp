@@ -236,4 +236,23 @@ TEST_F(MessagesTest, GetInputStateRunsTheBusyHookEachTime) {
   EXPECT_EQ(looks, 2);
 }
 
+// A frame is due once 16 ms have passed since the last one the display took, and always while
+// a script's busy action waits.
+TEST_F(MessagesTest, AFrameIsDueSixteenMillisecondsAfterTheLastOrWhileABusyActionWaits) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+  ASSERT_EQ(m.message, static_cast<UINT>(WM_PAINT));  // and the display took a frame with it
+  DispatchMessage(&m);
+  EXPECT_FALSE(FrameDue());
+  bool waiting = true;
+  platform::set_busy_waiting([&] { return waiting; });
+  EXPECT_TRUE(FrameDue());
+  waiting = false;
+  EXPECT_FALSE(FrameDue());
+  platform::set_busy_waiting(nullptr);
+  usleep(20000);
+  EXPECT_TRUE(FrameDue());
+}
+
 }  // namespace

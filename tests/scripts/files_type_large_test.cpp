@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "script_runner.h"
 
@@ -77,6 +78,36 @@ TEST_P(TypeLarge, ScreenAndTextAreTheRecordedOnes) {
     std::ofstream(got, std::ios::binary) << r.out;
     FAIL() << "the screen and the dump differ from the recorded ones; this run's are in " << got;
   }
+}
+
+// The screens taken while type works, at looks for input far apart, are the ones of a run that
+// paints every 25 lines, however often the display takes a frame.
+class TypeLargeRun : public ScriptTest {};
+
+TEST_F(TypeLargeRun, ScreensTakenWhileItWorksAreTheRecordedOnes) {
+  make_file("big.txt", big_file(3 << 20));
+  const Result r = run(scripttest::type_line("type big.txt") + "busy 400 screen\nbusy 3000 screen\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string expected =
+      read_file(std::string(TB_SOURCE_DIR) + "/tests/scripts/fixtures/type_large_busy.txt");
+  if (expected.empty() || r.out != expected) {
+    const std::string got = "/tmp/type_large_busy.actual.txt";
+    std::ofstream(got, std::ios::binary) << r.out;
+    FAIL() << "the screens differ from the recorded ones; this run's are in " << got;
+  }
+}
+
+// The text block discards thousands of times: the global heap it draws on is as it was.
+TEST_F(TypeLargeRun, TheHeapIsTheSameBeforeAndAfter) {
+  make_file("big.txt", big_file(1 << 20));
+  const Result r = run(scripttest::type_line("mem") + scripttest::type_line("type big.txt") +
+                         scripttest::type_line("mem") + "screen\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> free_lines;
+  for (size_t at = r.out.find("Free Memory:"); at != std::string::npos; at = r.out.find("Free Memory:", at + 1))
+    free_lines.push_back(r.out.substr(at, r.out.find(' ', at + 12) - at));
+  ASSERT_GE(free_lines.size(), 2u) << r.out;
+  EXPECT_EQ(free_lines.front(), free_lines.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TypeLarge,

@@ -277,6 +277,77 @@ TEST_F(Buffer, ResetEmptiesEverything) {
   ASSERT_STREQ(winio::check_invariants(wd_), "");
 }
 
+// Lines of 63 characters are 64 bytes with their terminator: in a 4096-byte block each discard
+// drops eight of them, 512 bytes, so the text's base steps through the slide area in equal
+// steps, lands exactly on its end once a turn and goes back to its start.
+class Slide : public Buffer {
+ protected:
+  int written_ = 0;
+  void SetUp() override {
+    Desk::SetUp();
+    make(4096);
+  }
+  void put_line() {
+    std::string n = std::to_string(written_++);
+    put(n + std::string(63 - n.size(), '.') + "\n");
+  }
+  // The stored lines are the newest ones written, in order, and nothing else.
+  void expect_newest() {
+    auto lines = lines_of(wd_);
+    ASSERT_EQ(lines.back(), "");
+    ASSERT_EQ(wd_->cLinesDiscarded + static_cast<int>(lines.size()) - 1, written_);
+    for (size_t k = 0; k + 1 < lines.size(); ++k)
+      ASSERT_EQ(lines[k].substr(0, lines[k].find('.')), std::to_string(wd_->cLinesDiscarded + static_cast<int>(k)));
+  }
+};
+
+TEST_F(Slide, ManyTurnsOfTheAreaKeepTheNewestLinesAndTheNulTail) {
+  int turns = 0, ends_reached = 0;
+  const char* last_base = wd_->block;
+  while (turns < 3) {
+    put_line();
+    ASSERT_NO_FATAL_FAILURE(expect_newest()) << "after line " << written_;
+    uint32_t size = 0;
+    const char* area = winio::slide_area(wd_, &size);
+    if (area == nullptr) continue;
+    if (wd_->block + wd_->bufsize == area + size) ++ends_reached;
+    if (wd_->block == area && last_base != area) ++turns;
+    last_base = wd_->block;
+  }
+  EXPECT_GE(ends_reached, 2);  // the area filled to its last byte before the text went back
+}
+
+TEST_F(Slide, TheTextComesHomeWhole) {
+  const char* home = wd_->block;
+  for (int k = 0; k < 300; ++k) put_line();
+  uint32_t size = 0;
+  ASSERT_NE(winio::slide_area(wd_, &size), nullptr);
+  ASSERT_NE(wd_->block, home);
+  const auto before = lines_of(wd_);
+  const int top = wd_->yTopOfWin;
+  winio::come_home(wd_);
+  EXPECT_EQ(wd_->block, home);
+  EXPECT_EQ(winio::slide_area(wd_, &size), nullptr);
+  EXPECT_EQ(lines_of(wd_), before);
+  EXPECT_EQ(wd_->yTopOfWin, top);
+  ASSERT_STREQ(winio::check_invariants(wd_), "");
+  // and discarding goes on from there as before
+  for (int k = 0; k < 300; ++k) put_line();
+  ASSERT_NO_FATAL_FAILURE(expect_newest());
+}
+
+TEST_F(Slide, ResetAfterSlidingLeavesOnlyNuls) {
+  for (int k = 0; k < 200; ++k) put_line();
+  uint32_t size = 0;
+  ASSERT_NE(winio::slide_area(wd_, &size), nullptr);
+  winio::reset_buffer(wd_);
+  EXPECT_EQ(lines_of(wd_), std::vector<std::string>{""});
+  for (uint32_t i = 0; i < wd_->bufsize; ++i) ASSERT_EQ(wd_->block[i], 0) << i;
+  written_ = 0;
+  for (int k = 0; k < 200; ++k) put_line();
+  ASSERT_NO_FATAL_FAILURE(expect_newest());
+}
+
 TEST_F(Buffer, KeyboardQueueHolds255InOrder) {
   for (int i = 0; i < 255; ++i) ASSERT_TRUE(winio::kb_put(wd_, static_cast<uint8_t>(i))) << i;
   EXPECT_FALSE(winio::kb_put(wd_, 'x'));  // the 256th is refused
