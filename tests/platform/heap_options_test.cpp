@@ -24,13 +24,13 @@ TEST(Heap, AllocationsPastTheBudgetFailAndFreeingGivesRoomBack) {
 
 TEST(Heap, LockHandleAndReAlloc) {
   platform::desktop_start_headless(platform::Metrics{}, 1 << 20);
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
   auto* p = static_cast<char*>(GlobalLock(h));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p[15], 0);  // blocks start zero-filled
+  EXPECT_EQ(p[15], 0);  // GMEM_ZEROINIT: the block starts zero-filled
   EXPECT_EQ(GlobalHandle(p), h);
   p[0] = 'x';
-  HGLOBAL h2 = GlobalReAlloc(h, 5000, GMEM_MOVEABLE);
+  HGLOBAL h2 = GlobalReAlloc(h, 5000, GMEM_MOVEABLE | GMEM_ZEROINIT);
   ASSERT_EQ(h2, h);
   auto* q = static_cast<char*>(GlobalLock(h));
   EXPECT_EQ(q[0], 'x');
