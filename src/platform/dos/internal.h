@@ -230,6 +230,24 @@ void note_removed(const std::string& host_dir, const std::string& name);
 void forget_dir(const std::string& host_dir);  // after a failed change: read it again
 void forget_all_dirs();
 
+// ---- directory watches (dirwatch.cpp) -----------------------------------------------------
+// A watch on one host directory (not followed through a symbolic link) reports every entry
+// made, removed or renamed in it, and the directory itself moved or removed. The same
+// directory watched twice gives the same watch, held until both let go. -1 when no watch can
+// be had (no inotify, the host's limit reached, not a directory, a symbolic link).
+int watch_dir(const std::string& dir);
+void unwatch_dir(int wd);
+// For tests: with watches off, watch_dir gives -1 and listings are checked by stat.
+void use_dir_watches(bool on);
+struct DirEvent {
+  int wd;
+  uint32_t mask;     // inotify's event bits
+  std::string name;  // the entry's name; "" for an event of the directory itself
+};
+// Every event come in since the last call, in order. False when events were lost (the queue
+// overflowed or could not be read): then no watch can vouch for anything that came before.
+bool read_dir_events(std::vector<DirEvent>* out);
+
 // ---- paths (paths.cpp) ---------------------------------------------------------------------
 struct DirRef {
   int drive = -1;
