@@ -222,8 +222,20 @@ using ListingPtr = std::shared_ptr<const Listing>;
 
 // The listing of a host directory, served from a small cache while the directory has not
 // changed; null when it cannot be read. A listing returned changes in place when this layer
-// changes its directory: keep no pointer into it across such a change.
-ListingPtr list_dir(const std::string& host_dir);
+// changes its directory: keep no pointer into it across such a change. *current (if given)
+// tells that the listing is watched: it holds every change that ended before this look, so
+// looking for a name on the host could find nothing it lacks.
+ListingPtr list_dir(const std::string& host_dir, bool* current = nullptr);
+// One look: while one lives, the watches' events are read only at the first listing taken.
+// A change by another program that ends before the look begins is seen; one made during it
+// may be seen or not, as if it had come a moment later.
+class OneLook {
+ public:
+  OneLook();
+  ~OneLook();
+  OneLook(const OneLook&) = delete;
+  OneLook& operator=(const OneLook&) = delete;
+};
 // After a change made through this layer: the cached listing takes it in place.
 void note_added(const std::string& host_dir, const std::string& name, unsigned char dtype);
 void note_removed(const std::string& host_dir, const std::string& name);

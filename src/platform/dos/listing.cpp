@@ -55,6 +55,8 @@ std::list<Cached>& cache() {
 }
 
 unsigned long long reads_made = 0;
+int looks_open = 0;          // OneLook objects alive
+bool events_taken = false;   // during the outermost look, the events were read
 
 bool same(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -159,11 +161,21 @@ void restamp(std::list<Cached>::iterator it) {
 
 unsigned long long dir_reads() { return reads_made; }
 
-ListingPtr list_dir(const std::string& host_dir) {
-  take_events();
+OneLook::OneLook() { ++looks_open; }
+OneLook::~OneLook() {
+  if (--looks_open == 0) events_taken = false;
+}
+
+ListingPtr list_dir(const std::string& host_dir, bool* current) {
+  if (current) *current = false;
+  if (!events_taken) {
+    take_events();
+    events_taken = looks_open > 0;
+  }
   auto& c = cache();
   if (auto it = cached(host_dir); it != c.end() && !it->wds.empty()) {
     c.splice(c.begin(), c, it);
+    if (current) *current = true;
     return c.front().listing;
   }
   struct ::stat st;
@@ -199,6 +211,7 @@ ListingPtr list_dir(const std::string& host_dir) {
   auto listing = std::make_shared<Listing>(std::move(hosts), alias_table(host_dir));
   c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing, std::move(wds), std::move(names)});
   record(&c.front(), st, still_since(st, now));
+  if (current) *current = !c.front().wds.empty();
   if (c.size() > kCacheSize) drop(std::prev(c.end()));
   return listing;
 }
