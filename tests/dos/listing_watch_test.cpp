@@ -137,4 +137,14 @@ TEST_F(DosDir, AFileAnotherProcessMadeUnderTheNameOfOursIsNotDoubled) {
   EXPECT_EQ(names("*.*"), "A.TXT");
 }
 
+TEST_F(DosDir, AChangeMadeDuringOneLookIsSeenByTheFirstLookupAfterIt) {
+  make_file("a.txt");
+  {
+    dos::OneLook look;
+    EXPECT_EQ(names("*.*"), "A.TXT");
+    by_another_process([&] { return touch(host("b.txt")); });
+  }
+  EXPECT_EQ(names("*.*"), "A.TXT B.TXT");
+}
+
 }  // namespace

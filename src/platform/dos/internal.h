@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/dos.h"
+
 namespace dos::detail {
 
 // ---- drives (drives.cpp) -------------------------------------------------------------------
@@ -226,16 +228,8 @@ using ListingPtr = std::shared_ptr<const Listing>;
 // tells that the listing is watched: it holds every change that ended before this look, so
 // looking for a name on the host could find nothing it lacks.
 ListingPtr list_dir(const std::string& host_dir, bool* current = nullptr);
-// One look: while one lives, the watches' events are read only at the first listing taken.
-// A change by another program that ends before the look begins is seen; one made during it
-// may be seen or not, as if it had come a moment later.
-class OneLook {
- public:
-  OneLook();
-  ~OneLook();
-  OneLook(const OneLook&) = delete;
-  OneLook& operator=(const OneLook&) = delete;
-};
+using dos::OneLook;  // see dos.h
+
 // After a change made through this layer: the cached listing takes it in place.
 void note_added(const std::string& host_dir, const std::string& name, unsigned char dtype);
 void note_removed(const std::string& host_dir, const std::string& name);

@@ -26,9 +26,14 @@
 #include <cstring>
 #include <list>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace dos::detail {
+
+int looks_open = 0;         // OneLook objects alive
+bool events_taken = false;  // during the outermost look, the events were read
+
 namespace {
 
 struct Cached {
@@ -55,8 +60,6 @@ std::list<Cached>& cache() {
 }
 
 unsigned long long reads_made = 0;
-int looks_open = 0;          // OneLook objects alive
-bool events_taken = false;   // during the outermost look, the events were read
 
 bool same(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -161,11 +164,6 @@ void restamp(std::list<Cached>::iterator it) {
 
 unsigned long long dir_reads() { return reads_made; }
 
-OneLook::OneLook() { ++looks_open; }
-OneLook::~OneLook() {
-  if (--looks_open == 0) events_taken = false;
-}
-
 ListingPtr list_dir(const std::string& host_dir, bool* current) {
   if (current) *current = false;
   if (!events_taken) {
@@ -245,3 +243,12 @@ void forget_all_dirs() {
 }
 
 }  // namespace dos::detail
+
+namespace dos {
+
+OneLook::OneLook() { ++detail::looks_open; }
+OneLook::~OneLook() {
+  if (--detail::looks_open == 0) detail::events_taken = false;
+}
+
+}  // namespace dos

@@ -139,7 +139,7 @@ std::string host_path(const char* dos_path) {
 }
 
 bool same_file(const char* a, const char* b) {
-  detail::OneLook look;
+  OneLook look;
   detail::Target ta, tb;
   // b first: in a copy it is mostly a new name, and then a need not be looked up at all.
   if (!detail::resolve_target(b, &tb) || !tb.exists || tb.blocked) return false;
