@@ -62,9 +62,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   Heap& h = heap();
   uint64_t cost = charge(bytes);
   if (h.used + cost > h.budget) return 0;
-  void* mem = std::calloc(1, std::max<DWORD>(bytes, 1));
+  // Only GMEM_ZEROINIT promises zeroed bytes; a block never moves in host memory.
+  size_t n = std::max<DWORD>(bytes, 1);
+  void* mem = (flags & GMEM_ZEROINIT) ? std::calloc(1, n) : std::malloc(n);
   if (!mem) return 0;
-  (void)flags;  // blocks are always zero-filled and never move in host memory
   uint16_t id = 0;
   for (size_t tries = 1; tries < 65536; ++tries) {
     uint16_t cand = h.next;
@@ -103,7 +104,7 @@ BOOL GlobalUnlock(HGLOBAL hg) {
   return b->locks > 0;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL hg, DWORD bytes, UINT) {
+HGLOBAL GlobalReAlloc(HGLOBAL hg, DWORD bytes, UINT flags) {
   Heap& h = heap();
   Block* b = block(hg);
   if (!b) return 0;
@@ -111,7 +112,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hg, DWORD bytes, UINT) {
   if (new_cost > old_cost && h.used + (new_cost - old_cost) > h.budget) return 0;
   void* mem = std::realloc(b->mem, std::max<DWORD>(bytes, 1));
   if (!mem) return 0;
-  if (bytes > b->size) std::memset(static_cast<char*>(mem) + b->size, 0, bytes - b->size);
+  if ((flags & GMEM_ZEROINIT) && bytes > b->size) std::memset(static_cast<char*>(mem) + b->size, 0, bytes - b->size);
   b->mem = mem;
   b->size = bytes;
   h.used = h.used - old_cost + new_cost;

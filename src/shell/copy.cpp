@@ -2,6 +2,7 @@
 // pattern, with "/P" (ask per file), "/R" (ask before overwriting) and "/Q" (no line per file).
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "shell/helpid.h"
 #include "shell/filewords.h"
@@ -47,6 +48,8 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   copy_path(dest, sizeof dest, _dest);
   make_actual_names(_pinfo->ff_name, src, dest, actual_src, actual_dest);
 
+  // The checks and opens of one file look at the directories once; never across a question.
+  std::optional<dos::OneLook> look(std::in_place);
   // Before any question or any change: the source must stay intact.
   if (same_host_file(actual_src, actual_dest)) {
     printf("File cannot be copied onto itself\n");
@@ -54,6 +57,7 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   }
 
   if (pause_mode) {
+    look.reset();
     printf("Copy %s to %s (y/n/s)?", actual_src, actual_dest);
     int c = answer_key("yns");
     if (c == ANSWER_BREAK) {
@@ -63,6 +67,7 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
     printf("\n");
     if (c == 'n') return 1;
     if (c == 's') return -1;
+    look.emplace();
   }
 
   CopyBuffer copy_buf;
@@ -84,6 +89,7 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
     // The search with attribute 0 misses files that creat still replaces; those are asked
     // about too.
     if (dos::findfirst(actual_dest, &replace, 0) == 0 || reaches_file(actual_dest)) {
+      look.reset();
       printf("%s exists. Overwrite (y/n)?", actual_dest);
       int c = answer_key("yn");
       if (c == ANSWER_BREAK) {
@@ -101,6 +107,7 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   }
 
   int dest_fp = dos::creat(actual_dest, dos::S_IREAD | dos::S_IWRITE);
+  look.reset();
   if (dest_fp == -1) {
     printf("Error opening destination file %s\n", actual_dest);
     dos::close(source_fp);

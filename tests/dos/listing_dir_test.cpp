@@ -178,7 +178,13 @@ TEST_F(DosDir, AHostChangeAfterChangesOfOurOwnIsSeen) {
   EXPECT_NE(dos::unlink("MINE.TXT"), 0);
 }
 
+// Where no watch can be had, the directory's time stamps vouch for the listing.
 TEST_F(DosDir, AListingChangedInPlaceIsReadAgainOnceTheDirectoryIsStill) {
+  dos::detail::use_dir_watches(false);
+  struct On {
+    ~On() { dos::detail::use_dir_watches(true); }
+  } on;
+  dos::detail::forget_all_dirs();
   ASSERT_TRUE(make("A.TXT"));
   EXPECT_EQ(names("*.*"), "A.TXT");
   ASSERT_TRUE(make("B.TXT"));

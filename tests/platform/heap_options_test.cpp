@@ -1,4 +1,7 @@
 // The global heap's budget and the process options.
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "platform/desktop.h"
@@ -24,13 +27,13 @@ TEST(Heap, AllocationsPastTheBudgetFailAndFreeingGivesRoomBack) {
 
 TEST(Heap, LockHandleAndReAlloc) {
   platform::desktop_start_headless(platform::Metrics{}, 1 << 20);
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 16);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
   auto* p = static_cast<char*>(GlobalLock(h));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p[15], 0);  // blocks start zero-filled
+  EXPECT_EQ(p[15], 0);  // GMEM_ZEROINIT: the block starts zero-filled
   EXPECT_EQ(GlobalHandle(p), h);
   p[0] = 'x';
-  HGLOBAL h2 = GlobalReAlloc(h, 5000, GMEM_MOVEABLE);
+  HGLOBAL h2 = GlobalReAlloc(h, 5000, GMEM_MOVEABLE | GMEM_ZEROINIT);
   ASSERT_EQ(h2, h);
   auto* q = static_cast<char*>(GlobalLock(h));
   EXPECT_EQ(q[0], 'x');
@@ -120,4 +123,23 @@ TEST(Options, EverythingAfterTheOptionsIsTheCommandLine) {
   EXPECT_EQ(o.show, 3);
   EXPECT_FALSE(o.dump);
   EXPECT_EQ(o.cmdline, "--dump two");
+}
+
+// Memory given back and taken again is zeroed when GMEM_ZEROINIT asks for it.
+TEST(Heap, ZeroInitClearsMemoryUsedBefore) {
+  platform::desktop_start_headless(platform::Metrics{}, 1 << 20);
+  for (int round = 0; round < 4; ++round) {
+    HGLOBAL used = GlobalAlloc(GMEM_MOVEABLE, 40000);
+    auto* u = static_cast<unsigned char*>(GlobalLock(used));
+    ASSERT_NE(u, nullptr);
+    std::memset(u, 0xA5, 40000);
+    GlobalUnlock(used);
+    GlobalFree(used);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40000);
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(std::all_of(p, p + 40000, [](unsigned char c) { return c == 0; }));
+    GlobalUnlock(h);
+    GlobalFree(h);
+  }
 }

@@ -109,6 +109,18 @@ std::string host_path(const char* dos_path);
 // True when both DOS paths name one existing host file: the same inode, whatever the spelling,
 // alias or link. A path that names nothing listed is no file, and costs no look at the host.
 bool same_file(const char* a, const char* b);
+// One look at the directories: while one lives, changes other programs make on the host are
+// taken in at the first path looked up, not again at each later one. A change that ends
+// before the look begins is seen; one made during it may be seen or not, as if it had come a
+// moment later. For a few calls that go together (checking and opening one file's source
+// and destination), never for a wait on the user.
+class OneLook {
+ public:
+  OneLook();
+  ~OneLook();
+  OneLook(const OneLook&) = delete;
+  OneLook& operator=(const OneLook&) = delete;
+};
 
 // ---- search --------------------------------------------------------------------------------
 int findfirst(const char* path, ffblk* info, int attrib);  // 0 = found

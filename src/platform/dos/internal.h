@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/dos.h"
+
 namespace dos::detail {
 
 // ---- drives (drives.cpp) -------------------------------------------------------------------
@@ -222,13 +224,35 @@ using ListingPtr = std::shared_ptr<const Listing>;
 
 // The listing of a host directory, served from a small cache while the directory has not
 // changed; null when it cannot be read. A listing returned changes in place when this layer
-// changes its directory: keep no pointer into it across such a change.
-ListingPtr list_dir(const std::string& host_dir);
+// changes its directory: keep no pointer into it across such a change. *current (if given)
+// tells that the listing is watched: it holds every change that ended before this look, so
+// looking for a name on the host could find nothing it lacks.
+ListingPtr list_dir(const std::string& host_dir, bool* current = nullptr);
+using dos::OneLook;  // see dos.h
+
 // After a change made through this layer: the cached listing takes it in place.
 void note_added(const std::string& host_dir, const std::string& name, unsigned char dtype);
 void note_removed(const std::string& host_dir, const std::string& name);
 void forget_dir(const std::string& host_dir);  // after a failed change: read it again
 void forget_all_dirs();
+
+// ---- directory watches (dirwatch.cpp) -----------------------------------------------------
+// A watch on one host directory (not followed through a symbolic link) reports every entry
+// made, removed or renamed in it, and the directory itself moved or removed. The same
+// directory watched twice gives the same watch, held until both let go. -1 when no watch can
+// be had (no inotify, the host's limit reached, not a directory, a symbolic link).
+int watch_dir(const std::string& dir);
+void unwatch_dir(int wd);
+// For tests: with watches off, watch_dir gives -1 and listings are checked by stat.
+void use_dir_watches(bool on);
+struct DirEvent {
+  int wd;
+  uint32_t mask;     // inotify's event bits
+  std::string name;  // the entry's name; "" for an event of the directory itself
+};
+// Every event come in since the last call, in order. False when events were lost (the queue
+// overflowed or could not be read): then no watch can vouch for anything that came before.
+bool read_dir_events(std::vector<DirEvent>* out);
 
 // ---- paths (paths.cpp) ---------------------------------------------------------------------
 struct DirRef {

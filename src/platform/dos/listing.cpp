@@ -1,6 +1,14 @@
-// A small cache of directory listings. A cached listing is used only while the directory's
-// identity, change times and size are those recorded with it. Changes made through this layer
-// update the listing in place and record the directory as it is after the change, so a run of
+// A small cache of directory listings. Where the host allows, a cached listing is watched: the
+// directory and every directory above it carry an inotify watch, taken before the listing is
+// read, and the listing stays valid until an event says otherwise, so using it costs no stat.
+// An event of the directory's own entries that the listing already shows (our own changes,
+// taken in place) keeps it; any other event drops it: a change by another program, the
+// directory or a directory above it moved or removed, an entry on the way to it replaced. Lost
+// events drop every watched listing.
+//
+// Where no watch can be had, a cached listing is used only while the directory's identity,
+// change times and size are those recorded with it. Changes made through this layer update
+// the listing in place and record the directory as it is after the change, so a run of
 // creates or deletes costs no re-read. The record is taken by the next look at the directory,
 // which stats it anyway, rather than by a stat of its own after each change; a change by
 // another program in between is taken in with it, which the settling below catches.
@@ -11,15 +19,21 @@
 // while the directory was still changing is used only until the directory has been still for
 // that while, and is then read once more to make sure nothing was missed.
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <cstring>
 #include <list>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
 
 namespace dos::detail {
+
+int looks_open = 0;         // OneLook objects alive
+bool events_taken = false;  // during the outermost look, the events were read
+
 namespace {
 
 struct Cached {
@@ -31,6 +45,10 @@ struct Cached {
   bool settled;
   bool changed_by_us;  // the listing has our changes; the directory's record is to be taken anew
   std::shared_ptr<Listing> listing;
+  // Watched: the watches of "/", each directory below it and the directory itself, and the
+  // name of each of those directories in its parent ("" for "/"). Empty: not watched.
+  std::vector<int> wds;
+  std::vector<std::string> names;
 };
 
 constexpr size_t kCacheSize = 8;
@@ -68,6 +86,67 @@ void record(Cached* c, const struct ::stat& st, bool settled) {
   c->changed_by_us = false;
 }
 
+void drop(std::list<Cached>::iterator it) {
+  for (int wd : it->wds) unwatch_dir(wd);
+  cache().erase(it);
+}
+
+// Watches dir and every directory above it, top down, so that no move or removal of any of
+// them can slip by unseen between two watches. False (nothing held) when any is refused.
+bool take_watches(const std::string& dir, std::vector<int>* wds, std::vector<std::string>* names) {
+  auto take = [&](const std::string& prefix, std::string name) {
+    int wd = watch_dir(prefix);
+    if (wd < 0) {
+      for (int w : *wds) unwatch_dir(w);
+      wds->clear();
+      names->clear();
+      return false;
+    }
+    wds->push_back(wd);
+    names->push_back(std::move(name));
+    return true;
+  };
+  if (dir.empty() || dir[0] != '/' || !take("/", "")) return false;
+  for (size_t at = 1; at < dir.size();) {
+    size_t end = std::min(dir.find('/', at), dir.size());
+    if (end > at && !take(dir.substr(0, end), dir.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// True when the listing already shows what the event of one of its entries left behind.
+bool shown(const Listing& listing, const DirEvent& ev) {
+  std::optional<Entry> e = listing.find_host(ev.name);
+  if (ev.mask & (IN_CREATE | IN_MOVED_TO))
+    return e && (e->dtype == DT_DIR) == ((ev.mask & IN_ISDIR) != 0);
+  if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) return !e;
+  return false;
+}
+
+// Applies the events come in to the watched listings.
+void take_events() {
+  static auto& events = *new std::vector<DirEvent>;
+  bool whole = read_dir_events(&events);
+  auto& c = cache();
+  for (auto it = c.begin(); it != c.end();) {
+    auto here = it++;
+    if (here->wds.empty()) continue;
+    bool keep = whole;
+    const size_t last = here->wds.size() - 1;
+    for (size_t k = 0; keep && k < events.size(); ++k) {
+      const DirEvent& ev = events[k];
+      for (size_t i = 0; keep && i <= last; ++i) {
+        if (here->wds[i] != ev.wd) continue;
+        if (ev.name.empty()) keep = false;  // moved, removed, unmounted or no longer watched
+        else if (i == last) keep = shown(*here->listing, ev);
+        else keep = ev.name != here->names[i + 1];  // a directory on the way changed
+      }
+    }
+    if (!keep) drop(here);
+  }
+}
+
 std::list<Cached>::iterator cached(const std::string& host_dir) {
   auto& c = cache();
   for (auto it = c.begin(); it != c.end(); ++it)
@@ -85,22 +164,38 @@ void restamp(std::list<Cached>::iterator it) {
 
 unsigned long long dir_reads() { return reads_made; }
 
-ListingPtr list_dir(const std::string& host_dir) {
+ListingPtr list_dir(const std::string& host_dir, bool* current) {
+  if (current) *current = false;
+  if (!events_taken) {
+    take_events();
+    events_taken = looks_open > 0;
+  }
+  auto& c = cache();
+  if (auto it = cached(host_dir); it != c.end() && !it->wds.empty()) {
+    c.splice(c.begin(), c, it);
+    if (current) *current = true;
+    return c.front().listing;
+  }
   struct ::stat st;
   if (::stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  auto& c = cache();
   if (auto it = cached(host_dir); it != c.end()) {
     if (it->changed_by_us && it->dev == st.st_dev && it->ino == st.st_ino) record(&*it, st, false);
     if (matches(*it, st) && (it->settled || !still_since(st, now))) {
       c.splice(c.begin(), c, it);
       return c.front().listing;
     }
-    c.erase(it);
+    drop(it);
   }
+  std::vector<int> wds;
+  std::vector<std::string> names;
+  take_watches(host_dir, &wds, &names);
   DIR* d = ::opendir(host_dir.c_str());
-  if (!d) return nullptr;
+  if (!d) {
+    for (int wd : wds) unwatch_dir(wd);
+    return nullptr;
+  }
   ++reads_made;
   HostNames hosts;
   while (struct dirent* e = ::readdir(d)) {
@@ -112,9 +207,10 @@ ListingPtr list_dir(const std::string& host_dir) {
   }
   ::closedir(d);
   auto listing = std::make_shared<Listing>(std::move(hosts), alias_table(host_dir));
-  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing});
+  c.push_front(Cached{host_dir, {}, {}, {}, {}, {}, false, false, listing, std::move(wds), std::move(names)});
   record(&c.front(), st, still_since(st, now));
-  if (c.size() > kCacheSize) c.pop_back();
+  if (current) *current = !c.front().wds.empty();
+  if (c.size() > kCacheSize) drop(std::prev(c.end()));
   return listing;
 }
 
@@ -122,7 +218,7 @@ void note_added(const std::string& host_dir, const std::string& name, unsigned c
   auto it = cached(host_dir);
   if (it == cache().end()) return;
   if (!it->listing->add(name, dtype)) {  // it was there already: our view was off
-    cache().erase(it);
+    drop(it);
     return;
   }
   restamp(it);
@@ -132,16 +228,27 @@ void note_removed(const std::string& host_dir, const std::string& name) {
   auto it = cached(host_dir);
   if (it == cache().end()) return;
   if (!it->listing->remove(name)) {
-    cache().erase(it);
+    drop(it);
     return;
   }
   restamp(it);
 }
 
 void forget_dir(const std::string& host_dir) {
-  if (auto it = cached(host_dir); it != cache().end()) cache().erase(it);
+  if (auto it = cached(host_dir); it != cache().end()) drop(it);
 }
 
-void forget_all_dirs() { cache().clear(); }
+void forget_all_dirs() {
+  while (!cache().empty()) drop(cache().begin());
+}
 
 }  // namespace dos::detail
+
+namespace dos {
+
+OneLook::OneLook() { ++detail::looks_open; }
+OneLook::~OneLook() {
+  if (--detail::looks_open == 0) detail::events_taken = false;
+}
+
+}  // namespace dos

@@ -38,6 +38,7 @@ bool is_directory(const std::string& dir, const Entry& e) {
 }  // namespace
 
 bool resolve_dir(int drive, const std::string& rest, DirRef* out) {
+  OneLook look;
   Drive* d = mapped(drive);
   if (!d) return false;
   std::vector<std::string> parts;
@@ -86,6 +87,7 @@ void split_last(const std::string& rest, std::string* dir, std::string* last) {
 bool resolve_target(const char* path, Target* t, bool probe) {
   *t = Target{};
   if (!path || !*path) return false;
+  OneLook look;
   int drive;
   std::string rest, dirpart, last;
   if (!take_drive(path, &drive, &rest)) return false;
@@ -102,12 +104,13 @@ bool resolve_target(const char* path, Target* t, bool probe) {
     return true;
   }
   if (!canon_dos_name(last, &t->canon)) return false;
-  ListingPtr listing = list_dir(t->dir.host);
+  bool current = false;
+  ListingPtr listing = list_dir(t->dir.host, &current);
   if (!listing) return false;
   std::optional<Entry> e = listing->find_dos(t->canon);
   std::string fresh = lower(t->canon);
   struct ::stat st;
-  if (!e && probe && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
+  if (!e && probe && !current && ::lstat(join(t->dir.host, fresh).c_str(), &st) == 0) {
     // The new name is there on the host: read the directory again in case another program
     // made it since the listing was read.
     forget_dir(t->dir.host);
@@ -136,9 +139,11 @@ std::string host_path(const char* dos_path) {
 }
 
 bool same_file(const char* a, const char* b) {
+  OneLook look;
   detail::Target ta, tb;
-  if (!detail::resolve_target(a, &ta) || !ta.exists || ta.blocked) return false;
+  // b first: in a copy it is mostly a new name, and then a need not be looked up at all.
   if (!detail::resolve_target(b, &tb) || !tb.exists || tb.blocked) return false;
+  if (!detail::resolve_target(a, &ta) || !ta.exists || ta.blocked) return false;
   struct ::stat sa, sb;
   if (::stat(ta.host.c_str(), &sa) != 0 || ::stat(tb.host.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

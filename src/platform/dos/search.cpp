@@ -181,6 +181,7 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
     std::strncpy(f->name, d->label.c_str(), sizeof f->name - 1);
     return 0;
   }
+  OneLook look;
   DirRef dir;
   if (!resolve_dir(drive, dirpart, &dir)) return 3;
   Pattern pattern = parse_pattern(mask);
