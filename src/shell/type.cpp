@@ -1,6 +1,8 @@
 // type: shows a file's bytes in the output window, optionally numbered, broken at a line
 // length and paged.
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "shell/helpid.h"
 #include "shell/sh.h"
@@ -8,6 +10,7 @@
 
 namespace sh {
 
+using winio::putlines;
 using winio::winio_frame_due;
 using winio::winio_setpaint;
 
@@ -15,13 +18,24 @@ namespace {
 
 // One page: the stop and the periodic repaint use the same number of lines.
 constexpr unsigned long PAGE_LINES = 25;
-constexpr int TYPE_BUF = 210;
+// Bytes read from the file at a time, and the step after which a break is looked for. The output
+// does not depend on either: the column count runs on across them.
+constexpr unsigned READ_BLOCK = 32768;
+constexpr unsigned STEP = 4096;
+static_assert(READ_BLOCK % STEP == 0, "a read holds whole steps");
 
 struct type_run {
   type_options o;
   unsigned long line_number = 0;
   unsigned long page_number = 0;
   unsigned long old_page = 0;
+
+  // The lines that may end before start_line next does more than count: the one that ends a
+  // page, and each one when lines are numbered.
+  int lines_to_show() const {
+    if (o.line_mode) return 1;
+    return static_cast<int>(PAGE_LINES - line_number % PAGE_LINES);
+  }
 
   // Called after the "\n" that starts a new line; false when the user stopped.
   bool start_line() {
@@ -84,36 +98,39 @@ int do_type() {
   winio_setpaint(hwnd_sh, 0);
 
   type_lines lines{run.o.total};
-  unsigned char type_buf[TYPE_BUF];
-  char out[TYPE_BUF + 1];
-  const unsigned total = static_cast<unsigned>(run.o.total);
+  // Each scan shows one byte for each byte read, and at most one line break more for each line
+  // it ends.
+  auto in = std::make_unique<unsigned char[]>(READ_BLOCK);
+  auto out = std::make_unique<char[]>(READ_BLOCK + PAGE_LINES + 16);
   bool ended = false;
   bool broke = false;  // a break stopped it: its ^C ends the output
+  std::size_t n = 0, pos = 0;  // the bytes read and not yet shown: in[pos, n)
   for (;;) {
-    int read_len = dos::read(source_fp, type_buf, total);
-    if (read_len == -1) {
-      printf("Error reading source file %s\n", src);
-      dos::close(source_fp);
-      winio_setpaint(hwnd_sh, 1);
-      return 0;
+    if (pos == n) {
+      int read_len = dos::read(source_fp, in.get(), READ_BLOCK);
+      if (read_len == -1) {
+        printf("Error reading source file %s\n", src);
+        dos::close(source_fp);
+        winio_setpaint(hwnd_sh, 1);
+        return 0;
+      }
+      n = static_cast<std::size_t>(read_len);
+      pos = 0;
     }
     if (run.line_number == 0) {
       run.line_number = 1;
       if (run.o.line_mode) printf("%d>>", 1);
     }
-    std::size_t n = static_cast<std::size_t>(read_len);
-    std::size_t pos = 0;
-    while (pos < n) {
+    const std::size_t step_start = pos, step_end = std::min<std::size_t>(n, pos + STEP);
+    while (pos < step_end && !ended) {
       std::size_t len = 0;
-      bool new_line = lines.scan(type_buf, n, &pos, out, &len);
-      if (len > 0) putchars(out, static_cast<uint32_t>(len));
-      if (new_line && !run.start_line()) {
-        ended = true;
-        break;
-      }
+      const int lines_ended = lines.scan_lines(in.get(), step_end, &pos, out.get(), &len, run.lines_to_show());
+      if (len > 0) putlines(out.get(), static_cast<uint32_t>(len));
+      for (int k = 0; k < lines_ended && !ended; ++k) ended = !run.start_line();
     }
-    if (ended || n < total) break;
-    // Between two blocks: every block is a step, whatever lines it holds.
+    // A short step is the file's last.
+    if (ended || step_end - step_start < STEP) break;
+    // Between two steps: every step is one, whatever lines it holds.
     if (stopped(true)) {
       broke = true;
       break;

@@ -62,6 +62,38 @@ const unsigned char* copy_column_run(const unsigned char* p, const unsigned char
   return p;
 }
 
+#if defined(__SSE2__)
+// The bits set in v, without a library call where the processor's base set has no instruction
+// for it.
+int bits_set(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555ULL;
+  v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
+// Maps the 64 bytes at p to out as shown, and sets one bit for each line feed and each tab
+// among them, the first byte's lowest.
+void map_block64(const unsigned char* p, char* out, uint64_t* lf_bits, uint64_t* tab_bits) {
+  const __m128i low = _mm_set1_epi8(0x20), high = _mm_set1_epi8(0x7E), spaces = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), bs = _mm_set1_epi8('\b');
+  uint64_t lfs = 0, tabs = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpgt_epi8(x, high));
+    const __m128i is_tab = _mm_cmpeq_epi8(x, tab), is_lf = _mm_cmpeq_epi8(x, lf);
+    const __m128i stop = _mm_or_si128(_mm_or_si128(is_tab, is_lf), _mm_cmpeq_epi8(x, bs));
+    const __m128i as_blank = _mm_andnot_si128(stop, other);
+    const __m128i y = _mm_or_si128(_mm_andnot_si128(as_blank, x), _mm_and_si128(as_blank, spaces));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), y);
+    lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_lf))) << (16 * k);
+    tabs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_tab))) << (16 * k);
+  }
+  *lf_bits = lfs;
+  *tab_bits = tabs;
+}
+#endif
+
 }  // namespace
 
 type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, int* bad) {
@@ -97,49 +129,96 @@ type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, i
   return o->i < 0 ? type_parse_result::no_file : type_parse_result::run;
 }
 
-bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
-                      std::size_t* out_len) {
+int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                           std::size_t* out_len, int max_lines) {
   std::size_t o = 0;
   std::size_t p = *pos;
   int count = char_count;
-  bool new_line = false;
-  while (p < n) {
-    if (count > total) {
-      out[o++] = '\n';
-      count = 0;
-      new_line = true;
-      break;
+  int ended = 0;
+  const int limit = total;  // out's char stores may alias the record: read it once
+  while (p < n && ended < max_lines) {
+#if defined(__SSE2__)
+    // Whole lines that cannot reach the break length are mapped sixty-four bytes at a time:
+    // a line of L bytes with T tabs counts at most L + 8T columns (a tab adds up to nine). The line being mapped when
+    // that bound is passed, or when fewer than 64 bytes are left, is done again byte by byte
+    // from its start, whose count is exact.
+    std::size_t line_p = p, line_o = o;
+    int bound = count;
+    while (n - p >= 64) {
+      uint64_t lf, tab;
+      map_block64(in + p, out + o, &lf, &tab);
+      std::size_t from = 0;  // the first byte of the block in the current line
+      bool over = false;
+      while (lf != 0) {
+        const std::size_t k = static_cast<std::size_t>(std::countr_zero(lf));
+        const uint64_t line_tabs = tab & ((uint64_t{2} << k) - 1) & ~((uint64_t{1} << from) - 1);
+        bound += static_cast<int>(k - from) + 8 * bits_set(line_tabs);
+        if (bound > limit) {
+          over = true;
+          break;
+        }
+        line_p = p + k + 1;
+        line_o = o + k + 1;
+        count = bound = 0;
+        from = k + 1;
+        lf &= lf - 1;
+        if (++ended == max_lines) break;
+      }
+      if (over || ended == max_lines) break;
+      bound += static_cast<int>(64 - from) + 8 * bits_set(from < 64 ? tab >> from : 0);
+      if (bound > limit) break;
+      p += 64;
+      o += 64;
     }
-    if (!moves_column(in[p])) {
-      // A run of bytes of one column each is mapped at once, up to where the break test could
-      // fire: after `room` more bytes the count exceeds total.
-      std::size_t room = static_cast<std::size_t>(total - count) + 1;
-      std::size_t end = std::min(n, p + room);
-      std::size_t q = static_cast<std::size_t>(copy_column_run(in + p, in + end, out + o) - in);
-      o += q - p;
-      count += static_cast<int>(q - p);
-      p = q;
-      continue;
+    p = line_p;
+    o = line_o;
+    if (ended == max_lines || p == n) break;
+#endif
+    // One line byte by byte: up to its line feed, its break, or the end of the input.
+    bool line_ended = false;
+    while (p < n && !line_ended) {
+      if (count > limit) {
+        out[o++] = '\n';
+        count = 0;
+        line_ended = true;
+        break;
+      }
+      if (!moves_column(in[p])) {
+        // A run of bytes of one column each is mapped at once, up to where the break test
+        // could fire: after `room` more bytes the count exceeds total.
+        const std::size_t room = static_cast<std::size_t>(limit - count) + 1;
+        const std::size_t end = std::min(n, p + room);
+        const std::size_t q = static_cast<std::size_t>(copy_column_run(in + p, in + end, out + o) - in);
+        o += q - p;
+        count += static_cast<int>(q - p);
+        p = q;
+        continue;
+      }
+      ++count;
+      unsigned char c = in[p++];
+      if (c == '\t') {
+        out[o++] = '\t';
+        count += 8 - (count % 8);
+      } else if (c == '\n') {
+        out[o++] = '\n';
+        count = 0;
+        line_ended = true;
+      } else {  // backspace
+        out[o++] = '\b';
+        --count;
+      }
     }
-    ++count;
-    unsigned char c = in[p++];
-    if (c == '\t') {
-      out[o++] = '\t';
-      count += 8 - (count % 8);
-    } else if (c == '\n') {
-      out[o++] = '\n';
-      count = 0;
-      new_line = true;
-      break;
-    } else {  // backspace
-      out[o++] = '\b';
-      --count;
-    }
+    if (line_ended) ++ended;
   }
   char_count = count;
   *pos = p;
   *out_len = o;
-  return new_line;
+  return ended;
+}
+
+bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                      std::size_t* out_len) {
+  return scan_lines(in, n, pos, out, out_len, 1) == 1;
 }
 
 }  // namespace sh

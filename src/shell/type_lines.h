@@ -34,6 +34,11 @@ struct type_lines {
   // used up. out needs room for n - *pos + 1 bytes; *out_len is set to the bytes put there.
   bool scan(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
             std::size_t* out_len);
+  // scan repeated until max_lines lines have ended or the input is used up, the output of each
+  // following the one before. Returns the lines ended; out needs room for n - *pos + max_lines
+  // bytes.
+  int scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                 std::size_t* out_len, int max_lines);
 };
 
 // The paging stop: 1 go on, 0 stop.

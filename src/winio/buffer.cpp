@@ -59,6 +59,20 @@ const char* printable_run_end(const char* p, const char* end, const char* begin)
   return p;
 }
 
+// One bit for each of the sixteen bytes at p that is not printable, the first byte's lowest.
+inline uint64_t printable_stops16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(27), all = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, below), below), _mm_cmpeq_epi8(x, all));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+#else
+  uint64_t m = 0;
+  for (int k = 0; k < 16; ++k) m |= static_cast<uint64_t>(!is_printable(static_cast<uint8_t>(p[k]))) << k;
+  return m;
+#endif
+}
+
 // The NUL bytes in [p, end): the line ends there.
 int count_line_ends(const char* p, const char* end) {
   int n = 0;
@@ -345,6 +359,144 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
     }
     ++i;
   }
+}
+
+uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFollow* view) {
+  if (wd->fpCurr != used_end(wd)) return 0;
+  // The record is read once and written back at the end: the text's char stores may alias it.
+  char* const b = wd->block;
+  const uint64_t size = wd->bufsize;
+  // Stores run up to 16 bytes past the write position, so the text stays that far from the end.
+  const Pos limit = static_cast<Pos>(size) - 40;
+  Pos cur = wd->fpCurr, line_start = wd->fpCurrLine;
+  int x = wd->xCurrPos, y = wd->yCurrLine, top = view->top;
+  const int height = view->height;
+  // The starts of the last lines stored, by line number modulo the ring's size, so the view's
+  // top is found without a walk.
+  constexpr int kRing = 128;
+  Pos starts[kRing];
+  const int y0 = y;
+  starts[y0 % kRing] = line_start;
+  Pos top_at = view->top_at;
+  bool known_at = view->known_at;
+  bool lines = false;
+  uint32_t done = 0;
+  const char* const end = pch + cch;
+  // Each piece is stored past the end of the text and kept only once it has proved plain: the
+  // bytes written for one that is not are cleared, and nothing else has changed by then.
+  while (done < cch) {
+    const char* p = pch + done;
+    Pos dst = cur;
+    int col = x;
+    bool plain = false;
+    while (p < end && dst < limit) {
+#if defined(__SSE2__)
+      if (end - p >= 80) {
+        // Sixty-four bytes are classed at once and their runs copied sixteen bytes at a time
+        // (reading up to 15 past the runs, which the input has; writing past them, as below).
+        uint64_t stops = printable_stops16(p) | printable_stops16(p + 16) << 16 |
+                         printable_stops16(p + 32) << 32 | printable_stops16(p + 48) << 48;
+        int seg = 0, verdict = 0;  // 1 the line ended, -1 it is not plain
+        for (;;) {
+          const int k = stops != 0 ? std::countr_zero(stops) : 64;
+          const int gap = k - seg;
+          if (col + gap > static_cast<int>(LINE_COLUMNS) || dst + static_cast<Pos>(gap) + 16 > limit) {
+            verdict = -1;
+            break;
+          }
+          for (int i = 0; i < gap; i += 16) std::memcpy(b + dst + i, p + seg + i, 16);
+          dst += static_cast<Pos>(gap);
+          col += gap;
+          if (k == 64) break;
+          if (p[k] == '\t') {
+            const int spaces = static_cast<int>(TAB_WIDTH) - col % static_cast<int>(TAB_WIDTH);
+            std::memset(b + dst, ' ', TAB_WIDTH);
+            dst += static_cast<Pos>(spaces);
+            col += spaces;
+            seg = k + 1;
+            stops &= stops - 1;
+            continue;
+          }
+          verdict = p[k] == '\n' ? 1 : -1;
+          p += k + 1;
+          break;
+        }
+        if (verdict == 0) {
+          p += 64;
+          continue;
+        }
+        plain = verdict == 1;
+        break;
+      }
+#endif
+      // Sixteen bytes at once where the input has them: those past the run are written over next.
+      int k;
+      if (end - p >= 16) {
+        const uint64_t stops = printable_stops16(p);
+        std::memcpy(b + dst, p, 16);
+        k = stops != 0 ? std::countr_zero(stops) : 16;
+      } else {
+        k = static_cast<int>(printable_run_end(p, end, pch) - p);
+        std::memcpy(b + dst, p, static_cast<std::size_t>(k));
+      }
+      if (col + k > static_cast<int>(LINE_COLUMNS)) break;  // a printable byte past the wrap width
+      dst += static_cast<Pos>(k);
+      col += k;
+      p += k;
+      if (p == end || k == 16) continue;
+      if (*p == '\t') {
+        const int spaces = static_cast<int>(TAB_WIDTH) - col % static_cast<int>(TAB_WIDTH);
+        std::memset(b + dst, ' ', TAB_WIDTH);
+        dst += static_cast<Pos>(spaces);
+        col += spaces;
+        ++p;
+        continue;
+      }
+      if (*p == '\n') {
+        ++p;
+        plain = true;
+      }
+      break;
+    }
+    // The room tests of the output step, of the tabs and of the line end would have passed:
+    // bufused never exceeds its value at the piece's end. The last piece may be a line's start.
+    const uint64_t len = static_cast<uint64_t>(p - (pch + done));
+    const uint64_t used_after = dst - fpBuffer;
+    const bool rest = !plain && p == end && dst < limit;
+    if ((!plain && !rest) || used_after + len + TAB_WIDTH + 1 >= size) {
+      std::memset(b + cur, 0, dst + 16 - cur);
+      break;
+    }
+    std::memset(b + dst, 0, 16);
+    done = static_cast<uint32_t>(p - pch);
+    if (rest) {
+      cur = dst;
+      x = col;
+      break;
+    }
+    cur = line_start = dst + 1;
+    x = 0;
+    ++y;
+    lines = true;
+    starts[y % kRing] = line_start;
+    if (top + height < y) {
+      top = std::max(0, y - (height + 1) / 2);
+      known_at = top >= y0 && y - top < kRing;
+      if (known_at) top_at = starts[top % kRing];
+    }
+  }
+  if (done == 0) return 0;
+  wd->fpCurr = cur;
+  wd->bufused = static_cast<win::WORD>(cur - fpBuffer);
+  wd->xCurrPos = x;
+  if (lines) {
+    wd->fpCurrLine = wd->fpSOI = line_start;
+    wd->yCurrLine = y;
+    view->top = top;
+    view->top_at = top_at;
+    view->known_at = known_at;
+  }
+  return done;
 }
 
 Pos nextline(const WINIO_WNDDATA* wd, Pos p) {

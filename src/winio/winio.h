@@ -45,6 +45,10 @@ int vprintf(const char* fmt, va_list marker) __attribute__((format(printf, 1, 0)
 int puts(const char* str);
 // Writes n bytes as they are, as printf("%.*s", n, text) does without its work area's limit.
 int putchars(const char* text, uint32_t n);
+// The same as putchars called once for each line of text[0..n) (each piece through its line
+// feed, and the rest), in one call: while painting is off the view is followed in numbers and
+// moved only where a discard looks at it and at the end. For output of many short lines.
+int putlines(const char* text, uint32_t n);
 int fputchar(int c);
 // 3 when the wait ended at a break (Ctrl+C, Ctrl+Break), which is then left for winio_break.
 int fgetchar();

@@ -125,6 +125,20 @@ inline void make_avail(WINIO_HWND wd, uint32_t cch) {
 // of 8, lines wrap after 127 printable characters, control bytes edit as documented in
 // buffer.cpp. Bytes that cannot be stored even after discarding every earlier line are dropped.
 void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch);
+// The view's top as compute_repaint would leave it after each line, kept as a number while
+// painting is off (see putlines).
+struct ViewFollow {
+  int top;
+  int height;      // yWinHeight
+  Pos top_at = 0;  // where line `top` starts, when known (known_at)
+  bool known_at = false;
+};
+// Stores the plain lines at the start of pch[0..cch) as append2buffer would, each as if given
+// alone after the room test of the output step, and moves view->top after each as the output
+// step would. A plain line is printable bytes and tabs ending in a line feed, stored at the end
+// of the text without a wrap and without any discard; the last piece, without its line feed,
+// may be one as well. Stops at the first piece that is not one, and returns the bytes used.
+uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFollow* view);
 Pos nextline(const WINIO_WNDDATA* wd, Pos p);
 Pos prevline(const WINIO_WNDDATA* wd, Pos p);
 // Length of the line starting at p, and of the longest stored line.

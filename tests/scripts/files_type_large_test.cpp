@@ -86,7 +86,7 @@ class TypeLargeRun : public ScriptTest {};
 
 TEST_F(TypeLargeRun, ScreensTakenWhileItWorksAreTheRecordedOnes) {
   make_file("big.txt", big_file(3 << 20));
-  const Result r = run(scripttest::type_line("type big.txt") + "busy 400 screen\nbusy 3000 screen\n");
+  const Result r = run(scripttest::type_line("type big.txt") + "busy 20 screen\nbusy 150 screen\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string expected =
       read_file(std::string(TB_SOURCE_DIR) + "/tests/scripts/fixtures/type_large_busy.txt");

@@ -42,6 +42,30 @@ class ShellBreak : public ScriptTest {
   }
 };
 
+// type looks for a break after each step of 4096 bytes of the file: the first step of this
+// one is the ten lines and 3896 NUL bytes, shown as blanks in lines broken after 201 columns
+// (two rows each in the window). What the step showed stays; nothing after it is shown.
+constexpr int kStep = 4096;
+
+// The rows after the ten lines up to the ^C: blank, and no more than one step can show.
+void expect_one_step_of_blanks(const Lines& got, std::size_t from, std::size_t caret_c,
+                               const std::string& numbered_prefix = "") {
+  ASSERT_GT(caret_c, from);
+  for (std::size_t k = from; k < caret_c; ++k) {
+    const std::string& row = got[k];
+    const bool numbered = !numbered_prefix.empty() && row.size() > 2 && row.compare(row.size() - 2, 2, ">>") == 0;
+    EXPECT_TRUE(row.empty() || numbered) << "row " << k << ": " << row;
+  }
+  const std::size_t most = 2 * (kStep - 200) / 201 + 2;
+  EXPECT_LE(caret_c - from, numbered_prefix.empty() ? most : 3 * most);
+}
+
+std::size_t index_of(const Lines& got, const std::string& line) {
+  for (std::size_t k = 0; k < got.size(); ++k)
+    if (got[k] == line) return k;
+  return got.size();
+}
+
 TEST_F(ShellBreak, TypeOfAHugeSparseFileStopsAfterTheBlockShown) {
   ASSERT_EQ(ten_lines().size(), 200u);
   make_sparse("BIG.TXT", ten_lines(), off_t{200} << 30);  // 200 GiB
@@ -49,12 +73,13 @@ TEST_F(ShellBreak, TypeOfAHugeSparseFileStopsAfterTheBlockShown) {
   ASSERT_EQ(r.status, 0) << r.err;
   Lines want{"C:\\>type big.txt"};
   for (const std::string& l : ten_lines_shown()) want.push_back(l);
-  want.push_back("^C");
-  want.push_back("C:\\>ver /?x");
-  Lines got = r.trimmed_window("Tarnbeck");
-  ASSERT_GE(got.size(), want.size());
-  got.resize(want.size());
-  EXPECT_EQ(got, want);
+  const Lines got = r.trimmed_window("Tarnbeck");
+  ASSERT_GE(got.size(), want.size() + 2);
+  EXPECT_EQ(Lines(got.begin(), got.begin() + static_cast<long>(want.size())), want);
+  const std::size_t caret_c = index_of(got, "^C");
+  ASSERT_LT(caret_c + 1, got.size());
+  expect_one_step_of_blanks(got, want.size(), caret_c);
+  EXPECT_EQ(got[caret_c + 1], "C:\\>ver /?x");
 }
 
 TEST_F(ShellBreak, CtrlBreakStopsTypeAsCtrlCDoes) {
@@ -64,10 +89,15 @@ TEST_F(ShellBreak, CtrlBreakStopsTypeAsCtrlCDoes) {
   Lines want{"C:\\>type big.txt /l"};
   int k = 1;
   for (const std::string& l : ten_lines_shown()) want.push_back(std::to_string(k++) + ">>" + l);
-  want.push_back("11>>");  // the next line's number was shown before the look
-  want.push_back("^C");
-  want.push_back("C:\\>");
-  EXPECT_EQ(r.trimmed_window("Tarnbeck"), want);
+  want.push_back("11>>");
+  const Lines got = r.trimmed_window("Tarnbeck");
+  ASSERT_GE(got.size(), want.size() + 2);
+  EXPECT_EQ(Lines(got.begin(), got.begin() + static_cast<long>(want.size())), want);
+  const std::size_t caret_c = index_of(got, "^C");
+  ASSERT_LT(caret_c + 1, got.size());
+  expect_one_step_of_blanks(got, want.size(), caret_c, ">>");
+  EXPECT_EQ(got[caret_c + 1], "C:\\>");
+  EXPECT_EQ(caret_c + 2, got.size());
 }
 
 TEST_F(ShellBreak, DirStopsBeforeItsTotals) {

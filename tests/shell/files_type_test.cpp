@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,5 +191,99 @@ TEST(TypeLines, EveryByteValueIsMappedAtEveryPlaceOfABlock) {
                                                  << static_cast<int>(next[0] & 0xFF);
       }
 }
+
+// The line handling one byte at a time, as a user reads it: a tab, a line feed and a backspace
+// are shown as they are, printable ASCII too, every other byte as a blank; the column count
+// goes up by one a byte, a tab then rounds it up to a multiple of 8 (a whole 8 more when it is
+// one already), a backspace takes its column back, a line feed starts again from 0; once the
+// count passes total, a line break comes before the next byte.
+std::string model_output(const std::string& file, int total) {
+  std::string out;
+  int count = 0;
+  for (unsigned char c : file) {
+    if (count > total) {
+      out += '\n';
+      count = 0;
+    }
+    ++count;
+    if (c == '\t') {
+      out += '\t';
+      count += 8 - count % 8;
+    } else if (c == '\n') {
+      out += '\n';
+      count = 0;
+    } else if (c == '\b') {
+      out += '\b';
+      --count;
+    } else {
+      out += c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : ' ';
+    }
+  }
+  return out;
+}
+
+std::string random_file(uint32_t seed, std::size_t bytes) {
+  std::mt19937 r(seed);
+  std::string out;
+  while (out.size() < bytes) {
+    if (r() % 8 == 0) {
+      // Tabs where each adds nine columns, the most a tab can, ending near the break length.
+      for (unsigned k = r() % 26; k > 0; --k) out += "1234567\t";
+      out += std::string(r() % 9, 'x') + "\n";
+      continue;
+    }
+    const unsigned len = r() % 4 == 0 ? 150 + r() % 400 : r() % 70;
+    for (unsigned k = 0; k < len; ++k) {
+      const unsigned pick = r() % 100;
+      out += pick < 75 ? static_cast<char>(' ' + r() % 95) : pick < 88 ? '\t' : pick < 91 ? '\b' : static_cast<char>(r() % 256);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+struct ManyCase {
+  int total;
+  std::size_t block;  // bytes read at a time
+  int max_lines;      // lines asked of each scan
+};
+
+class TypeLinesMany : public ::testing::TestWithParam<ManyCase> {};
+
+// However many lines a scan is asked for and however the file is read, the output is the
+// model's, and no scan ends more lines than it was asked for.
+TEST_P(TypeLinesMany, ScansOfManyLinesShowWhatTheRuleSays) {
+  const ManyCase& c = GetParam();
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    const std::string file = random_file(seed, 60000);
+    sh::type_lines lines{c.total};
+    std::string got;
+    std::vector<char> out(c.block + static_cast<std::size_t>(c.max_lines) + 16);
+    for (std::size_t start = 0; start < file.size(); start += c.block) {
+      const std::size_t n = std::min(file.size() - start, c.block);
+      const auto* block = reinterpret_cast<const unsigned char*>(file.data() + start);
+      std::size_t pos = 0;
+      while (pos < n) {
+        std::size_t len = 0;
+        const int ended = lines.scan_lines(block, n, &pos, out.data(), &len, c.max_lines);
+        ASSERT_LE(ended, c.max_lines);
+        const std::string piece(out.data(), len);
+        ASSERT_EQ(static_cast<int>(std::count(piece.begin(), piece.end(), '\n')), ended);
+        got += piece;
+      }
+    }
+    EXPECT_TRUE(got == model_output(file, c.total)) << "seed " << seed << ", total " << c.total;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, TypeLinesMany,
+                         ::testing::Values(ManyCase{200, 32768, 25}, ManyCase{200, 4096, 1},
+                                           ManyCase{57, 4096, 25}, ManyCase{62, 4096, 25},
+                                           ManyCase{127, 8192, 7}, ManyCase{11, 200, 3},
+                                           ManyCase{199, 65, 1000}, ManyCase{200, 200, 1}),
+                         [](const auto& p) {
+                           return "total" + std::to_string(p.param.total) + "_block" +
+                                  std::to_string(p.param.block) + "_lines" + std::to_string(p.param.max_lines);
+                         });
 
 }  // namespace
