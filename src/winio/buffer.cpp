@@ -364,10 +364,11 @@ void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch) {
 uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFollow* view) {
   if (wd->fpCurr != used_end(wd)) return 0;
   // The record is read once and written back at the end: the text's char stores may alias it.
-  char* const b = wd->block;
+  char* __restrict const b = wd->block;
   const uint64_t size = wd->bufsize;
-  // Stores run up to 16 bytes past the write position, so the text stays that far from the end.
-  const Pos limit = static_cast<Pos>(size) - 40;
+  // Stores reach up to 72 bytes past the write position (a whole block of 64, or a tab's 8 past
+  // a run), and every byte they leave past the text is cleared before returning.
+  const Pos limit = static_cast<Pos>(size) - 80;
   Pos cur = wd->fpCurr, line_start = wd->fpCurrLine;
   int x = wd->xCurrPos, y = wd->yCurrLine, top = view->top;
   const int height = view->height;
@@ -381,65 +382,113 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
   bool known_at = view->known_at;
   bool lines = false;
   uint32_t done = 0;
+  Pos written = cur;  // bytes from cur up to here may hold what a store left
   const char* const end = pch + cch;
-  // Each piece is stored past the end of the text and kept only once it has proved plain: the
-  // bytes written for one that is not are cleared, and nothing else has changed by then.
+  auto end_line = [&](Pos nul, uint32_t used) {
+    b[nul] = 0;
+    done = used;
+    cur = line_start = nul + 1;
+    x = 0;
+    ++y;
+    lines = true;
+    starts[y % kRing] = line_start;
+    if (top + height < y) {
+      top = std::max(0, y - (height + 1) / 2);
+      known_at = top >= y0 && y - top < kRing;
+      if (known_at) top_at = starts[top % kRing];
+    }
+  };
+  // The room tests of the output step, of the tabs and of the line end would have passed for a
+  // piece of len bytes stored up to dst: bufused never exceeds its value at the piece's end.
+  auto fits = [&](Pos dst, uint64_t len) { return (dst - fpBuffer) + len + TAB_WIDTH + 1 < size; };
+#if defined(__SSE2__)
+  // Lines are found sixty-four bytes at a time while the input has 64 more past the block (the
+  // runs are copied as 64 bytes, and the next run's copy writes over what lay past one).
+  Pos block_dst = cur;  // the current line's output so far ends here, in column block_col
+  int block_col = x;
+  for (const char* blk = pch + done; end - blk >= 128; blk += 64) {
+    uint64_t stops = 0, tabs = 0, lfs = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 16 * k));
+      stops |= printable_stops16(blk + 16 * k) << (16 * k);
+      tabs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))) << (16 * k);
+      lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))) << (16 * k);
+    }
+    // The current line goes on from `from` (0 when it began in an earlier block).
+    int from = std::max(0, static_cast<int>(pch + done - blk));
+    bool stop = false;
+    while (from < 64) {
+      const uint64_t after = ~uint64_t{0} << from;
+      const uint64_t line_lfs = lfs & after;
+      const int e = line_lfs != 0 ? std::countr_zero(line_lfs) : 64;
+      const uint64_t in_line = after & (e == 64 ? ~uint64_t{0} : (uint64_t{1} << e) - 1);
+      if ((stops & in_line) != (tabs & in_line)) {
+        stop = true;
+        break;
+      }
+      uint64_t t = tabs & in_line;
+      int seg = from;
+      for (;;) {
+        const int k = t != 0 ? std::countr_zero(t) : e;
+        const int gap = k - seg;
+        if (block_col + gap > static_cast<int>(LINE_COLUMNS) || block_dst > limit) {
+          stop = true;
+          break;
+        }
+        for (int q = 0; q < 64; q += 16) std::memcpy(b + block_dst + q, blk + seg + q, 16);
+        written = std::max(written, block_dst + 72);
+        block_dst += static_cast<Pos>(gap);
+        block_col += gap;
+        if (t == 0) break;
+        const int spaces = static_cast<int>(TAB_WIDTH) - block_col % static_cast<int>(TAB_WIDTH);
+        std::memset(b + block_dst, ' ', TAB_WIDTH);
+        block_dst += static_cast<Pos>(spaces);
+        block_col += spaces;
+        seg = k + 1;
+        t &= t - 1;
+      }
+      if (stop || e == 64) break;
+      const uint32_t used = static_cast<uint32_t>(blk + e + 1 - pch);
+      if (!fits(block_dst, used - done)) {
+        stop = true;
+        break;
+      }
+      end_line(block_dst, used);
+      block_dst = cur;
+      block_col = 0;
+      from = e + 1;
+    }
+    if (stop) break;
+  }
+#endif
+  // Each piece is stored past the end of the text and kept only once it has proved plain, as
+  // a line feed or the end of the input ends it. Nothing but the bytes past the text has
+  // changed before then.
   while (done < cch) {
     const char* p = pch + done;
     Pos dst = cur;
     int col = x;
-    bool plain = false;
-    while (p < end && dst < limit) {
-#if defined(__SSE2__)
-      if (end - p >= 80) {
-        // Sixty-four bytes are classed at once and their runs copied sixteen bytes at a time
-        // (reading up to 15 past the runs, which the input has; writing past them, as below).
-        uint64_t stops = printable_stops16(p) | printable_stops16(p + 16) << 16 |
-                         printable_stops16(p + 32) << 32 | printable_stops16(p + 48) << 48;
-        int seg = 0, verdict = 0;  // 1 the line ended, -1 it is not plain
-        for (;;) {
-          const int k = stops != 0 ? std::countr_zero(stops) : 64;
-          const int gap = k - seg;
-          if (col + gap > static_cast<int>(LINE_COLUMNS) || dst + static_cast<Pos>(gap) + 16 > limit) {
-            verdict = -1;
-            break;
-          }
-          for (int i = 0; i < gap; i += 16) std::memcpy(b + dst + i, p + seg + i, 16);
-          dst += static_cast<Pos>(gap);
-          col += gap;
-          if (k == 64) break;
-          if (p[k] == '\t') {
-            const int spaces = static_cast<int>(TAB_WIDTH) - col % static_cast<int>(TAB_WIDTH);
-            std::memset(b + dst, ' ', TAB_WIDTH);
-            dst += static_cast<Pos>(spaces);
-            col += spaces;
-            seg = k + 1;
-            stops &= stops - 1;
-            continue;
-          }
-          verdict = p[k] == '\n' ? 1 : -1;
-          p += k + 1;
-          break;
-        }
-        if (verdict == 0) {
-          p += 64;
-          continue;
-        }
-        plain = verdict == 1;
+    bool plain = false, failed = false;
+    while (p < end && !failed) {
+      if (dst > limit) {
+        failed = true;
         break;
       }
-#endif
       // Sixteen bytes at once where the input has them: those past the run are written over next.
       int k;
       if (end - p >= 16) {
-        const uint64_t stops = printable_stops16(p);
+        const uint64_t stop_bits = printable_stops16(p);
         std::memcpy(b + dst, p, 16);
-        k = stops != 0 ? std::countr_zero(stops) : 16;
+        k = stop_bits != 0 ? std::countr_zero(stop_bits) : 16;
       } else {
         k = static_cast<int>(printable_run_end(p, end, pch) - p);
         std::memcpy(b + dst, p, static_cast<std::size_t>(k));
       }
-      if (col + k > static_cast<int>(LINE_COLUMNS)) break;  // a printable byte past the wrap width
+      written = std::max(written, dst + 24);
+      if (col + k > static_cast<int>(LINE_COLUMNS)) {  // a printable byte past the wrap width
+        failed = true;
+        break;
+      }
       dst += static_cast<Pos>(k);
       col += k;
       p += k;
@@ -455,36 +504,24 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
       if (*p == '\n') {
         ++p;
         plain = true;
+      } else {
+        failed = true;
       }
       break;
     }
-    // The room tests of the output step, of the tabs and of the line end would have passed:
-    // bufused never exceeds its value at the piece's end. The last piece may be a line's start.
-    const uint64_t len = static_cast<uint64_t>(p - (pch + done));
-    const uint64_t used_after = dst - fpBuffer;
-    const bool rest = !plain && p == end && dst < limit;
-    if ((!plain && !rest) || used_after + len + TAB_WIDTH + 1 >= size) {
-      std::memset(b + cur, 0, dst + 16 - cur);
-      break;
-    }
-    std::memset(b + dst, 0, 16);
-    done = static_cast<uint32_t>(p - pch);
+    // The last piece may be a line's start.
+    const bool rest = !plain && !failed && p == end;
+    if ((!plain && !rest) || !fits(dst, static_cast<uint64_t>(p - (pch + done)))) break;
     if (rest) {
+      done = static_cast<uint32_t>(p - pch);
       cur = dst;
       x = col;
       break;
     }
-    cur = line_start = dst + 1;
-    x = 0;
-    ++y;
-    lines = true;
-    starts[y % kRing] = line_start;
-    if (top + height < y) {
-      top = std::max(0, y - (height + 1) / 2);
-      known_at = top >= y0 && y - top < kRing;
-      if (known_at) top_at = starts[top % kRing];
-    }
+    end_line(dst, static_cast<uint32_t>(p - pch));
   }
+  // Past the text every byte is NUL again.
+  if (written > cur) std::memset(b + cur, 0, written - cur);
   if (done == 0) return 0;
   wd->fpCurr = cur;
   wd->bufused = static_cast<win::WORD>(cur - fpBuffer);
