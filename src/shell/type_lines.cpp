@@ -147,6 +147,24 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
     while (n - p >= 64) {
       uint64_t lf, tab;
       map_block64(in + p, out + o, &lf, &tab);
+      const int lines_in_block = bits_set(lf);
+      if (bound + 64 + 8 * bits_set(tab) <= limit && ended + lines_in_block <= max_lines) {
+        // No line of this block, nor the one it goes on with, can reach the break length.
+        if (lf != 0) {
+          const std::size_t last = 63 - static_cast<std::size_t>(std::countl_zero(lf));
+          ended += lines_in_block;
+          line_p = p + last + 1;
+          line_o = o + last + 1;
+          count = 0;
+          bound = static_cast<int>(63 - last) + 8 * bits_set(last < 63 ? tab >> (last + 1) : 0);
+          if (ended == max_lines) break;
+        } else {
+          bound += 64 + 8 * bits_set(tab);
+        }
+        p += 64;
+        o += 64;
+        continue;
+      }
       std::size_t from = 0;  // the first byte of the block in the current line
       bool over = false;
       while (lf != 0) {
