@@ -377,7 +377,7 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
   constexpr int kRing = 128;
   Pos starts[kRing];
   const int y0 = y;
-  starts[y0 % kRing] = line_start;
+  starts[static_cast<unsigned>(y0) % kRing] = line_start;
   Pos top_at = view->top_at;
   bool known_at = view->known_at;
   bool lines = false;
@@ -391,11 +391,11 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
     x = 0;
     ++y;
     lines = true;
-    starts[y % kRing] = line_start;
+    starts[static_cast<unsigned>(y) % kRing] = line_start;
     if (top + height < y) {
       top = std::max(0, y - (height + 1) / 2);
       known_at = top >= y0 && y - top < kRing;
-      if (known_at) top_at = starts[top % kRing];
+      if (known_at) top_at = starts[static_cast<unsigned>(top) % kRing];
     }
   };
   // The room tests of the output step, of the tabs and of the line end would have passed for a
@@ -435,8 +435,10 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
           stop = true;
           break;
         }
-        for (int q = 0; q < 64; q += 16) std::memcpy(b + block_dst + q, blk + seg + q, 16);
-        written = std::max(written, block_dst + 72);
+        std::memcpy(b + block_dst, blk + seg, 16);
+        std::memcpy(b + block_dst + 16, blk + seg + 16, 16);
+        std::memcpy(b + block_dst + 32, blk + seg + 32, 16);
+        std::memcpy(b + block_dst + 48, blk + seg + 48, 16);
         block_dst += static_cast<Pos>(gap);
         block_col += gap;
         if (t == 0) break;
@@ -460,6 +462,9 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
     }
     if (stop) break;
   }
+  // block_dst only grows here, and no store is made past limit: the stores reached at most 72
+  // bytes past the smaller of the two.
+  written = std::max(written, std::min(block_dst, limit) + 72);
 #endif
   // Each piece is stored past the end of the text and kept only once it has proved plain, as
   // a line feed or the end of the input ends it. Nothing but the bytes past the text has
