@@ -126,7 +126,12 @@ int do_type() {
       std::size_t len = 0;
       const int lines_ended = lines.scan_lines(in.get(), step_end, &pos, out.get(), &len, run.lines_to_show());
       if (len > 0) putlines(out.get(), static_cast<uint32_t>(len));
-      for (int k = 0; k < lines_ended && !ended; ++k) ended = !run.start_line();
+      if (lines_ended > 0) {
+        // Only the last line ended can end a page or be numbered (see lines_to_show): the ones
+        // before it are counted.
+        run.line_number += static_cast<unsigned long>(lines_ended - 1);
+        ended = !run.start_line();
+      }
     }
     // A short step is the file's last.
     if (ended || step_end - step_start < STEP) break;
