@@ -2,9 +2,11 @@
 // directory: a watch is taken out once per directory and given back when its last user lets go.
 #include <fcntl.h>
 #include <sys/inotify.h>
+
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <unordered_map>
 
 #include "platform/dos/internal.h"
@@ -61,6 +63,9 @@ bool read_dir_events(std::vector<DirEvent>* out) {
   int fd = watches().fd;
   if (fd < 0 || watches().users.empty()) return true;
   alignas(struct inotify_event) char buf[8192];
+  // A read gives every queued event that fits: one that left room for the largest event
+  // emptied the queue, and another read would only find it empty.
+  constexpr ssize_t kLargest = sizeof(struct inotify_event) + NAME_MAX + 1;
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) return errno == EAGAIN;
@@ -71,6 +76,7 @@ bool read_dir_events(std::vector<DirEvent>* out) {
       out->push_back(DirEvent{e->wd, e->mask, e->len ? std::string(e->name) : std::string()});
       at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
     }
+    if (static_cast<ssize_t>(sizeof buf) - n >= kLargest) return true;
   }
 }
 
