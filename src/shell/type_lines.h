@@ -9,7 +9,7 @@
 namespace sh {
 
 struct type_options {
-  int total = 200;  // bytes read per block and the column limit before a break
+  int total = 200;  // the column limit before a break (/N)
   int line_mode = 0;
   int page_mode = 0;
   int i = -1;  // index of the first word that is not a switch

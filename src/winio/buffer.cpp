@@ -392,8 +392,9 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
     ++y;
     lines = true;
     starts[static_cast<unsigned>(y) % kRing] = line_start;
-    if (top + height < y) {
-      top = std::max(0, y - (height + 1) / 2);
+    const int moved = top_following(top, height, y);
+    if (moved != top) {
+      top = moved;
       known_at = top >= y0 && y - top < kRing;
       if (known_at) top_at = starts[static_cast<unsigned>(top) % kRing];
     }

@@ -50,13 +50,14 @@ void compute_repaint() {
 
 void compute_repaint(HWND hwnd, WINIO_HWND wd) {
   bool whole = false;
-  if (wd->yTopOfWin + wd->yWinHeight < wd->yCurrLine) {
-    // The current line lands close to the middle of the view.
-    set_view_top(wd, std::max(0, wd->yCurrLine - (wd->yWinHeight + 1) / 2));
+  const int top = top_following(wd->yTopOfWin, wd->yWinHeight, wd->yCurrLine);
+  if (top != wd->yTopOfWin) {
+    set_view_top(wd, top);
     whole = true;
   }
-  if (wd->xCurrPos < wd->xLeftOfWin || wd->xLeftOfWin + wd->xWinWidth < wd->xCurrPos) {
-    wd->xLeftOfWin = std::clamp(wd->xCurrPos - (wd->xWinWidth + 1) / 2, 0, LINE_COLUMNS - 1);
+  const int left = left_following(wd->xLeftOfWin, wd->xWinWidth, wd->xCurrPos);
+  if (left != wd->xLeftOfWin) {
+    wd->xLeftOfWin = left;
     whole = true;
   }
   if (wd->tPaint) {

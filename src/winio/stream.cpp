@@ -77,11 +77,7 @@ bool edits_view(const char* p, uint32_t n) {
   return std::memchr(p, '\b', n) != nullptr || std::memchr(p, 27, n) != nullptr;
 }
 
-// compute_repaint's rule for the view's left edge, with the write position in column x.
-void follow_column(WINIO_HWND wd, int x) {
-  if (x < wd->xLeftOfWin || wd->xLeftOfWin + wd->xWinWidth < x)
-    wd->xLeftOfWin = std::clamp(x - (wd->xWinWidth + 1) / 2, 0, LINE_COLUMNS - 1);
-}
+void follow_column(WINIO_HWND wd, int x) { wd->xLeftOfWin = left_following(wd->xLeftOfWin, wd->xWinWidth, x); }
 
 }  // namespace
 
@@ -107,7 +103,6 @@ int putlines(const char* text, uint32_t n) {
   // piece discards: it stores at most eight bytes for each of its bytes (a tab) and asks for at
   // most its length and a tab.
   ViewFollow view{wd->yTopOfWin, wd->yWinHeight};
-  const int half = (wd->yWinHeight + 1) / 2;
   auto bring_view = [&] {
     if (view.top == wd->yTopOfWin) return;
     if (view.known_at) {
@@ -136,7 +131,7 @@ int putlines(const char* text, uint32_t n) {
     }
     // Line starts known before a discard have moved since; a top moved here is found by a walk.
     view.known_at = false;
-    if (view.top + wd->yWinHeight < wd->yCurrLine) view.top = std::max(0, wd->yCurrLine - half);
+    view.top = top_following(view.top, wd->yWinHeight, wd->yCurrLine);
     follow_column(wd, wd->xCurrPos);
   }
   bring_view();

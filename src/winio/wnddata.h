@@ -20,6 +20,7 @@
 //  - The keyboard queue indices lie in 0..255.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -125,6 +126,14 @@ inline void make_avail(WINIO_HWND wd, uint32_t cch) {
 // of 8, lines wrap after 127 printable characters, control bytes edit as documented in
 // buffer.cpp. Bytes that cannot be stored even after discarding every earlier line are dropped.
 void append2buffer(WINIO_HWND wd, const char* pch, uint32_t cch);
+// How the output moves the view (compute_repaint, putlines): a current line past the view's
+// bottom lands close to its middle; a write column outside it likewise.
+inline int top_following(int top, int height, int y) {
+  return top + height < y ? std::max(0, y - (height + 1) / 2) : top;
+}
+inline int left_following(int left, int width, int x) {
+  return x < left || left + width < x ? std::clamp(x - (width + 1) / 2, 0, LINE_COLUMNS - 1) : left;
+}
 // The view's top as compute_repaint would leave it after each line, kept as a number while
 // painting is off (see putlines).
 struct ViewFollow {

@@ -78,7 +78,7 @@ TEST(TypeParse, InvalidSwitchIsUpperCasedInPlace) {
   EXPECT_STREQ(words[0], "f.txt");
 }
 
-// Runs a whole file through the line handling in blocks of `total` bytes, as type reads it,
+// Runs a whole file through the line handling in blocks of `total` bytes, one scan a line,
 // and returns the output lines: each ends where the handling starts a new line.
 std::vector<std::string> run_lines(const std::string& file, int total, int* final_count = nullptr) {
   sh::type_lines lines{total};
@@ -128,7 +128,7 @@ TEST(TypeLines, TabsAndBackspacePassAndAreCounted) {
 }
 
 // The decision this checks: the column count is not reset when a block is read, so a long line
-// breaks after total + 1 columns even though type reads exactly total bytes per block.
+// breaks after total + 1 columns even when the file is read in blocks of exactly total bytes.
 TEST(TypeLines, LongLineBreaksAfterTotalPlusOneColumnsAcrossBlocks) {
   std::string in(450, 'x');
   Lines out = run_lines(in, 200);
