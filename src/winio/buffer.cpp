@@ -403,69 +403,100 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
   // piece of len bytes stored up to dst: bufused never exceeds its value at the piece's end.
   auto fits = [&](Pos dst, uint64_t len) { return (dst - fpBuffer) + len + TAB_WIDTH + 1 < size; };
 #if defined(__SSE2__)
-  // Lines are found sixty-four bytes at a time while the input has 64 more past the block (the
-  // runs are copied as 64 bytes, and the next run's copy writes over what lay past one).
-  Pos block_dst = cur;  // the current line's output so far ends here, in column block_col
-  int block_col = x;
-  for (const char* blk = pch + done; end - blk >= 128; blk += 64) {
-    uint64_t stops = 0, tabs = 0, lfs = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 16 * k));
-      stops |= printable_stops16(blk + 16 * k) << (16 * k);
-      tabs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))))) << (16 * k);
-      lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))) << (16 * k);
-    }
-    // The current line goes on from `from` (0 when it began in an earlier block).
-    int from = std::max(0, static_cast<int>(pch + done - blk));
-    bool stop = false;
-    while (from < 64) {
-      const uint64_t after = ~uint64_t{0} << from;
-      const uint64_t line_lfs = lfs & after;
-      const int e = line_lfs != 0 ? std::countr_zero(line_lfs) : 64;
-      const uint64_t in_line = after & (e == 64 ? ~uint64_t{0} : (uint64_t{1} << e) - 1);
-      if ((stops & in_line) != (tabs & in_line)) {
-        stop = true;
-        break;
+  // Lines are found sixty-four bytes at a time while the input has 64 more past the block (a
+  // piece is copied as 64 bytes, and the next piece's copy writes over what lay past one). The
+  // tabs and line feeds of a block are taken in order by one loop, and whether the next is a tab
+  // or a line feed is not branched on: with a loop for the lines and one for the tabs of a line,
+  // or a branch on the kind, nearly every line cost a mispredicted branch.
+  {
+    const __m128i tab_bytes = _mm_set1_epi8('\t'), lf_bytes = _mm_set1_epi8('\n');
+    // x + 0x81 (signed) is below -99 exactly for the bytes below 28 and 255.
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x81)), edge = _mm_set1_epi8(-99);
+    constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+    // The line being stored starts at line_at in the text and at input byte line_in; the stores
+    // have reached dst, and line y is the last one ended. Lines are kept by setting these only.
+    Pos dst = cur, line_at = line_start;
+    uint32_t line_in = done;
+    int yy = y;
+    for (const char* blk = pch + done; end - blk >= 128; blk += 64) {
+      uint64_t events = 0, lfs = 0;  // one bit for each tab or line feed, and each line feed
+      __m128i other = _mm_setzero_si128();
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 16 * k));
+        const __m128i lf = _mm_cmpeq_epi8(v, lf_bytes);
+        const __m128i ev = _mm_or_si128(_mm_cmpeq_epi8(v, tab_bytes), lf);
+        other = _mm_or_si128(other, _mm_andnot_si128(ev, _mm_cmpgt_epi8(edge, _mm_add_epi8(v, bias))));
+        events |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ev))) << (16 * k);
+        lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lf))) << (16 * k);
       }
-      uint64_t t = tabs & in_line;
-      int seg = from;
-      for (;;) {
-        const int k = t != 0 ? std::countr_zero(t) : e;
-        const int gap = k - seg;
-        if (block_col + gap > static_cast<int>(LINE_COLUMNS) || block_dst > limit) {
+      // A byte that is neither printable, a tab nor a line feed (rare) ends the stores at the
+      // line holding it: only the events before it are taken.
+      bool stop = false;
+      if (_mm_movemask_epi8(other) != 0) {
+        uint64_t stops = 0;
+        for (int k = 0; k < 4; ++k) stops |= printable_stops16(blk + 16 * k) << (16 * k);
+        events &= (uint64_t{1} << std::countr_zero(stops & ~events)) - 1;
+        stop = true;
+      }
+      int seg = 0;  // the piece being copied starts at blk + seg
+      while (events != 0) {
+        const int k = std::countr_zero(events);
+        events &= events - 1;
+        if (dst > limit) {
           stop = true;
           break;
         }
-        std::memcpy(b + block_dst, blk + seg, 16);
-        std::memcpy(b + block_dst + 16, blk + seg + 16, 16);
-        std::memcpy(b + block_dst + 32, blk + seg + 32, 16);
-        std::memcpy(b + block_dst + 48, blk + seg + 48, 16);
-        block_dst += static_cast<Pos>(gap);
-        block_col += gap;
-        if (t == 0) break;
-        const int spaces = static_cast<int>(TAB_WIDTH) - block_col % static_cast<int>(TAB_WIDTH);
-        std::memset(b + block_dst, ' ', TAB_WIDTH);
-        block_dst += static_cast<Pos>(spaces);
-        block_col += spaces;
+        std::memcpy(b + dst, blk + seg, 16);
+        std::memcpy(b + dst + 16, blk + seg + 16, 16);
+        std::memcpy(b + dst + 32, blk + seg + 32, 16);
+        std::memcpy(b + dst + 48, blk + seg + 48, 16);
+        dst += static_cast<Pos>(k - seg);
         seg = k + 1;
-        t &= t - 1;
+        // A printable byte past the wrap width, or a line that does not fit (tested at its tabs
+        // too: the test only gets harder along a line), ends the stores.
+        const int col = static_cast<int>(dst - line_at);
+        const uint32_t used = static_cast<uint32_t>(blk + seg - pch);
+        if (col > LINE_COLUMNS || !fits(dst, used - line_in)) {
+          stop = true;
+          break;
+        }
+        // A tab stores eight spaces and keeps those up to the next tab stop; a line feed stores
+        // the NUL that ends the line (and seven more, written over next).
+        const uint64_t is_lf = (lfs >> k) & 1, lf_mask = uint64_t{0} - is_lf;
+        const uint64_t fill = kSpaces & ~lf_mask;
+        std::memcpy(b + dst, &fill, 8);
+        const Pos spaces = TAB_WIDTH - static_cast<Pos>(col) % TAB_WIDTH;
+        dst += spaces ^ ((spaces ^ 1u) & static_cast<Pos>(lf_mask));
+        line_at ^= (line_at ^ dst) & static_cast<Pos>(lf_mask);
+        line_in ^= (line_in ^ used) & static_cast<uint32_t>(lf_mask);
+        yy += static_cast<int>(is_lf);
+        starts[static_cast<unsigned>(yy) % kRing] = line_at;  // after a tab: the same again
+        if (top + height < yy) {  // the view follows (never after a tab: it did at the line end)
+          top = top_following(top, height, yy);
+          known_at = top >= y0 && yy - top < kRing;
+          if (known_at) top_at = starts[static_cast<unsigned>(top) % kRing];
+        }
       }
-      if (stop || e == 64) break;
-      const uint32_t used = static_cast<uint32_t>(blk + e + 1 - pch);
-      if (!fits(block_dst, used - done)) {
-        stop = true;
-        break;
-      }
-      end_line(block_dst, used);
-      block_dst = cur;
-      block_col = 0;
-      from = e + 1;
+      if (stop || dst > limit) break;
+      // The rest of the block goes on with the line.
+      std::memcpy(b + dst, blk + seg, 16);
+      std::memcpy(b + dst + 16, blk + seg + 16, 16);
+      std::memcpy(b + dst + 32, blk + seg + 32, 16);
+      std::memcpy(b + dst + 48, blk + seg + 48, 16);
+      dst += static_cast<Pos>(64 - seg);
+      if (static_cast<int>(dst - line_at) > LINE_COLUMNS) break;
     }
-    if (stop) break;
+    if (yy != y) {
+      y = yy;
+      done = line_in;
+      cur = line_start = line_at;
+      x = 0;
+      lines = true;
+    }
+    // dst only grows here, and no store is made past limit: the stores reached at most 72 bytes
+    // past the smaller of the two.
+    written = std::max(written, std::min(dst, limit) + 72);
   }
-  // block_dst only grows here, and no store is made past limit: the stores reached at most 72
-  // bytes past the smaller of the two.
-  written = std::max(written, std::min(block_dst, limit) + 72);
 #endif
   // Each piece is stored past the end of the text and kept only once it has proved plain, as
   // a line feed or the end of the input ends it. Nothing but the bytes past the text has
