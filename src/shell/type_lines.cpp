@@ -22,22 +22,30 @@ constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 uint64_t zero_lanes(uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
 
+#if defined(__SSE2__)
+// The sixteen bytes x as shown; *stop marks the tabs, line feeds and backspaces, *is_tab and
+// *is_lf the first two.
+inline __m128i map16(__m128i x, __m128i* stop, __m128i* is_tab, __m128i* is_lf) {
+  // x + 1 is below 0x21 (signed) exactly for the bytes outside 0x20..0x7E: 0x7F and the bytes
+  // from 0x80 up wrap to negative values.
+  const __m128i other = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(x, _mm_set1_epi8(1)));
+  *is_tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
+  *is_lf = _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'));
+  *stop = _mm_or_si128(_mm_or_si128(*is_tab, *is_lf), _mm_cmpeq_epi8(x, _mm_set1_epi8('\b')));
+  const __m128i blank = _mm_xor_si128(other, *stop);  // the stops are among the others
+  return _mm_or_si128(_mm_andnot_si128(blank, x), _mm_and_si128(blank, _mm_set1_epi8(' ')));
+}
+#endif
+
 // Copies the bytes from p on that take one column each, as shown, to out, and returns where
 // they end: at the first tab, line feed or backspace of [p, end), else at end. Eight bytes are
 // mapped at once: out may be written up to end - p bytes, past the run's own end.
 const unsigned char* copy_column_run(const unsigned char* p, const unsigned char* end, char* out) {
 #if defined(__SSE2__)
   // Sixteen at once where the processor has the vector instructions for it.
-  const __m128i low = _mm_set1_epi8(0x20), high = _mm_set1_epi8(0x7E), spaces = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), bs = _mm_set1_epi8('\b');
   for (; end - p >= 16; p += 16, out += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Signed compares: bytes from 0x80 up are negative, so below 0x20 as well.
-    const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpgt_epi8(x, high));
-    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, lf)),
-                                      _mm_cmpeq_epi8(x, bs));
-    const __m128i as_blank = _mm_andnot_si128(stop, other);
-    const __m128i y = _mm_or_si128(_mm_andnot_si128(as_blank, x), _mm_and_si128(as_blank, spaces));
+    __m128i stop, is_tab, is_lf;
+    const __m128i y = map16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &stop, &is_tab, &is_lf);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), y);
     const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(stop));
     if (m) return p + std::countr_zero(m);
@@ -75,16 +83,10 @@ int bits_set(uint64_t v) {
 // Maps the 64 bytes at p to out as shown, and sets one bit for each line feed and each tab
 // among them, the first byte's lowest.
 void map_block64(const unsigned char* p, char* out, uint64_t* lf_bits, uint64_t* tab_bits) {
-  const __m128i low = _mm_set1_epi8(0x20), high = _mm_set1_epi8(0x7E), spaces = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), bs = _mm_set1_epi8('\b');
   uint64_t lfs = 0, tabs = 0;
   for (int k = 0; k < 4; ++k) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const __m128i other = _mm_or_si128(_mm_cmplt_epi8(x, low), _mm_cmpgt_epi8(x, high));
-    const __m128i is_tab = _mm_cmpeq_epi8(x, tab), is_lf = _mm_cmpeq_epi8(x, lf);
-    const __m128i stop = _mm_or_si128(_mm_or_si128(is_tab, is_lf), _mm_cmpeq_epi8(x, bs));
-    const __m128i as_blank = _mm_andnot_si128(stop, other);
-    const __m128i y = _mm_or_si128(_mm_andnot_si128(as_blank, x), _mm_and_si128(as_blank, spaces));
+    __m128i stop, is_tab, is_lf;
+    const __m128i y = map16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), &stop, &is_tab, &is_lf);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), y);
     lfs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_lf))) << (16 * k);
     tabs |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(is_tab))) << (16 * k);
@@ -129,13 +131,18 @@ type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, i
   return o->i < 0 ? type_parse_result::no_file : type_parse_result::run;
 }
 
-int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
-                           std::size_t* out_len, int max_lines) {
+namespace {
+
+// scan_lines, counting the bits of a mask with Bits::count.
+template <class Bits>
+[[gnu::always_inline]] inline int scan_lines_with(type_lines& t, const unsigned char* in, std::size_t n,
+                                                  std::size_t* pos, char* out, std::size_t* out_len,
+                                                  int max_lines) {
   std::size_t o = 0;
   std::size_t p = *pos;
-  int count = char_count;
+  int count = t.char_count;
   int ended = 0;
-  const int limit = total;  // out's char stores may alias the record: read it once
+  const int limit = t.total;  // out's char stores may alias the record: read it once
   while (p < n && ended < max_lines) {
 #if defined(__SSE2__)
     // Whole lines that cannot reach the break length are mapped sixty-four bytes at a time:
@@ -147,8 +154,8 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
     while (n - p >= 64) {
       uint64_t lf, tab;
       map_block64(in + p, out + o, &lf, &tab);
-      const int lines_in_block = bits_set(lf);
-      if (bound + 64 + 8 * bits_set(tab) <= limit && ended + lines_in_block <= max_lines) {
+      const int lines_in_block = Bits::count(lf);
+      if (bound + 64 + 8 * Bits::count(tab) <= limit && ended + lines_in_block <= max_lines) {
         // No line of this block, nor the one it goes on with, can reach the break length.
         if (lf != 0) {
           const std::size_t last = 63 - static_cast<std::size_t>(std::countl_zero(lf));
@@ -156,10 +163,10 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
           line_p = p + last + 1;
           line_o = o + last + 1;
           count = 0;
-          bound = static_cast<int>(63 - last) + 8 * bits_set(last < 63 ? tab >> (last + 1) : 0);
+          bound = static_cast<int>(63 - last) + 8 * Bits::count(last < 63 ? tab >> (last + 1) : 0);
           if (ended == max_lines) break;
         } else {
-          bound += 64 + 8 * bits_set(tab);
+          bound += 64 + 8 * Bits::count(tab);
         }
         p += 64;
         o += 64;
@@ -170,7 +177,7 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
       while (lf != 0) {
         const std::size_t k = static_cast<std::size_t>(std::countr_zero(lf));
         const uint64_t line_tabs = tab & ((uint64_t{2} << k) - 1) & ~((uint64_t{1} << from) - 1);
-        bound += static_cast<int>(k - from) + 8 * bits_set(line_tabs);
+        bound += static_cast<int>(k - from) + 8 * Bits::count(line_tabs);
         if (bound > limit) {
           over = true;
           break;
@@ -183,7 +190,7 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
         if (++ended == max_lines) break;
       }
       if (over || ended == max_lines) break;
-      bound += static_cast<int>(64 - from) + 8 * bits_set(from < 64 ? tab >> from : 0);
+      bound += static_cast<int>(64 - from) + 8 * Bits::count(from < 64 ? tab >> from : 0);
       if (bound > limit) break;
       p += 64;
       o += 64;
@@ -228,10 +235,50 @@ int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* 
     }
     if (line_ended) ++ended;
   }
-  char_count = count;
+  t.char_count = count;
   *pos = p;
   *out_len = o;
   return ended;
+}
+
+#if defined(__SSE2__)
+struct SoftBits {
+  static int count(uint64_t v) { return bits_set(v); }
+};
+#else
+struct SoftBits {};  // the 64-byte path, the only user, is not built
+#endif
+
+int scan_lines_plain(type_lines& t, const unsigned char* in, std::size_t n, std::size_t* pos,
+                     char* out, std::size_t* out_len, int max_lines) {
+  return scan_lines_with<SoftBits>(t, in, n, pos, out, out_len, max_lines);
+}
+
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+// Where the processor has the popcnt instruction (not in the x86-64 base set, so asked for at
+// run time) the bits are counted with it: three counts a block of 64 bytes otherwise take a
+// quarter of its instructions.
+#define TYPE_LINES_POPCNT 1
+struct HardBits {
+  [[gnu::always_inline]] static int count(uint64_t v) { return __builtin_popcountll(v); }
+};
+
+__attribute__((target("popcnt"))) int scan_lines_popcnt(type_lines& t, const unsigned char* in,
+                                                        std::size_t n, std::size_t* pos, char* out,
+                                                        std::size_t* out_len, int max_lines) {
+  return scan_lines_with<HardBits>(t, in, n, pos, out, out_len, max_lines);
+}
+#endif
+
+}  // namespace
+
+int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                           std::size_t* out_len, int max_lines) {
+#if defined(TYPE_LINES_POPCNT)
+  static const bool has_popcnt = __builtin_cpu_supports("popcnt");
+  if (has_popcnt) return scan_lines_popcnt(*this, in, n, pos, out, out_len, max_lines);
+#endif
+  return scan_lines_plain(*this, in, n, pos, out, out_len, max_lines);
 }
 
 bool type_lines::scan(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
