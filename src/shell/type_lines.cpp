@@ -81,8 +81,10 @@ int bits_set(uint64_t v) {
 }
 
 // Maps the 64 bytes at p to out as shown, and sets one bit for each line feed and each tab
-// among them, the first byte's lowest.
-void map_block64(const unsigned char* p, char* out, uint64_t* lf_bits, uint64_t* tab_bits) {
+// among them, the first byte's lowest. Inlined into both scans (see scan_lines_with): as a call,
+// its two masks went through memory every block.
+[[gnu::always_inline]] inline void map_block64(const unsigned char* p, char* out, uint64_t* lf_bits,
+                                              uint64_t* tab_bits) {
   uint64_t lfs = 0, tabs = 0;
   for (int k = 0; k < 4; ++k) {
     __m128i stop, is_tab, is_lf;
