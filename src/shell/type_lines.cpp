@@ -274,11 +274,17 @@ __attribute__((target("popcnt"))) int scan_lines_popcnt(type_lines& t, const uns
 
 }  // namespace
 
+namespace {
+bool popcnt_allowed = true;
+}  // namespace
+
+void type_lines_allow_popcnt(bool allowed) { popcnt_allowed = allowed; }
+
 int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
                            std::size_t* out_len, int max_lines) {
 #if defined(TYPE_LINES_POPCNT)
   static const bool has_popcnt = __builtin_cpu_supports("popcnt");
-  if (has_popcnt) return scan_lines_popcnt(*this, in, n, pos, out, out_len, max_lines);
+  if (has_popcnt && popcnt_allowed) return scan_lines_popcnt(*this, in, n, pos, out, out_len, max_lines);
 #endif
   return scan_lines_plain(*this, in, n, pos, out, out_len, max_lines);
 }

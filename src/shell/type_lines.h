@@ -41,6 +41,10 @@ struct type_lines {
                  std::size_t* out_len, int max_lines);
 };
 
+// scan_lines counts bits with the processor's popcnt instruction where it has one; false makes
+// it use the portable count (tests run both).
+void type_lines_allow_popcnt(bool allowed);
+
 // The paging stop: 1 go on, 0 stop.
 int pause();
 

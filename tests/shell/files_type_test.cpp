@@ -246,14 +246,19 @@ struct ManyCase {
   int total;
   std::size_t block;  // bytes read at a time
   int max_lines;      // lines asked of each scan
+  bool popcnt;        // the processor's bit count allowed (where it has one)
 };
 
-class TypeLinesMany : public ::testing::TestWithParam<ManyCase> {};
+class TypeLinesMany : public ::testing::TestWithParam<ManyCase> {
+ protected:
+  void TearDown() override { sh::type_lines_allow_popcnt(true); }
+};
 
-// However many lines a scan is asked for and however the file is read, the output is the
-// model's, and no scan ends more lines than it was asked for.
+// However many lines a scan is asked for, however the file is read and whichever way bits are
+// counted, the output is the model's, and no scan ends more lines than it was asked for.
 TEST_P(TypeLinesMany, ScansOfManyLinesShowWhatTheRuleSays) {
   const ManyCase& c = GetParam();
+  sh::type_lines_allow_popcnt(c.popcnt);
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     const std::string file = random_file(seed, 60000);
     sh::type_lines lines{c.total};
@@ -277,13 +282,15 @@ TEST_P(TypeLinesMany, ScansOfManyLinesShowWhatTheRuleSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, TypeLinesMany,
-                         ::testing::Values(ManyCase{200, 32768, 25}, ManyCase{200, 4096, 1},
-                                           ManyCase{57, 4096, 25}, ManyCase{62, 4096, 25},
-                                           ManyCase{127, 8192, 7}, ManyCase{11, 200, 3},
-                                           ManyCase{199, 65, 1000}, ManyCase{200, 200, 1}),
+                         ::testing::Values(ManyCase{200, 32768, 25, true}, ManyCase{200, 32768, 25, false},
+                                           ManyCase{200, 4096, 1, true}, ManyCase{57, 4096, 25, true},
+                                           ManyCase{62, 4096, 25, true}, ManyCase{62, 4096, 25, false},
+                                           ManyCase{127, 8192, 7, true}, ManyCase{11, 200, 3, false},
+                                           ManyCase{199, 65, 1000, true}, ManyCase{200, 200, 1, true}),
                          [](const auto& p) {
                            return "total" + std::to_string(p.param.total) + "_block" +
-                                  std::to_string(p.param.block) + "_lines" + std::to_string(p.param.max_lines);
+                                  std::to_string(p.param.block) + "_lines" + std::to_string(p.param.max_lines) +
+                                  (p.param.popcnt ? "" : "_portable");
                          });
 
 }  // namespace
