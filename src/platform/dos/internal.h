@@ -337,6 +337,7 @@ class KernelCopy {
   std::mutex mu_;
   std::condition_variable wake_;
   off_t moved_ = 0, confirmed_ = 0;  // bytes from src_at_ / dst_at_ on
+  size_t step_ = 0;                  // the step the thread waits to make room for
   bool ended_ = false, stop_ = false, failed_ = false;
   void* map_ = nullptr;
   off_t map_at_ = 0;

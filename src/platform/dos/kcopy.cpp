@@ -26,6 +26,10 @@ namespace {
 
 constexpr size_t kStep = 8u << 20;     // one copy_file_range call
 constexpr off_t kAhead = 64 << 20;     // moved past the confirmed bytes at most
+// The last bytes of the source move in smaller steps: the write of the last block waits for
+// its whole step to be moved, and is compared only then, so a short last step ends it sooner.
+constexpr size_t kLastStep = 1u << 20;
+constexpr off_t kLastSteps = 2 * static_cast<off_t>(kStep);  // this much left of the source, or less
 constexpr size_t kWindow = 16u << 20;  // source bytes mapped at a time for the comparison
 
 // Set only around a guarded comparison; volatile and fenced, so the compiler keeps it there.
@@ -102,12 +106,15 @@ KernelCopy::~KernelCopy() {
 
 void KernelCopy::move() {
   loff_t in = src_at_, out = dst_at_;
+  struct ::stat st;
+  off_t size = ::fstat(src_, &st) == 0 ? st.st_size : 0;  // only where the last steps begin
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
+    step_ = size - in > kLastSteps ? kStep : kLastStep;
     // Moves in whole steps: a step cut to the few bytes just confirmed costs a call for little.
-    wake_.wait(lock, [&] { return stop_ || moved_ + static_cast<off_t>(kStep) <= confirmed_ + kAhead; });
+    wake_.wait(lock, [&] { return stop_ || moved_ + static_cast<off_t>(step_) <= confirmed_ + kAhead; });
     if (stop_) return;
-    size_t want = kStep;
+    size_t want = step_;
     lock.unlock();
     ssize_t n = ::copy_file_range(src_, &in, dst_, &out, want, 0);
     int err = errno;
@@ -146,7 +153,7 @@ bool KernelCopy::confirm(const char* in, size_t n) {
   }
   std::lock_guard<std::mutex> lock(mu_);
   // The thread waits for room for a whole step; it is woken only when this gives it that room.
-  auto room = [&](off_t confirmed) { return moved_ + static_cast<off_t>(kStep) <= confirmed + kAhead; };
+  auto room = [&](off_t confirmed) { return moved_ + static_cast<off_t>(step_) <= confirmed + kAhead; };
   bool wake = room(need) && !room(confirmed_);
   confirmed_ = need;
   if (wake) wake_.notify_all();
