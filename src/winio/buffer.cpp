@@ -78,8 +78,19 @@ int count_line_ends(const char* p, const char* end) {
   int n = 0;
 #if defined(__SSE2__)
   // Each lane counts its NULs (a match is -1, subtracted); the lanes are summed before any
-  // can pass 255.
+  // can pass 255. Sixty-four bytes a step add at most 4 to a lane.
   const __m128i zero = _mm_setzero_si128();
+  auto at = [](const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  while (end - p >= 64) {
+    __m128i lanes = zero;
+    for (int k = 0; k < 63 && end - p >= 64; ++k, p += 64) {
+      const __m128i a = _mm_add_epi8(_mm_cmpeq_epi8(at(p), zero), _mm_cmpeq_epi8(at(p + 16), zero));
+      const __m128i c = _mm_add_epi8(_mm_cmpeq_epi8(at(p + 32), zero), _mm_cmpeq_epi8(at(p + 48), zero));
+      lanes = _mm_sub_epi8(lanes, _mm_add_epi8(a, c));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    n += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+  }
   while (end - p >= 16) {
     __m128i lanes = zero;
     for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {

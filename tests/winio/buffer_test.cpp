@@ -231,6 +231,20 @@ TEST_F(Buffer, DiscardMovesTheMarkWithTheText) {
   EXPECT_EQ(current_line(wd_), "P>");
 }
 
+// Empty lines are one byte each: a unit of the largest block holds far more line ends than one
+// byte of a counter can, and every one of them is counted.
+TEST_F(Buffer, DiscardCountsDenseLineEnds) {
+  winio::free_buffers(wd_);
+  make(65535);
+  put(std::string(64000, '\n'));
+  const int y0 = wd_->yCurrLine, used0 = wd_->bufused;
+  winio::make_avail(wd_, 8000);
+  ASSERT_STREQ(winio::check_invariants(wd_), "");
+  EXPECT_GT(wd_->cLinesDiscarded, 4096);
+  EXPECT_EQ(wd_->yCurrLine, y0 - wd_->cLinesDiscarded);
+  EXPECT_EQ(wd_->bufused, used0 - wd_->cLinesDiscarded);
+}
+
 // The count of dropped lines is 32-bit: a long run stops it at its largest value instead of
 // overflowing into negative counts.
 TEST_F(Buffer, DiscardedLineCountStopsAtItsLargestValue) {
