@@ -414,8 +414,9 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
   // piece of len bytes stored up to dst: bufused never exceeds its value at the piece's end.
   auto fits = [&](Pos dst, uint64_t len) { return (dst - fpBuffer) + len + TAB_WIDTH + 1 < size; };
 #if defined(__SSE2__)
-  // Lines are found sixty-four bytes at a time while the input has 64 more past the block (a
-  // piece is copied as 64 bytes, and the next piece's copy writes over what lay past one). The
+  // Lines are found sixty-four bytes at a time, read where the input has 64 more past the block
+  // and from a copy for the rest (a piece is copied as 64 bytes, and the next piece's copy
+  // writes over what lay past one). The
   // tabs and line feeds of a block are taken in order by one loop, and whether the next is a tab
   // or a line feed is not branched on: with a loop for the lines and one for the tabs of a line,
   // or a branch on the kind, nearly every line cost a mispredicted branch.
@@ -429,7 +430,8 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
     Pos dst = cur, line_at = line_start;
     uint32_t line_in = done;
     int yy = y;
-    for (const char* blk = pch + done; end - blk >= 128; blk += 64) {
+    // One block, read at blk and found at input byte blk_in: false where the stores end in it.
+    auto store_block = [&](const char* blk, uint32_t blk_in) __attribute__((always_inline)) {
       uint64_t events = 0, lfs = 0;  // one bit for each tab or line feed, and each line feed
       __m128i other = _mm_setzero_si128();
       for (int k = 0; k < 4; ++k) {
@@ -466,7 +468,7 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
         // A printable byte past the wrap width, or a line that does not fit (tested at its tabs
         // too: the test only gets harder along a line), ends the stores.
         const int col = static_cast<int>(dst - line_at);
-        const uint32_t used = static_cast<uint32_t>(blk + seg - pch);
+        const uint32_t used = blk_in + static_cast<uint32_t>(seg);
         if (col > LINE_COLUMNS || !fits(dst, used - line_in)) {
           stop = true;
           break;
@@ -488,14 +490,26 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
           if (known_at) top_at = starts[static_cast<unsigned>(top) % kRing];
         }
       }
-      if (stop || dst > limit) break;
+      if (stop || dst > limit) return false;
       // The rest of the block goes on with the line.
       std::memcpy(b + dst, blk + seg, 16);
       std::memcpy(b + dst + 16, blk + seg + 16, 16);
       std::memcpy(b + dst + 32, blk + seg + 32, 16);
       std::memcpy(b + dst + 48, blk + seg + 48, 16);
       dst += static_cast<Pos>(64 - seg);
-      if (static_cast<int>(dst - line_at) > LINE_COLUMNS) break;
+      return static_cast<int>(dst - line_at) <= LINE_COLUMNS;
+    };
+    const char* blk = pch + done;
+    bool going = true;
+    for (; going && end - blk >= 128; blk += 64) going = store_block(blk, static_cast<uint32_t>(blk - pch));
+    if (going && blk < end) {
+      // The last bytes are read from a copy with bytes past them that stop the stores, so a
+      // call's last lines are found the same way.
+      alignas(16) char last[192];
+      const uint32_t rest = static_cast<uint32_t>(end - blk), rest_in = static_cast<uint32_t>(blk - pch);
+      std::memcpy(last, blk, rest);
+      std::memset(last + rest, 1, sizeof last - rest);
+      for (uint32_t at = 0; at < rest && store_block(last + at, rest_in + at); at += 64) {}
     }
     if (yy != y) {
       y = yy;
