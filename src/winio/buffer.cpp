@@ -452,24 +452,28 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
         stop = true;
       }
       int seg = 0;  // the piece being copied starts at blk + seg
+      // The loop keeps the column and the line's start rather than dst (their sum): a tab's stop
+      // and a line feed's column 0 then come in fewer dependent steps.
+      Pos col = dst - line_at;
       while (events != 0) {
         const int k = std::countr_zero(events);
         events &= events - 1;
-        if (dst > limit) {
+        const Pos from = line_at + col;
+        if (from > limit) {
           stop = true;
           break;
         }
-        std::memcpy(b + dst, blk + seg, 16);
-        std::memcpy(b + dst + 16, blk + seg + 16, 16);
-        std::memcpy(b + dst + 32, blk + seg + 32, 16);
-        std::memcpy(b + dst + 48, blk + seg + 48, 16);
-        dst += static_cast<Pos>(k - seg);
+        std::memcpy(b + from, blk + seg, 16);
+        std::memcpy(b + from + 16, blk + seg + 16, 16);
+        std::memcpy(b + from + 32, blk + seg + 32, 16);
+        std::memcpy(b + from + 48, blk + seg + 48, 16);
+        col += static_cast<Pos>(k - seg);
         seg = k + 1;
+        const Pos at = line_at + col;
         // A printable byte past the wrap width, or a line that does not fit (tested at its tabs
         // too: the test only gets harder along a line), ends the stores.
-        const int col = static_cast<int>(dst - line_at);
         const uint32_t used = blk_in + static_cast<uint32_t>(seg);
-        if (col > LINE_COLUMNS || !fits(dst, used - line_in)) {
+        if (col > static_cast<Pos>(LINE_COLUMNS) || !fits(at, used - line_in)) {
           stop = true;
           break;
         }
@@ -477,10 +481,10 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
         // the NUL that ends the line (and seven more, written over next).
         const uint64_t is_lf = (lfs >> k) & 1, lf_mask = uint64_t{0} - is_lf;
         const uint64_t fill = kSpaces & ~lf_mask;
-        std::memcpy(b + dst, &fill, 8);
-        const Pos spaces = TAB_WIDTH - static_cast<Pos>(col) % TAB_WIDTH;
-        dst += spaces ^ ((spaces ^ 1u) & static_cast<Pos>(lf_mask));
-        line_at ^= (line_at ^ dst) & static_cast<Pos>(lf_mask);
+        std::memcpy(b + at, &fill, 8);
+        const Pos tab_col = (col + TAB_WIDTH) & ~(TAB_WIDTH - 1);
+        line_at ^= (line_at ^ (at + 1)) & static_cast<Pos>(lf_mask);
+        col = tab_col & ~static_cast<Pos>(lf_mask);
         line_in ^= (line_in ^ used) & static_cast<uint32_t>(lf_mask);
         yy += static_cast<int>(is_lf);
         starts[static_cast<unsigned>(yy) % kRing] = line_at;  // after a tab: the same again
@@ -490,6 +494,7 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
           if (known_at) top_at = starts[static_cast<unsigned>(top) % kRing];
         }
       }
+      dst = line_at + col;
       if (stop || dst > limit) return false;
       // The rest of the block goes on with the line.
       std::memcpy(b + dst, blk + seg, 16);
