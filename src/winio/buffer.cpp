@@ -416,10 +416,10 @@ uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFo
 #if defined(__SSE2__)
   // Lines are found sixty-four bytes at a time, read where the input has 64 more past the block
   // and from a copy for the rest (a piece is copied as 64 bytes, and the next piece's copy
-  // writes over what lay past one). The
-  // tabs and line feeds of a block are taken in order by one loop, and whether the next is a tab
-  // or a line feed is not branched on: with a loop for the lines and one for the tabs of a line,
-  // or a branch on the kind, nearly every line cost a mispredicted branch.
+  // writes over what lay past one). The tabs and line feeds of a block are taken in order by
+  // one loop, and whether the next is a tab or a line feed is not branched on: with a loop for
+  // the lines and one for the tabs of a line, or a branch on the kind, nearly every line cost a
+  // mispredicted branch.
   {
     const __m128i tab_bytes = _mm_set1_epi8('\t'), lf_bytes = _mm_set1_epi8('\n');
     // x + 0x81 (signed) is below -99 exactly for the bytes below 28 and 255.
