@@ -146,6 +146,16 @@ bool parse_key(const std::string& name, InputEvent* ev) {
 }
 
 // wait "TITLE" ["TEXT"] [SECONDS]
+// An action's text, which must not be empty; missing says what is wanted.
+bool take_text(const std::string& text, Action* a, std::string* why, const char* missing) {
+  if (text.empty()) {
+    *why = missing;
+    return false;
+  }
+  a->text = text;
+  return true;
+}
+
 bool parse_wait(const std::string& rest, Action* a, std::string* why) {
   size_t pos = 0;
   if (!take_title(rest, &pos, &a->title)) {
@@ -205,14 +215,7 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     a->text = rest;
     return true;
   }
-  if (v == "shot") {
-    if (rest.empty()) {
-      *why = "shot needs a file name";
-      return false;
-    }
-    a->text = rest;
-    return true;
-  }
+  if (v == "shot") return take_text(rest, a, why, "shot needs a file name");
   if (v == "mouse") {
     // mouse press|release|move X Y: the left button, at a point of the screen in display units.
     char what[16] = {0}, extra = 0;
@@ -228,14 +231,7 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     a->b = y;
     return true;
   }
-  if (v == "saveas") {
-    if (rest.empty()) {
-      *why = "saveas takes a path or cancel";
-      return false;
-    }
-    a->text = rest;
-    return true;
-  }
+  if (v == "saveas") return take_text(rest, a, why, "saveas takes a path or cancel");
   if (v == "wait") return parse_wait(rest, a, why);
   bool window_verb = v == "dblclick" || v == "click" || v == "menu" || v == "activate" || v == "close" ||
                      v == "minimize" || v == "restore" || v == "resize" || v == "drag";
@@ -277,14 +273,7 @@ bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why)
     *why = "click needs a part: close, minimize, maximize, vscroll-up, vscroll-down, hscroll-left, hscroll-right";
     return false;
   }
-  if (v == "menu") {
-    if (tail.empty()) {
-      *why = "menu needs an item";
-      return false;
-    }
-    a->text = tail;
-    return true;
-  }
+  if (v == "menu") return take_text(tail, a, why, "menu needs an item");
   if (v == "drag") {
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
     char extra = 0;
