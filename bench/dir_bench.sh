@@ -15,10 +15,9 @@ build=${1:-$here/../build}
 count=${2:-100000}
 names=${3:-plain}
 runs=${RUNS:-5}
-[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-bin=$build/tarnbeck
-[[ -x $bin ]] || { echo "dir_bench: no binary at $bin (build the tarnbeck target)" >&2; exit 2; }
+# shellcheck source=bench/build_dir.sh
+. "$here/build_dir.sh"
+use_build "$build"
 [[ -x /usr/bin/time ]] || { echo "dir_bench: needs GNU time (/usr/bin/time) for peak memory" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_dir_bench.XXXXXX")

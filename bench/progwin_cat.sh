@@ -11,10 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 mb=${2:-50}
 runs=${3:-5}
-[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-bin=$build/tarnbeck
-[[ -x $bin ]] || { echo "progwin_cat: no binary at $bin" >&2; exit 2; }
+# shellcheck source=bench/build_dir.sh
+. "$here/build_dir.sh"
+use_build "$build"
 command -v tmux >/dev/null || { echo "progwin_cat: tmux is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_progwin_cat.XXXXXX")
@@ -22,9 +21,8 @@ sock=tb-cat-$$
 trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/drive"
 # Lines of words and numbers, 20 to 100 columns, some with colours.
-python3 - "$work/drive/big.txt" "$mb" <<'PY'
+python3 - <<'PY' | python3 "$here/repeat_to.py" "$work/drive/big.txt" "$mb"
 import random, sys
-path, mb = sys.argv[1], int(sys.argv[2])
 rnd = random.Random(2)
 words = ["alpha", "beta", "gamma", "delta", "0123456789", "\x1b[31mred\x1b[0m", "tab\there", "long-word-of-text"]
 lines = []
@@ -34,14 +32,7 @@ for _ in range(4096):
     while len(line) < width:
         line += rnd.choice(words) + " "
     lines.append(line.rstrip() + "\n")
-block = "".join(lines).encode()
-target = mb * 1024 * 1024
-with open(path, "wb") as f:
-    written = 0
-    while written < target:
-        chunk = block[: target - written]
-        f.write(chunk)
-        written += len(chunk)
+sys.stdout.buffer.write("".join(lines).encode())
 PY
 
 printf 'type cat big.txt\\n\nwait "cat big.txt (finished)" "" 600\n' > "$work/cat.script"

@@ -8,10 +8,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 runs=${2:-3}
-[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-bin=$build/tarnbeck
-[[ -x $bin ]] || { echo "progwin_rss: no binary at $bin" >&2; exit 2; }
+# shellcheck source=bench/build_dir.sh
+. "$here/build_dir.sh"
+use_build "$build"
 command -v tmux >/dev/null || { echo "progwin_rss: tmux is not installed" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_progwin_rss.XXXXXX")

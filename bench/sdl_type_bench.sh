@@ -8,10 +8,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 mb=${2:-20}
-[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-bin=$build/tarnbeck
-[[ -x $bin ]] || { echo "sdl_type_bench: no binary at $bin (build the tarnbeck target)" >&2; exit 2; }
+# shellcheck source=bench/build_dir.sh
+. "$here/build_dir.sh"
+use_build "$build"
 command -v Xvfb >/dev/null || { echo "sdl_type_bench: Xvfb is not installed (scripts/setup.sh installs it)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_sdl_bench.XXXXXX")
@@ -27,19 +26,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "sdl_type_bench: Xvfb did not start" >&2; exit 2; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-python3 - "$work/drive/big.txt" "$mb" <<'PY'
+python3 - <<'PY' | python3 "$here/repeat_to.py" "$work/drive/big.txt" "$mb"
 import random, sys
-path, mb = sys.argv[1], int(sys.argv[2])
 rnd = random.Random(1)
 words = [b"alpha", b"beta", b"gamma", b"delta", b"\tindent", b"caf\xe9", b"0123456789"]
-block = b"".join(b" ".join(rnd.choice(words) for _ in range(rnd.randrange(0, 14))) + b"\r\n" for _ in range(4096))
-target = mb * 1024 * 1024
-with open(path, "wb") as f:
-    written = 0
-    while written < target:
-        chunk = block[: target - written]
-        f.write(chunk)
-        written += len(chunk)
+sys.stdout.buffer.write(b"".join(b" ".join(rnd.choice(words) for _ in range(rnd.randrange(0, 14))) + b"\r\n" for _ in range(4096)))
 PY
 
 printf 'type type big.txt\\n\n' > "$work/type.script"

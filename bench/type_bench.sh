@@ -9,33 +9,24 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 mb=${2:-50}
 runs=${3:-5}
-[[ -d $build ]] || { echo "$(basename "$0"): no build directory $build" >&2; exit 2; }
-build=$(cd "$build" && pwd)
-bin=$build/tarnbeck
-[[ -x $bin ]] || { echo "type_bench: no binary at $bin (build the tarnbeck target)" >&2; exit 2; }
+# shellcheck source=bench/build_dir.sh
+. "$here/build_dir.sh"
+use_build "$build"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb_type_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/drive"
 
 # Lines of varied length with tabs, CR LF ends and a few bytes that type shows as blanks.
-python3 - "$work/drive/big.txt" "$mb" <<'EOF'
+python3 - <<'EOF' | python3 "$here/repeat_to.py" "$work/drive/big.txt" "$mb"
 import random, sys
-path, mb = sys.argv[1], int(sys.argv[2])
 rnd = random.Random(1)
 words = [b"alpha", b"beta", b"gamma", b"delta", b"\tindent", b"x\x01y", b"caf\xe9", b"0123456789"]
 lines = []
 for _ in range(4096):
     n = rnd.randrange(0, 14)
     lines.append(b" ".join(rnd.choice(words) for _ in range(n)) + b"\r\n")
-block = b"".join(lines)
-target = mb * 1024 * 1024
-with open(path, "wb") as f:
-    written = 0
-    while written < target:
-        chunk = block[: target - written]
-        f.write(chunk)
-        written += len(chunk)
+sys.stdout.buffer.write(b"".join(lines))
 EOF
 
 printf 'type type big.txt\\n\n' > "$work/type.script"
