@@ -27,13 +27,6 @@ fail() { echo "paint_bytes: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/tmux_log.sh
 . "$here/tmux_log.sh"
-start() {
-  t kill-server 2>/dev/null
-  rm -f "$log"
-  LANG=C.UTF-8 t -f /dev/null new-session -d -s b -x 80 -y 25 \
-    "cd '$work' && TERM=tmux-256color LANG=C.UTF-8 script -q -f -O '$log' -c \"$1\""
-  t set-option -t b status off >/dev/null
-}
 # The display's counters written when key $1 was read: "BYTES FLUSHES MS"; $2 picks the n-th.
 counters() { awk -v k="$1" -v n="${2:-1}" '$1 == k && ++seen == n { print $2, $3, $4 }' "$report"; }
 

@@ -18,13 +18,6 @@ fail() { echo "progwin_echo_bytes: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/tmux_log.sh
 . "$here/tmux_log.sh"
-start() {
-  t kill-server 2>/dev/null
-  rm -f "$log"
-  LANG=C.UTF-8 t -f /dev/null new-session -d -s b -x 80 -y 25 \
-    "cd '$work' && TERM=tmux-256color LANG=C.UTF-8 script -q -f -O '$log' -c \"$1\""
-  t set-option -t b status off >/dev/null
-}
 
 [ -x "$bin" ] || fail "the program $bin is not built"
 command -v tmux >/dev/null || fail "tmux is not installed"

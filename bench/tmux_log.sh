@@ -1,9 +1,18 @@
 # Sourced by the benchmarks that count what reaches a terminal: a tmux server on socket $sock
-# whose pane's output is logged to $log, and waits on what it shows. The caller defines fail.
+# whose pane's output is logged to $log, and waits on what it shows. The caller defines fail,
+# sock, work and log.
 # shellcheck shell=bash
 
 t() { tmux -L "$sock" "$@"; }
 size() { stat -c %s "$log" 2>/dev/null || echo 0; }
+# A fresh server with one 80x25 pane running $1 in $work, its output logged to $log.
+start() {
+  t kill-server 2>/dev/null
+  rm -f "$log"
+  LANG=C.UTF-8 t -f /dev/null new-session -d -s b -x 80 -y 25 \
+    "cd '$work' && TERM=tmux-256color LANG=C.UTF-8 script -q -f -O '$log' -c \"$1\""
+  t set-option -t b status off >/dev/null
+}
 pane_has() { t capture-pane -p -t b | grep -qF -- "$1"; }
 # Waits until the log has not grown for 0.5 s.
 quiet() {
