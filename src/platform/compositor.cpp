@@ -186,7 +186,7 @@ void draw_window(const Window& w) {
         Cell& c = s.at(sx, sy);
         c.role = Role::ClientInverse;
         c.fg = c.bg = kColorRole;
-        c.attrs &= static_cast<uint8_t>(~CELL_REVERSE);
+        c.attrs &= static_cast<uint16_t>(~CELL_REVERSE);
       }
   }
   draw_scrollbar(l.vscroll, w.vscroll, true);

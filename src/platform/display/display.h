@@ -43,12 +43,19 @@ enum class Role : uint8_t {
 enum class CodePage : uint8_t { Ansi, Oem, Unicode };
 
 // Attributes of a cell of program output.
-constexpr uint8_t CELL_BOLD = 1;
-constexpr uint8_t CELL_UNDERLINE = 2;
-constexpr uint8_t CELL_REVERSE = 4;
-constexpr uint8_t CELL_ITALIC = 8;
-constexpr uint8_t CELL_WIDE = 16;       // the left half of a character two cells wide
-constexpr uint8_t CELL_WIDE_TAIL = 32;  // the right half: shows nothing of its own
+constexpr uint16_t CELL_BOLD = 1;
+constexpr uint16_t CELL_UNDERLINE = 2;
+constexpr uint16_t CELL_REVERSE = 4;
+constexpr uint16_t CELL_ITALIC = 8;
+constexpr uint16_t CELL_WIDE = 16;       // the left half of a character two cells wide
+constexpr uint16_t CELL_WIDE_TAIL = 32;  // the right half: shows nothing of its own
+constexpr uint16_t CELL_DIM = 64;
+constexpr uint16_t CELL_BLINK = 128;
+constexpr uint16_t CELL_CONCEAL = 256;  // shown as its background
+constexpr uint16_t CELL_STRIKE = 512;
+
+// Combining marks a cell keeps after its base character (0 for none, the first ones first).
+constexpr int kCellMarks = 2;
 
 // A cell's own colour: kColorRole (the role's colour), a palette index, or a direct colour.
 constexpr uint32_t kColorRole = 0;
@@ -60,9 +67,10 @@ struct Cell {
   char32_t ch = ' ';  // a code-page byte, or a code point when cp is Unicode
   CodePage cp = CodePage::Ansi;
   Role role = Role::Desktop;
-  uint8_t attrs = 0;
+  uint16_t attrs = 0;
   uint32_t fg = kColorRole;
   uint32_t bg = kColorRole;
+  char32_t marks[kCellMarks] = {};  // combining marks drawn over ch (Unicode cells only)
   bool operator==(const Cell&) const = default;
 };
 

@@ -119,7 +119,7 @@ void draw_client(Canvas& c, const Window& w, const RECT& client) {
         Cell inv = cell;
         inv.role = Role::ClientInverse;
         inv.fg = inv.bg = kColorRole;
-        inv.attrs &= static_cast<uint8_t>(~CELL_REVERSE);
+        inv.attrs &= static_cast<uint16_t>(~CELL_REVERSE);
         draw_cell(c, client.left + x * fw, client.top + y * fh, inv);
         continue;
       }

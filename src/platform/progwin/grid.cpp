@@ -46,10 +46,10 @@ void Grid::put(int x, int y, const Cell& c, int width) {
     r[x].attrs |= CELL_WIDE;
     Cell tail = c;
     tail.ch = ' ';
-    tail.attrs = static_cast<uint8_t>((c.attrs & ~CELL_WIDE) | CELL_WIDE_TAIL);
+    tail.attrs = static_cast<uint16_t>((c.attrs & ~CELL_WIDE) | CELL_WIDE_TAIL);
     r[x + 1] = tail;
   } else {
-    r[x].attrs &= static_cast<uint8_t>(~(CELL_WIDE | CELL_WIDE_TAIL));
+    r[x].attrs &= static_cast<uint16_t>(~(CELL_WIDE | CELL_WIDE_TAIL));
   }
 }
 

@@ -33,7 +33,7 @@ class Scrollback {
     uint32_t fg;
     uint32_t bg;
     uint16_t cells;
-    uint8_t attrs;
+    uint16_t attrs;
   };
   struct Line {
     std::string text;       // one code point per column, wide characters once

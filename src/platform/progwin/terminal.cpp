@@ -129,7 +129,7 @@ struct TerminalCallbacks {
   }
   static int setpenattr(VTermAttr attr, VTermValue* val, void* user) {
     Cell& pen = of(user)->pen_;
-    auto flag = [&](uint8_t bit, bool on) { pen.attrs = static_cast<uint8_t>(on ? pen.attrs | bit : pen.attrs & ~bit); };
+    auto flag = [&](uint16_t bit, bool on) { pen.attrs = static_cast<uint16_t>(on ? pen.attrs | bit : pen.attrs & ~bit); };
     switch (attr) {
       case VTERM_ATTR_BOLD: flag(CELL_BOLD, val->boolean != 0); break;
       case VTERM_ATTR_UNDERLINE: flag(CELL_UNDERLINE, val->number != 0); break;
