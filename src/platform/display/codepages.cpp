@@ -117,4 +117,12 @@ void append_utf8(std::string* out, char32_t u) {
   }
 }
 
+void append_cell_utf8(std::string* out, const Cell& c) {
+  append_utf8(out, c.ch);
+  for (char32_t m : c.marks) {
+    if (m == 0) break;
+    append_utf8(out, m);
+  }
+}
+
 }  // namespace platform

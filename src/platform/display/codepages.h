@@ -24,4 +24,7 @@ uint8_t unicode_to_cp(CodePage cp, char32_t u);
 // Appends u as UTF-8; a value that is no code point (a surrogate, past U+10FFFF) gives U+FFFD.
 void append_utf8(std::string* out, char32_t u);
 
+// Appends the text of a Unicode cell as UTF-8: its character, then its combining marks.
+void append_cell_utf8(std::string* out, const Cell& c);
+
 }  // namespace platform
