@@ -80,7 +80,8 @@ void RowWriter::move_to(int x, int y) {
 std::string RowWriter::color_bytes(int color, bool background) const {
   const std::string& indexed = background ? caps_.setab : caps_.setaf;
   const bool rgb = (color & LOOK_RGB) != 0;
-  // An index beyond the ANSI colours goes as its value where the templates take only those.
+  // An index goes as itself, but where setaf takes colour values: there only the eight ANSI
+  // colours keep their index, and the others go as the value of their palette colour.
   if (!rgb && (!caps_.setaf_rgb || color < 8)) return param(indexed, color);
   const int v = rgb ? (color & 0xFFFFFF) : static_cast<int>(palette_rgb(color));
   const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
