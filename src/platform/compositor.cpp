@@ -303,7 +303,7 @@ std::string Compositor::screen_text(const Metrics& m) {
     for (int x = 0; x < s.cols; ++x) {
       const Cell& c = s.at(x, y);
       if (c.cp == CodePage::Unicode) {
-        if (!(c.attrs & CELL_WIDE_TAIL)) append_utf8(&line, c.ch);
+        if (!(c.attrs & CELL_WIDE_TAIL)) append_cell_utf8(&line, c);
         continue;
       }
       uint8_t ch = static_cast<uint8_t>(c.ch);

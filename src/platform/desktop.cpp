@@ -109,7 +109,7 @@ std::string window_text(HWND h) {
       if (c.cp != CodePage::Unicode)
         line += static_cast<char>(c.ch);
       else if (!(c.attrs & CELL_WIDE_TAIL))
-        append_utf8(&line, c.ch);
+        append_cell_utf8(&line, c);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\n";

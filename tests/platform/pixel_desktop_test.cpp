@@ -231,4 +231,80 @@ TEST_F(PixelDesktop, CellsOfProgramOutputShowInTheirOwnColours) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(fb.at(84 + 24 + x, y), fb.at(84 + 32 + x, y)) << x << "," << y;
 }
 
+// The other attributes of program output, each against cells drawn plainly: dim halfway to the
+// ground, conceal as the ground alone, strike-through and underline as one-pixel lines, italic
+// as the upper half a pixel to the right, blink as bold; combining marks over their base where
+// the font has them.
+TEST_F(PixelDesktop, AttributesAndMarksOfProgramOutput) {
+  using platform::Cell;
+  using platform::CodePage;
+  using platform::Role;
+  platform::Window* w = platform::wnd(h_);
+  ASSERT_NE(w, nullptr);
+  const uint32_t red = platform::kColorIndexed | 1, blue = platform::kColorRgb | 0x1020F0;
+  auto put = [&](int x, char32_t ch, uint16_t attrs, char32_t mark = 0, bool own = true) {
+    Cell c{ch, CodePage::Unicode, Role::Client, attrs, own ? red : platform::kColorRole,
+           own ? blue : platform::kColorRole};
+    c.marks[0] = mark;
+    *w->surface.at(x, 0) = c;
+  };
+  put(0, 'A', 0);
+  put(1, 'A', platform::CELL_DIM);
+  put(2, 'A', platform::CELL_CONCEAL | platform::CELL_UNDERLINE);
+  put(3, ' ', platform::CELL_STRIKE);
+  put(4, ' ', platform::CELL_UNDERLINE);
+  put(5, 'A', platform::CELL_ITALIC);
+  put(6, 'A', platform::CELL_BLINK);
+  put(7, 'A', platform::CELL_BOLD);
+  put(8, 'e', 0, 0x0301);  // acute
+  put(9, 'e', 0);
+  put(10, 0x00B4, 0);      // the spacing acute
+  put(11, 'e', 0, 0x0323);  // a dot below, which the font lacks
+  put(12, 'x', platform::CELL_DIM, 0, false);
+  platform::desk().compositor.damage();
+  platform::present(true);
+  const platform::Framebuffer& fb = shown();
+  // (The client area begins at (84,84).)
+  auto px = [&](int cell, int x, int y) { return fb.at(84 + 8 * cell + x, 84 + y); };
+  auto count = [&](int cell, uint32_t c) {
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) n += px(cell, x, y) == c;
+    return n;
+  };
+  auto same = [&](int a, int b) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (px(a, x, y) != px(b, x, y)) return false;
+    return true;
+  };
+  const int strokes = count(0, 0x800000);
+  ASSERT_GT(strokes, 10);
+  EXPECT_EQ(count(1, 0x481078), strokes) << "dim: each channel halfway to the ground";
+  EXPECT_EQ(count(1, 0x800000), 0);
+  EXPECT_EQ(count(2, 0x1020F0), 8 * 16) << "concealed: the ground alone, not even its underline";
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(px(3, x, 8), 0x800000u) << "strike-through across the middle";
+    EXPECT_EQ(px(4, x, 14), 0x800000u) << "underline at the bottom";
+  }
+  EXPECT_EQ(count(3, 0x800000), 8);
+  EXPECT_EQ(count(4, 0x800000), 8);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t want = y < 8 ? (x == 0 ? 0x1020F0u : px(0, x - 1, y)) : px(0, x, y);
+      EXPECT_EQ(px(5, x, y), want) << "italic at " << x << "," << y;
+    }
+  EXPECT_TRUE(same(6, 7)) << "blink drawn as bold";
+  EXPECT_FALSE(same(6, 0));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool stroke = px(9, x, y) == 0x800000u || px(10, x, y) == 0x800000u;
+      EXPECT_EQ(px(8, x, y), stroke ? 0x800000u : 0x1020F0u) << "the acute over the e at " << x << "," << y;
+    }
+  EXPECT_FALSE(same(8, 9));
+  EXPECT_TRUE(same(11, 9)) << "a mark the font lacks is left out, not drawn as '?'";
+  EXPECT_GT(count(12, 0x7F7F7F), 5) << "dim black on white: grey";
+  EXPECT_EQ(count(12, 0x000000), 0);
+}
+
 }  // namespace

@@ -156,6 +156,14 @@ bool load_console_font(BitmapFont* font, std::string* why) {
   // The pointers of code page 437's bytes 0x10 and 0x11 as the fonts draw their triangles.
   font->alias(0x25BA, 0x25B6);
   font->alias(0x25C4, 0x25C0);
+  // Combining marks as their spacing forms, which the fonts draw above (or, the cedilla and
+  // the ogonek, below) a small letter's body: drawn over their base they mark it.
+  static constexpr char32_t kMarks[][2] = {
+      {0x0300, 0x0060}, {0x0301, 0x00B4}, {0x0302, 0x005E}, {0x0303, 0x02DC}, {0x0304, 0x00AF},
+      {0x0306, 0x02D8}, {0x0307, 0x02D9}, {0x0308, 0x00A8}, {0x030A, 0x02DA}, {0x030B, 0x02DD},
+      {0x030C, 0x02C7}, {0x0327, 0x00B8}, {0x0328, 0x02DB},
+  };
+  for (const auto& m : kMarks) font->alias(m[0], m[1]);
   return true;
 }
 

@@ -11,9 +11,17 @@ constexpr int LOOK_BOLD = 1;
 constexpr int LOOK_REVERSE = 2;
 constexpr int LOOK_DIM = 4;
 constexpr int LOOK_UNDERLINE = 8;
+constexpr int LOOK_ITALIC = 16;
+constexpr int LOOK_BLINK = 32;
+constexpr int LOOK_CONCEAL = 64;
+constexpr int LOOK_STRIKE = 128;
+
+// A colour of a look that is no palette index: LOOK_RGB | 0xRRGGBB, for a terminal that takes
+// direct colour.
+constexpr int LOOK_RGB = 1 << 24;
 
 struct RoleLook {
-  int fg = -1;  // terminal colour index; -1 when colours are not used
+  int fg = -1;  // terminal colour index or LOOK_RGB | 0xRRGGBB; -1 when colours are not used
   int bg = -1;
   int attrs = 0;
   bool operator==(const RoleLook&) const = default;

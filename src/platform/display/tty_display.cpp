@@ -22,11 +22,11 @@
 #include "platform/display/codepages.h"
 #include "platform/display/key_decoder.h"
 #include "platform/display/osc52.h"
-#include "platform/display/tty_cell_colors.h"
 #include "platform/display/tty_colors.h"
 #include "platform/display/tty_glyphs.h"
 #include "platform/display/tty_keys.h"
 #include "platform/display/tty_pacer.h"
+#include "platform/display/tty_program_cell.h"
 #include "platform/display/tty_terminfo.h"
 #include "platform/display/tty_writer.h"
 #include "platform/display/write_meter.h"
@@ -81,36 +81,6 @@ std::string cap_string(const char* name) {
   std::string s;
   append_cap(&s, name);
   return s;
-}
-
-std::string cap_template(const char* name) {
-  const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : std::string(s);
-}
-
-tty::TermCaps terminal_caps() {
-  tty::TermCaps c;
-  c.sgr0 = cap_string("sgr0");
-  c.bold = cap_string("bold");
-  c.rev = cap_string("rev");
-  c.dim = cap_string("dim");
-  c.smul = cap_string("smul");
-  c.smacs = cap_string("smacs");
-  c.rmacs = cap_string("rmacs");
-  c.civis = cap_string("civis");
-  c.cnorm = cap_string("cnorm");
-  c.cuf1 = cap_string("cuf1");
-  c.cub1 = cap_string("cub1");
-  // Templates: the writer fills in their parameters and drops padding marks.
-  c.setaf = cap_template("setaf");
-  c.setab = cap_template("setab");
-  c.cup = cap_template("cup");
-  c.hpa = cap_template("hpa");
-  c.cuf = cap_template("cuf");
-  c.cub = cap_template("cub");
-  c.am = tigetflag("am") > 0;
-  c.xenl = tigetflag("xenl") > 0;
-  return c;
 }
 
 bool names_utf8(const char* name) {
@@ -206,8 +176,6 @@ class TtyDisplay final : public Display {
   void draw_row(const Screen& screen, int y, int ncols);
   // The terminal was cleared (by ncurses): every row is written again.
   void terminal_cleared();
-  // A cell of program output: its character and its own colours (the nearest the terminal has).
-  tty::TermCell program_cell(const Cell& c, int role, bool room_for_wide, bool* wide) const;
   void write_now(int64_t now);
   void give_back_by_hand();
   void add_description_keys();
@@ -236,6 +204,7 @@ class TtyDisplay final : public Display {
   std::array<tty::Look, tty::kRoleCount> role_look_{};
   std::array<tty::RoleLook, tty::kRoleCount> role_colors_{};
   int colors_ = 0;
+  tty::OuterTerminal outer_;  // how program output is written to the terminal
   struct CellGlyph {
     wchar_t ch = L' ';
     bool acs = false;  // a symbol of the line-drawing set
@@ -321,7 +290,9 @@ bool TtyDisplay::start(std::string* why) {
 
   setup_looks();
   setup_glyphs();
-  writer_ = tty::RowWriter(terminal_caps());
+  const tty::TermCaps caps = tty::current_caps(getenv("COLORTERM"));
+  outer_ = tty::outer_terminal(caps, colors_, utf8_, locale_has);
+  writer_ = tty::RowWriter(caps);
   write_counted(kMouseOn, sizeof kMouseOn - 1);
   counted([] { curs_set(0); });
   terminal_cleared();
@@ -393,7 +364,7 @@ void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
         wide_shown = false;
         continue;
       }
-      t = program_cell(c, r, x + 1 < ncols, &wide_shown);
+      t = tty::program_cell(c, role_colors_[static_cast<size_t>(r)], outer_, x + 1 < ncols, &wide_shown);
       continue;
     }
     wide_shown = false;
@@ -403,27 +374,6 @@ void TtyDisplay::draw_row(const Screen& screen, int y, int ncols) {
     t.look.acs = g.acs;
   }
   want_pending_[static_cast<size_t>(y)] = true;
-}
-
-// Program output: the character as the terminal can show it, in the cell's own colours (the
-// nearest the terminal has) and attributes.
-tty::TermCell TtyDisplay::program_cell(const Cell& c, int role, bool room_for_wide, bool* wide) const {
-  const tty::Glyph u = tty::terminal_glyph(c.ch, utf8_, locale_has);
-  wchar_t w = u.line_drawing ? L'?' : static_cast<wchar_t>(u.ch);
-  *wide = false;
-  if (c.attrs & CELL_WIDE_TAIL) {
-    w = L' ';
-  } else if (c.attrs & CELL_WIDE) {
-    *wide = room_for_wide && wcwidth(w) == 2;
-    if (!*wide) w = L'?';
-  } else if (wcwidth(w) != 1) {
-    w = L'?';
-  }
-  const tty::RoleLook look = tty::cell_look(c, role_colors_[static_cast<size_t>(role)], colors_);
-  tty::TermCell t;
-  t.ch = w;
-  t.look = tty::Look{look.fg, look.bg, look.attrs, false};
-  return t;
 }
 
 void TtyDisplay::present(const Screen& screen, const std::vector<bool>& dirty) {

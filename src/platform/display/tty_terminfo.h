@@ -1,11 +1,22 @@
-// Questions to a terminal's description before ncurses takes the terminal (in a file of its
-// own: <term.h> defines a macro for every capability name).
+// Questions to a terminal's description (in a file of its own: <term.h> defines a macro for
+// every capability name).
 #pragma once
+
+#include "platform/display/tty_writer.h"
 
 namespace platform::tty {
 
 // The description of terminal type `term` is known and has no cursor addressing ("cup"), as
 // "dumb" has none: such a terminal cannot show the desktop. False for an unknown type.
 bool lacks_cursor_addressing(const char* term, int fd);
+
+// The strings of the terminal ncurses has set up (its current description). `colorterm` is
+// the environment's COLORTERM (null when unset): "truecolor" or "24bit" says the terminal takes
+// direct colour in SGR form whatever its description says.
+TermCaps current_caps(const char* colorterm);
+
+// The same for the description of terminal type `term`, without disturbing the current one;
+// false when the type is unknown.
+bool caps_of_type(const char* term, const char* colorterm, TermCaps* caps);
 
 }  // namespace platform::tty

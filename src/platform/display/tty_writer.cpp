@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "platform/display/tty_cell_colors.h"
 #include "platform/display/tty_colors.h"
 
 // Last: the terminal description's header names its capabilities as macros.
@@ -76,6 +77,22 @@ void RowWriter::move_to(int x, int y) {
   y_ = y;
 }
 
+std::string RowWriter::color_bytes(int color, bool background) const {
+  const std::string& indexed = background ? caps_.setab : caps_.setaf;
+  const bool rgb = (color & LOOK_RGB) != 0;
+  // An index goes as itself, but where setaf takes colour values: there only the eight ANSI
+  // colours keep their index, and the others go as the value of their palette colour.
+  if (!rgb && (!caps_.setaf_rgb || color < 8)) return param(indexed, color);
+  const int v = rgb ? (color & 0xFFFFFF) : static_cast<int>(palette_rgb(color));
+  const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+  const std::string& three = background ? caps_.setrgbb : caps_.setrgbf;
+  if (!three.empty()) return unpadded(tiparm(three.c_str(), r, g, b));
+  // Values below 8 would name the ANSI colours: the next blue is as black to the eye.
+  if (caps_.setaf_rgb) return param(indexed, v < 8 ? 8 : v);
+  return "\033[" + std::string(background ? "48" : "38") + ";2;" + std::to_string(r) + ";" +
+         std::to_string(g) + ";" + std::to_string(b) + "m";
+}
+
 void RowWriter::set_look(const Look& l) {
   if (look_known_ && l == look_) return;
   // Attributes can only be taken away all at once, with the colours; a colour can only go
@@ -90,13 +107,19 @@ void RowWriter::set_look(const Look& l) {
     look_ = Look{};
     look_known_ = true;
   }
+  // An attribute the terminal lacks is left out; it counts as set all the same, so that it
+  // costs nothing from one cell to the next.
   const int add = l.attrs & ~look_.attrs;
   if (add & LOOK_BOLD) out_ += caps_.bold;
   if (add & LOOK_REVERSE) out_ += caps_.rev;
   if (add & LOOK_DIM) out_ += caps_.dim;
   if (add & LOOK_UNDERLINE) out_ += caps_.smul;
-  if (l.fg >= 0 && l.fg != look_.fg) out_ += param(caps_.setaf, l.fg);
-  if (l.bg >= 0 && l.bg != look_.bg) out_ += param(caps_.setab, l.bg);
+  if (add & LOOK_ITALIC) out_ += caps_.sitm;
+  if (add & LOOK_BLINK) out_ += caps_.blink;
+  if (add & LOOK_CONCEAL) out_ += caps_.invis;
+  if (add & LOOK_STRIKE) out_ += caps_.smxx;
+  if (l.fg >= 0 && l.fg != look_.fg) out_ += color_bytes(l.fg, false);
+  if (l.bg >= 0 && l.bg != look_.bg) out_ += color_bytes(l.bg, true);
   if (l.acs != look_.acs) out_ += l.acs ? caps_.smacs : caps_.rmacs;
   look_ = l;
 }
@@ -112,6 +135,12 @@ int RowWriter::put(const TermCell& c) {
     width = 1;
   } else {
     out_.append(buf, n);
+    // Marks join the character before them and move the cursor no further.
+    for (wchar_t m : c.marks) {
+      if (m == 0) break;
+      const size_t k = wcwidth(m) == 0 ? std::wcrtomb(buf, m, &st) : static_cast<size_t>(-1);
+      if (k != static_cast<size_t>(-1)) out_.append(buf, k);
+    }
   }
   // At the last column the terminal may wait to wrap, or have wrapped: the position is not
   // known then.

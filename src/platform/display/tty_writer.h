@@ -14,16 +14,19 @@ namespace platform::tty {
 // How one cell looks: terminal colour indices (-1: the terminal's default) and LOOK_* bits
 // (tty_colors.h); acs draws the character from the terminal's line-drawing set.
 struct Look {
-  int fg = -1;
+  int fg = -1;  // or LOOK_RGB | 0xRRGGBB
   int bg = -1;
   int attrs = 0;
   bool acs = false;
   bool operator==(const Look&) const = default;
 };
 
+constexpr int kTermMarks = 2;
+
 struct TermCell {
   wchar_t ch = L' ';  // one column wide, or two: the next cell is then its right half
   Look look;
+  wchar_t marks[kTermMarks] = {};  // combining marks written after ch (0 for none, first ones first)
   bool operator==(const TermCell&) const = default;
 };
 
@@ -31,9 +34,18 @@ struct TermCell {
 // terminfo templates (tiparm).
 struct TermCaps {
   std::string sgr0, bold, rev, dim, smul, smacs, rmacs, civis, cnorm;
+  std::string sitm, blink, invis, smxx;  // italic, blink, conceal, strike-through
   std::string setaf, setab, cup, hpa, cuf, cub, cuf1, cub1;
+  std::string setrgbf, setrgbb;  // direct colour from three parameters, red, green, blue
   bool am = true;     // writing the last column wraps
   bool xenl = false;  // ... only when the next character comes
+  int colors = 0;     // the colours its description names (0: none)
+  // setaf and setab take 0xRRGGBB (values below 8 still name the ANSI colours), not an index.
+  bool setaf_rgb = false;
+  // Takes SGR 38;2;R;G;B and 48;2;R;G;B although no template says so (the Tc flag, COLORTERM).
+  bool sgr_rgb = false;
+  // A direct colour reaches the terminal as itself.
+  bool direct() const { return setaf_rgb || sgr_rgb || (!setrgbf.empty() && !setrgbb.empty()); }
 };
 
 class RowWriter {
@@ -58,7 +70,8 @@ class RowWriter {
  private:
   void move_to(int x, int y);
   void set_look(const Look& l);
-  int put(const TermCell& c);  // returns the columns the character took
+  std::string color_bytes(int color, bool background) const;
+  int put(const TermCell& c);  // returns the columns the character took (its marks take none)
 
   TermCaps caps_;
   int cols_ = 0;

@@ -68,12 +68,16 @@ void Canvas::xor_rect(const RECT& r) {
 }
 
 void Canvas::glyph(int x, int y, char32_t u, uint32_t fg, const uint32_t* bg) {
+  if (bg) fill(RECT{x, y, x + font_.width(), y + font_.height()}, *bg);
+  glyph_rows(x, y, u, fg, 0, font_.height());
+}
+
+void Canvas::glyph_rows(int x, int y, char32_t u, uint32_t fg, int top, int bottom) {
   const uint8_t* g = font_.glyph(u);
   if (!g) g = font_.glyph('?');
-  const int w = font_.width(), h = font_.height(), rb = font_.row_bytes();
-  if (bg) fill(RECT{x, y, x + w, y + h}, *bg);
+  const int w = font_.width(), rb = font_.row_bytes();
   if (!g) return;
-  for (int row = 0; row < h; ++row) {
+  for (int row = std::max(0, top); row < std::min(bottom, font_.height()); ++row) {
     const uint8_t* bits = g + row * rb;
     for (int col = 0; col < w; ++col)
       if (bits[col / 8] & (0x80 >> (col % 8))) put(x + col, y + row, fg);

@@ -35,6 +35,10 @@ class Canvas {
   // One glyph at (x, y): its foreground pixels in fg and, unless bg is null, the rest in *bg.
   // A code point the font lacks shows as '?'.
   void glyph(int x, int y, char32_t u, uint32_t fg, const uint32_t* bg);
+  // Rows top .. bottom - 1 of a glyph's foreground pixels, the glyph's top at (x, y): a glyph
+  // drawn in parts (an upper half slanted). A code point the font lacks shows as '?'.
+  void glyph_rows(int x, int y, char32_t u, uint32_t fg, int top, int bottom);
+  bool has_glyph(char32_t u) const { return font_.glyph(u) != nullptr; }
   // Bytes of text in a code page, left to right from (x, y); nothing past max_right.
   void text(int x, int y, const std::string& s, CodePage cp, uint32_t fg, const uint32_t* bg, int max_right);
   int font_w() const { return font_.width(); }

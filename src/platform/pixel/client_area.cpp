@@ -43,20 +43,63 @@ uint32_t own_color(uint32_t c, uint32_t role_color) {
   }
 }
 
-// One cell of a client surface at (x, y).
+// Each channel halfway from a to b.
+uint32_t halfway(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= ((ca + cb) / 2) << shift;
+  }
+  return out;
+}
+
+// The strokes of glyph u in a cell at (x, y). Italic slants the glyph the one way a bitmap font
+// can: its upper half a pixel to the right. Heavy draws the strokes again a pixel to the right.
+void strokes(Canvas& c, int x, int y, char32_t u, uint32_t fg, bool italic, bool heavy) {
+  const int h = c.font_h();
+  for (int dx = 0; dx <= (heavy ? 1 : 0); ++dx) {
+    if (italic) {
+      c.glyph_rows(x + dx + 1, y, u, fg, 0, h / 2);
+      c.glyph_rows(x + dx, y, u, fg, h / 2, h);
+    } else {
+      c.glyph_rows(x + dx, y, u, fg, 0, h);
+    }
+  }
+}
+
+// One cell of a client surface at (x, y), with the attributes of program output:
+// - dim: the foreground halfway to the background (half of each channel would leave the usual
+//   black text black);
+// - conceal: the background alone;
+// - blink: drawn bold. A blinking cell would need the scene drawn anew at every phase of the
+//   caret's blink, which the pixel compositor draws only when something changed; bold keeps
+//   the cell standing out as blinking does;
+// - underline at the glyph's bottom and strike-through across its middle, one-pixel lines (the
+//   right half of a wide character has them too);
+// - combining marks: their glyphs over the base where the font has one, else left out.
 void draw_cell(Canvas& c, int x, int y, const Cell& cell) {
   Colors rc = role_colors(cell.role);
   uint32_t fg = own_color(cell.fg, rc.fg), bg = own_color(cell.bg, rc.bg);
   if (cell.attrs & CELL_REVERSE) std::swap(fg, bg);
-  if (cell.attrs & CELL_WIDE_TAIL) {
-    c.fill(RECT{x, y, x + c.font_w(), y + c.font_h()}, bg);
-    return;
+  if (cell.attrs & CELL_DIM) fg = halfway(fg, bg);
+  const int w = c.font_w(), h = c.font_h();
+  c.fill(RECT{x, y, x + w, y + h}, bg);
+  if (cell.attrs & CELL_CONCEAL) return;
+  if (!(cell.attrs & CELL_WIDE_TAIL)) {
+    const char32_t u =
+        cell.cp == CodePage::Unicode ? cell.ch : cp_display_char(cell.cp, static_cast<uint8_t>(cell.ch));
+    const bool italic = (cell.attrs & CELL_ITALIC) != 0;
+    const bool heavy = (cell.attrs & (CELL_BOLD | CELL_BLINK)) != 0;
+    strokes(c, x, y, u, fg, italic, heavy);
+    if (cell.cp == CodePage::Unicode)
+      for (char32_t m : cell.marks) {
+        if (m == 0) break;
+        if (c.has_glyph(m)) strokes(c, x, y, m, fg, italic, heavy);
+      }
   }
-  char32_t u = cell.cp == CodePage::Unicode ? cell.ch : cp_display_char(cell.cp, static_cast<uint8_t>(cell.ch));
-  c.glyph(x, y, u, fg, &bg);
-  if (cell.attrs & CELL_BOLD) c.glyph(x + 1, y, u, fg, nullptr);
   if ((cell.attrs & CELL_UNDERLINE) || cell.role == Role::MenuMnemonic || cell.role == Role::MenuSelectedMnemonic)
     underline(c, x, y, fg);
+  if (cell.attrs & CELL_STRIKE) c.hline(x, x + w, y + h / 2, fg);
 }
 
 // Runs of button cells in a dialog become raised buttons, the focused one with a black edge;

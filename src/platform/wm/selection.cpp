@@ -215,8 +215,12 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
         if (u == 0xFFFFFFFF || u < 0x20 || u == 0x7F) u = U' ';
       }
       const bool own_byte = c->cp == CodePage::Ansi && u != U' ';
+      // The code-page text has no combining marks: a marked letter copies as its base.
       line.push_back(static_cast<char>(own_byte ? c->ch : unicode_to_cp(CodePage::Ansi, u)));
-      append_utf8(&line8, u);
+      if (c->cp == CodePage::Unicode)
+        append_cell_utf8(&line8, *c);
+      else
+        append_utf8(&line8, u);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     while (!line8.empty() && line8.back() == ' ') line8.pop_back();
