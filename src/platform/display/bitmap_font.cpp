@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "platform/display/box_glyphs.h"
+
 namespace platform {
 
 namespace {
@@ -145,6 +147,12 @@ void BitmapFont::alias(char32_t u, char32_t like) {
   if (!index_.count(u) && it != index_.end()) index_.emplace(u, it->second);
 }
 
+void BitmapFont::set_glyph(char32_t u, const std::vector<uint8_t>& bits) {
+  if (bits.size() != glyph_bytes_) return;
+  index_[u] = static_cast<uint32_t>(glyphs_.size() / glyph_bytes_);
+  glyphs_.insert(glyphs_.end(), bits.begin(), bits.end());
+}
+
 bool load_console_font(BitmapFont* font, std::string* why) {
   BitmapFont more;
   if (!font->load(kConsoleFontPath, why) || !more.load(kConsoleFontMorePath, why)) return false;
@@ -156,6 +164,7 @@ bool load_console_font(BitmapFont* font, std::string* why) {
   // The pointers of code page 437's bytes 0x10 and 0x11 as the fonts draw their triangles.
   font->alias(0x25BA, 0x25B6);
   font->alias(0x25C4, 0x25C0);
+  add_double_line_glyphs(font);
   return true;
 }
 
