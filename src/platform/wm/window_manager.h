@@ -76,6 +76,10 @@ struct Window {
   std::string progress_figure;
   bool takes_mouse = false;  // presses in the client area are the window's alone: no selection
   bool raw_keys = false;  // takes every key but the desktop's own (a program window)
+  // A dialog's marks that cells cannot show, drawn by the pixel display only: the message box
+  // icon (an MB_ICON* value, 0 none) and the first cell of the default button (-1 none).
+  UINT dialog_icon = 0;
+  int default_x = -1, default_y = -1;
 };
 
 struct Caret {
