@@ -96,4 +96,21 @@ HostWindowSeen scale_and_close(const char* title, bool resize) {
   return seen;
 }
 
+std::vector<uint32_t> window_pixels(const char* title, const std::vector<std::pair<int, int>>& at) {
+  std::vector<uint32_t> out;
+  ::Display* x = XOpenDisplay(nullptr);
+  if (!x) return out;
+  XSetErrorHandler(ignore_errors);
+  Window w = 0;
+  for (int tries = 0; tries < 200 && !w; ++tries) {
+    w = find_window(x, DefaultRootWindow(x), title);
+    if (!w) pause_ms(50);
+  }
+  XWindowAttributes a;
+  if (w && wait_viewable(x, w, 1, 1, &a))
+    for (const auto& [px, py] : at) out.push_back(pixel_of(x, w, px, py));
+  XCloseDisplay(x);
+  return out;
+}
+
 }  // namespace sdltest
