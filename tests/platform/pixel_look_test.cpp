@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/desktop_state.h"
 #include "platform/display/pixel_display.h"
+#include "platform/display/sdl/sdl_pointers.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/win.h"
 #include "platform/wm/window_manager.h"
@@ -38,7 +39,9 @@ class FakePixelDisplay : public platform::PixelDisplay {
   bool read_input(platform::InputEvent*) override { return false; }
   void bell() override {}
   void restore() override {}
+  void set_pointer(platform::Pointer p) override { pointers.push_back(p); }
   bool loaded = false;
+  std::vector<platform::Pointer> pointers;  // as the display was told them
 
  private:
   platform::BitmapFont font_;
@@ -51,9 +54,11 @@ class PixelLook : public ::testing::Test {
   void SetUp() override {
     auto d = std::make_unique<FakePixelDisplay>();
     ASSERT_TRUE(d->loaded);
+    display_ = d.get();
     platform::desktop_start(std::move(d), 64u << 20);
   }
   void TearDown() override { platform::set_idle_hook(nullptr); }
+  FakePixelDisplay* display_ = nullptr;
   const platform::Framebuffer& shown() {
     platform::desk().compositor.damage();
     platform::present(true);
@@ -228,6 +233,110 @@ TEST_F(PixelLook, TheSaveDialogsOkHasTheDefaultBorder) {
   ofn.nMaxFile = sizeof name;
   EXPECT_FALSE(GetSaveFileName(&ofn));
   EXPECT_TRUE(looked);
+}
+
+using platform::Pointer;
+
+void move_to(int x, int y, int button = 0) {
+  platform::InputEvent ev;
+  ev.kind = platform::InputEvent::MouseMove;
+  ev.x = x;
+  ev.y = y;
+  ev.button = button;
+  platform::inject_input(ev);
+}
+
+void press(platform::InputEvent::Kind kind, int x, int y) {
+  platform::InputEvent ev;
+  ev.kind = kind;
+  ev.button = 1;
+  ev.x = x;
+  ev.y = y;
+  platform::inject_input(ev);
+}
+
+struct PointerCase {
+  const char* name;
+  platform::Hit hit;
+  int detail;
+  bool sizable;
+  Pointer want;
+};
+
+class PointerChoice : public ::testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerChoice, FollowsThePartUnderTheMouse) {
+  const PointerCase& k = GetParam();
+  platform::Window w;
+  w.style = k.sizable ? WS_OVERLAPPEDWINDOW : (WS_CAPTION | WS_BORDER);
+  EXPECT_EQ(platform::pointer_for(w, k.hit, k.detail), k.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, PointerChoice,
+    ::testing::Values(PointerCase{"Left", platform::Hit::Frame, 1, true, Pointer::SizeWE},
+                      PointerCase{"Right", platform::Hit::Frame, 2, true, Pointer::SizeWE},
+                      PointerCase{"Top", platform::Hit::Frame, 4, true, Pointer::SizeNS},
+                      PointerCase{"Bottom", platform::Hit::Frame, 8, true, Pointer::SizeNS},
+                      PointerCase{"TopLeft", platform::Hit::Frame, 1 | 4, true, Pointer::SizeNWSE},
+                      PointerCase{"BottomRight", platform::Hit::Frame, 2 | 8, true, Pointer::SizeNWSE},
+                      PointerCase{"TopRight", platform::Hit::Frame, 2 | 4, true, Pointer::SizeNESW},
+                      PointerCase{"BottomLeft", platform::Hit::Frame, 1 | 8, true, Pointer::SizeNESW},
+                      PointerCase{"AFrameThatDoesNotSize", platform::Hit::Frame, 1, false, Pointer::Arrow},
+                      PointerCase{"Caption", platform::Hit::Caption, -1, true, Pointer::Arrow},
+                      PointerCase{"Client", platform::Hit::Client, -1, true, Pointer::Arrow}),
+    [](const ::testing::TestParamInfo<PointerCase>& i) { return std::string(i.param.name); });
+
+// Over the window at (80,60)-(560,420), frame 4: the display is told the pointer of each part
+// once, the move pointer while the caption is dragged, the hourglass while busy.
+TEST_F(PixelLook, TheDisplayShowsThePointerOfThePartUnderTheMouse) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = plain_proc;
+  wc.lpszClassName = "look";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND h = CreateWindow("look", "Look", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 0, 0, 0, nullptr);
+  ShowWindow(h, SW_SHOWNORMAL);
+  support::pump();
+  display_->pointers.clear();
+  move_to(300, 200);  // the client area
+  move_to(301, 201);  // still: no news for the display
+  move_to(81, 200);   // the left frame
+  move_to(558, 418);  // the bottom-right corner
+  move_to(558, 61);   // the top-right corner
+  move_to(300, 419);  // the bottom frame
+  move_to(20, 20);    // the desktop
+  EXPECT_EQ(display_->pointers, (std::vector<Pointer>{Pointer::Arrow, Pointer::SizeWE, Pointer::SizeNWSE,
+                                                      Pointer::SizeNESW, Pointer::SizeNS, Pointer::Arrow}));
+  display_->pointers.clear();
+  press(platform::InputEvent::MouseDown, 300, 70);
+  move_to(310, 80, 1);
+  press(platform::InputEvent::MouseUp, 320, 90);
+  EXPECT_EQ(display_->pointers, (std::vector<Pointer>{Pointer::Move, Pointer::Arrow}));
+  display_->pointers.clear();
+  HCURSOR old = SetCursor(LoadCursor(0, IDC_WAIT));
+  move_to(101, 220);  // the left frame, moved with the window: still the hourglass
+  SetCursor(old);
+  EXPECT_EQ(display_->pointers, (std::vector<Pointer>{Pointer::Wait, Pointer::SizeWE}));
+}
+
+// Every picture is a rectangle of black, white and clear with its hot spot on it; the arrow
+// points with its tip.
+TEST(PointerPictures, AreWellFormed) {
+  for (Pointer p : {Pointer::Arrow, Pointer::SizeWE, Pointer::SizeNS, Pointer::SizeNWSE, Pointer::SizeNESW,
+                    Pointer::Move, Pointer::Wait}) {
+    const platform::sdl::PointerPicture pic = platform::sdl::pointer_picture(p);
+    ASSERT_FALSE(pic.rows.empty());
+    for (const std::string& r : pic.rows) {
+      EXPECT_EQ(r.size(), pic.rows.front().size()) << static_cast<int>(p);
+      EXPECT_EQ(r.find_first_not_of("X. "), std::string::npos) << r;
+    }
+    EXPECT_LT(pic.hot_y, static_cast<int>(pic.rows.size()));
+    EXPECT_LT(pic.hot_x, static_cast<int>(pic.rows.front().size()));
+    EXPECT_NE(pic.rows[pic.hot_y][pic.hot_x], ' ') << static_cast<int>(p);
+  }
+  EXPECT_EQ(platform::sdl::pointer_picture(Pointer::Arrow).rows[0][0], 'X');
+  EXPECT_NE(platform::sdl::pointer_picture(Pointer::SizeWE).rows, platform::sdl::pointer_picture(Pointer::SizeNS).rows);
 }
 
 }  // namespace
