@@ -7,7 +7,7 @@ tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The pixel display: SDL2 and Xlib, the console fonts, zlib and libpng; Xvfb and xdotool for its
 # tests. Program windows: libvterm. The benchmarks: strace, GNU time.
 tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libvterm-dev tmux clang
-             libclang-rt-14-dev strace libsdl2-dev libx11-dev console-setup-linux zlib1g-dev libpng-dev
+             libclang-rt-14-dev strace libsdl2-dev libx11-dev libxfixes-dev console-setup-linux zlib1g-dev libpng-dev
              xvfb xdotool time)
 
 tb_missing_packages() {

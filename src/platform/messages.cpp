@@ -70,21 +70,23 @@ static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) 
 // stopped at its bound.
 static bool g_input_left = false;
 
-// Reads every input event the display has ready and turns it into messages.
-static void pump_display_input() {
+// Reads every input event the display has ready and turns it into messages; how many.
+static int pump_display_input() {
   Desktop& d = desk();
-  if (!d.display) return;
+  if (!d.display) return 0;
   InputEvent ev;
-  int guard = 0;
+  int taken = 0;
   g_input_left = true;
-  while (guard++ < 256) {
+  while (taken < 256) {
     if (!d.display->read_input(&ev)) {
       g_input_left = false;
       break;
     }
+    ++taken;
     handle_input(ev);
   }
   mq().last_input_check_ms = now_ms();
+  return taken;
 }
 
 // Blocks until input, a timer or a flush deadline; never spins.
@@ -207,7 +209,9 @@ BOOL GetInputState() {
   busy_step();
   if (d.display && d.display->input_fd() >= 0 && now_ms() - mq().last_input_check_ms >= 10) {
     pollfd p{d.display->input_fd(), POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) pump_display_input();
+    // What the user did meanwhile (a window dragged by its caption or frame, a menu opened) is
+    // shown at once: the program at work may not wait for input for a long time.
+    if (poll(&p, 1, 0) > 0 && pump_display_input() > 0) present(true);
     mq().last_input_check_ms = now_ms();
   }
   for (const MSG& m : mq().posted) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <string>
@@ -94,6 +95,36 @@ HostWindowSeen scale_and_close(const char* title, bool resize) {
   }
   XCloseDisplay(x);
   return seen;
+}
+
+bool pointer_size(int* width, int* height) {
+  ::Display* x = XOpenDisplay(nullptr);
+  if (!x) return false;
+  XFixesCursorImage* img = XFixesGetCursorImage(x);
+  if (img) {
+    *width = img->width;
+    *height = img->height;
+    XFree(img);
+  }
+  XCloseDisplay(x);
+  return img != nullptr;
+}
+
+std::vector<uint32_t> window_pixels(const char* title, const std::vector<std::pair<int, int>>& at) {
+  std::vector<uint32_t> out;
+  ::Display* x = XOpenDisplay(nullptr);
+  if (!x) return out;
+  XSetErrorHandler(ignore_errors);
+  Window w = 0;
+  for (int tries = 0; tries < 200 && !w; ++tries) {
+    w = find_window(x, DefaultRootWindow(x), title);
+    if (!w) pause_ms(50);
+  }
+  XWindowAttributes a;
+  if (w && wait_viewable(x, w, 1, 1, &a))
+    for (const auto& [px, py] : at) out.push_back(pixel_of(x, w, px, py));
+  XCloseDisplay(x);
+  return out;
 }
 
 }  // namespace sdltest

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "platform/display/box_glyphs.h"
+
 namespace platform {
 
 namespace {
@@ -145,6 +147,12 @@ void BitmapFont::alias(char32_t u, char32_t like) {
   if (!index_.count(u) && it != index_.end()) index_.emplace(u, it->second);
 }
 
+void BitmapFont::set_glyph(char32_t u, const std::vector<uint8_t>& bits) {
+  if (bits.size() != glyph_bytes_) return;
+  index_[u] = static_cast<uint32_t>(glyphs_.size() / glyph_bytes_);
+  glyphs_.insert(glyphs_.end(), bits.begin(), bits.end());
+}
+
 bool load_console_font(BitmapFont* font, std::string* why) {
   BitmapFont more;
   if (!font->load(kConsoleFontPath, why) || !more.load(kConsoleFontMorePath, why)) return false;
@@ -164,6 +172,7 @@ bool load_console_font(BitmapFont* font, std::string* why) {
       {0x030C, 0x02C7}, {0x0327, 0x00B8}, {0x0328, 0x02DB},
   };
   for (const auto& m : kMarks) font->alias(m[0], m[1]);
+  add_double_line_glyphs(font);
   return true;
 }
 

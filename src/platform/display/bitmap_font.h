@@ -26,6 +26,9 @@ class BitmapFont {
   bool merge(const BitmapFont& more);
   // Code point u shows as the glyph of code point like where the font has no glyph of its own.
   void alias(char32_t u, char32_t like);
+  // Code point u shows as bits (height() rows of row_bytes() bytes) from now on, whatever glyph
+  // it had.
+  void set_glyph(char32_t u, const std::vector<uint8_t>& bits);
 
  private:
   int width_ = 0;
@@ -40,7 +43,8 @@ class BitmapFont {
 // the first lacks (no font of the package has all of 437).
 inline const char* kConsoleFontPath = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
 inline const char* kConsoleFontMorePath = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
-// The two fonts as one; false with a one-line reason when one cannot be read.
+// The two fonts as one, with double-line box drawing of their own where the fonts draw those
+// characters as single lines; false with a one-line reason when one cannot be read.
 bool load_console_font(BitmapFont* font, std::string* why);
 
 }  // namespace platform

@@ -113,6 +113,11 @@ struct InputEvent {
   std::string text;
 };
 
+// The shapes of the mouse pointer: the arrow, the sizing arrows over a frame (left-right,
+// up-down, and the two diagonals of its corners), the four-way arrow of a window being moved,
+// and the hourglass of a desktop at work.
+enum class Pointer : uint8_t { Arrow, SizeWE, SizeNS, SizeNWSE, SizeNESW, Move, Wait };
+
 struct DisplayCounters {
   uint64_t bytes_written = 0;
   uint64_t flushes = 0;
@@ -150,9 +155,8 @@ class Display {
   virtual DisplayCounters counters() const { return {}; }
   // Puts text (UTF-8, lines ending in LF) on the host's clipboard where the display can.
   virtual void set_clipboard(const std::string& utf8) { (void)utf8; }
-  // The mouse pointer shows that the desktop is busy (an hourglass) or not, where the display
-  // has a pointer of its own.
-  virtual void set_busy_pointer(bool busy) { (void)busy; }
+  // The shape of the mouse pointer, where the display has a pointer of its own.
+  virtual void set_pointer(Pointer p) { (void)p; }
 };
 
 }  // namespace platform

@@ -40,6 +40,7 @@ void draw_window(Canvas& c, const Window& w, const Metrics& m) {
   if (!rect_empty(l.caption)) draw_caption(c, w, l, active, m);
   if (!rect_empty(l.menubar)) draw_menubar(c, w, l, m);
   draw_client(c, w, l.client);
+  draw_dialog_marks(c, w, l.client);
   draw_scrollbar(c, l.vscroll, w.vscroll, true);
   draw_scrollbar(c, l.hscroll, w.hscroll, false);
   if (!rect_empty(l.vscroll) && !rect_empty(l.hscroll))

@@ -21,6 +21,9 @@ void menu_label(Canvas& c, int x, int y, const std::string& item_text, uint32_t 
 
 // A window's client area: its cells, and the buttons and fields of a dialog.
 void draw_client(Canvas& c, const Window& w, const RECT& client);
+// Over a dialog's client area: its message box icon, the focus rectangle of its focused button
+// and the border of its default one.
+void draw_dialog_marks(Canvas& c, const Window& w, const RECT& client);
 
 void draw_thick_frame(Canvas& c, const RECT& r, const Metrics& m);
 void draw_caption(Canvas& c, const Window& w, const Layout& l, bool active, const Metrics& m);

@@ -37,17 +37,15 @@ void SetCaretPos(int x, int y) {
   compositor().damage();
 }
 
-// Cursor handles are the cursor ids. Of their shapes only the hourglass is shown, by a display
-// with a pointer of its own.
+// Cursor handles are the cursor ids. The pointer a display shows follows from the hourglass
+// and from what lies under the mouse (pointer.cpp).
 HCURSOR LoadCursor(HINSTANCE, int id) { return static_cast<HCURSOR>(id & 0xFFFF); }
 HICON LoadIcon(HINSTANCE, const char* name) { return name ? 1 : 0; }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = wm().cursor;
   wm().cursor = cursor;
-  const HCURSOR wait = static_cast<HCURSOR>(IDC_WAIT & 0xFFFF);
-  if ((old == wait) != (cursor == wait))
-    if (Display* d = display()) d->set_busy_pointer(cursor == wait);
+  update_pointer();
   return old;
 }
 HCURSOR GetCursor() { return wm().cursor; }

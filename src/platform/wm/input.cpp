@@ -437,6 +437,8 @@ Hit hit_test(const Window& w, int x, int y, int* detail) {
 }
 
 void handle_input(const InputEvent& ev) {
+  const bool mouse = ev.kind == InputEvent::MouseDown || ev.kind == InputEvent::MouseUp || ev.kind == InputEvent::MouseMove;
+  if (mouse) wm().mouse_x = ev.x, wm().mouse_y = ev.y;
   switch (ev.kind) {
     case InputEvent::Key: key_event(ev); break;
     case InputEvent::MouseDown: if (ev.button == 1) mouse_down(ev); break;
@@ -448,6 +450,7 @@ void handle_input(const InputEvent& ev) {
     case InputEvent::HangUp: desktop_end(0);
     default: break;
   }
+  if (mouse) update_pointer();
 }
 
 }  // namespace platform

@@ -16,6 +16,9 @@ namespace {
 struct Box {
   std::vector<std::string> lines;
   std::vector<int> buttons;  // IDOK, IDCANCEL, IDYES, IDNO
+  UINT icon = 0;             // MB_ICON*, shown where the display draws pixels
+  int text_x = 2;            // first column of the text: right of the icon when there is one
+  int rows = 0;              // lines of text, or as many as the icon needs
   int focus = 0;
   int result = 0;
   bool done = false;
@@ -36,6 +39,7 @@ const char* button_label(int id) {
 }
 
 constexpr int kButtonWidth = 10;
+constexpr int kIconSize = 32;  // in units: pixels where an icon is shown
 
 int buttons_left(const Box& b, int client_width) {
   int total = static_cast<int>(b.buttons.size()) * kButtonWidth + (static_cast<int>(b.buttons.size()) - 1) * 2;
@@ -61,8 +65,9 @@ void paint(HWND hwnd, Box& b) {
   if (!w) return;
   surface_clear(hwnd, static_cast<int>(Role::Dialog));
   for (size_t i = 0; i < b.lines.size(); ++i)
-    surface_text(hwnd, 2, 1 + static_cast<int>(i), b.lines[i], static_cast<int>(Role::Dialog));
-  int y = static_cast<int>(b.lines.size()) + 2;
+    surface_text(hwnd, b.text_x, 1 + static_cast<int>(i), b.lines[i], static_cast<int>(Role::Dialog));
+  w->dialog_icon = b.icon;
+  int y = b.rows + 2;
   int x = buttons_left(b, w->surface.width);
   for (size_t i = 0; i < b.buttons.size(); ++i) {
     std::string lab = button_label(b.buttons[i]);
@@ -71,6 +76,8 @@ void paint(HWND hwnd, Box& b) {
                        std::string(static_cast<size_t>(kButtonWidth - 2 - pad - static_cast<int>(lab.size())), ' ') + ">";
     Role role = static_cast<int>(i) == b.focus ? Role::ButtonFocused : Role::Button;
     surface_text(hwnd, x, y, face, static_cast<int>(role));
+    // The focused button is the one Enter takes: the default.
+    if (role == Role::ButtonFocused) w->default_x = x, w->default_y = y;
     x += kButtonWidth + 2;
   }
 }
@@ -99,7 +106,7 @@ LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Window* w = wnd(hwnd);
       const Metrics& m = metrics();
       int x = LOWORD(lParam) / std::max(1, m.cxFont), y = HIWORD(lParam) / std::max(1, m.cyFont);
-      if (w && y == static_cast<int>(b.lines.size()) + 2) {
+      if (w && y == b.rows + 2) {
         int left = buttons_left(b, w->surface.width);
         for (size_t i = 0; i < b.buttons.size(); ++i) {
           int bx = left + static_cast<int>(i) * (kButtonWidth + 2);
@@ -161,16 +168,25 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     case MB_YESNO: b.buttons = {IDYES, IDNO}; break;
     default: b.buttons = {IDOK}; break;
   }
-  int inner_w = static_cast<int>(b.buttons.size()) * (kButtonWidth + 2) + 2;
-  for (auto& l : b.lines) inner_w = std::max(inner_w, static_cast<int>(l.size()) + 4);
-  inner_w = std::max(inner_w, static_cast<int>(std::string(caption ? caption : "").size()) + 8);
   // Sizes in characters and lines become units through the font.
   const int fw = std::max(1, m.cxFont), fh = std::max(1, m.cyFont);
+  b.rows = static_cast<int>(b.lines.size());
+  // The icon is a picture of kIconSize units square, so only a display whose units are pixels
+  // (a font wider than one unit) shows it; the text stands right of it, a cell apart.
+  if ((type & MB_ICONMASK) != 0 && fw > 1) {
+    b.icon = type & MB_ICONMASK;
+    b.text_x += (kIconSize + fw + fw - 1) / fw;
+    b.rows = std::max(b.rows, (kIconSize + fh - 1) / fh);
+  }
+  const int margin = b.text_x + 2;  // columns beside the text
+  int inner_w = static_cast<int>(b.buttons.size()) * (kButtonWidth + 2) + 2;
+  for (auto& l : b.lines) inner_w = std::max(inner_w, static_cast<int>(l.size()) + margin);
+  inner_w = std::max(inner_w, static_cast<int>(std::string(caption ? caption : "").size()) + 8);
   int width = std::min(m.cxScreen, inner_w * fw + 2 * m.cxBorder);
   const int chars = (width - 2 * m.cxBorder) / fw;
   for (auto& l : b.lines)
-    if (static_cast<int>(l.size()) > chars - 4) l.resize(static_cast<size_t>(std::max(0, chars - 4)));
-  int height = std::min(m.cyScreen, (static_cast<int>(b.lines.size()) + 4) * fh + m.cyCaption + 2 * m.cyBorder);
+    if (static_cast<int>(l.size()) > chars - margin) l.resize(static_cast<size_t>(std::max(0, chars - margin)));
+  int height = std::min(m.cyScreen, (b.rows + 4) * fh + m.cyCaption + 2 * m.cyBorder);
   int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
   HWND opener = wm().active;
   HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,

@@ -101,6 +101,8 @@ void paint(HWND hwnd, SaveDialog& d) {
   surface_text(hwnd, 2, 2, shown, static_cast<int>(d.proposal ? Role::MenuSelected : Role::Field));
   surface_text(hwnd, 8, 4, "<   OK   >", static_cast<int>(d.focus == 1 ? Role::ButtonFocused : Role::Button));
   surface_text(hwnd, 22, 4, "< Cancel >", static_cast<int>(d.focus == 2 ? Role::ButtonFocused : Role::Button));
+  // Enter takes OK unless Cancel has the focus: that one is the default button.
+  if (Window* w = wnd(hwnd)) w->default_x = d.focus == 2 ? 22 : 8, w->default_y = 4;
   if (d.focus == 0) {
     // A cell on cell displays, a bar of the font's height on the pixel display.
     const Metrics& m = metrics();

@@ -76,6 +76,10 @@ struct Window {
   std::string progress_figure;
   bool takes_mouse = false;  // presses in the client area are the window's alone: no selection
   bool raw_keys = false;  // takes every key but the desktop's own (a program window)
+  // A dialog's marks that cells cannot show, drawn by the pixel display only: the message box
+  // icon (an MB_ICON* value, 0 none) and the first cell of the default button (-1 none).
+  UINT dialog_icon = 0;
+  int default_x = -1, default_y = -1;
 };
 
 struct Caret {
@@ -164,6 +168,9 @@ class WindowManager {
   std::vector<ModalAnswer> modal_answers;  // innermost last
   Caret caret;
   HCURSOR cursor = 0;
+  int mouse_x = -1, mouse_y = -1;  // where the mouse was last seen, -1 before
+  bool pointer_shown = false;      // the display was told a pointer
+  Pointer pointer = Pointer::Arrow;  // the one it was told
   MenuTrack track;
   Drag drag;
   Click last_press;
@@ -229,6 +236,14 @@ enum class Hit : uint8_t {
 };
 Hit hit_test(const Window& w, int x, int y, int* detail);
 HWND window_at(int x, int y);
+
+// pointer.cpp
+// The pointer over a part of a window: sizing arrows over a frame that sizes (by the edges of
+// detail, as hit_test gives them), the arrow elsewhere.
+Pointer pointer_for(const Window& w, Hit hit, int detail);
+// Tells the display the pointer for now: the hourglass while busy, the drag's own while one
+// goes on, else the one of the part under the mouse. Only a change reaches the display.
+void update_pointer();
 
 // Geometry of a window's non-client parts, in screen units.
 struct Layout {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/display/sdl/sdl_keys.h"
+#include "platform/display/sdl/sdl_pointers.h"
 #include "platform/win.h"
 
 namespace platform {
@@ -44,12 +45,7 @@ class SdlDisplay : public PixelDisplay {
   void set_clipboard(const std::string& utf8) override {
     if (!restored_) SDL_SetClipboardText(utf8.c_str());
   }
-  void set_busy_pointer(bool busy) override {
-    if (restored_) return;
-    if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    if (!wait_) wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-    if (SDL_Cursor* c = busy ? wait_ : arrow_) SDL_SetCursor(c);
-  }
+  void set_pointer(Pointer p) override;
 
  private:
   void translate(const SDL_Event& e);
@@ -66,8 +62,9 @@ class SdlDisplay : public PixelDisplay {
   int width_ = 0, height_ = 0;
   BitmapFont font_;
   SDL_Window* window_ = nullptr;
-  SDL_Cursor* arrow_ = nullptr;  // the pointers, made when first shown
-  SDL_Cursor* wait_ = nullptr;
+  SDL_Cursor* pointers_[7] = {};  // by Pointer, made when first shown
+  Pointer pointer_ = Pointer::Arrow;
+  int pointer_scale_ = 0;  // the scale the pointers were made for
   SDL_Surface* frame_ = nullptr;   // the desktop's pixels as last presented
   SDL_Surface* target_ = nullptr;  // the window's surface (SDL's own)
   int scale_ = 1, off_x_ = 0, off_y_ = 0;
@@ -124,6 +121,7 @@ bool SdlDisplay::start(int width, int height, int scale, BitmapFont font, std::s
   }
   SDL_StartTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+  set_pointer(Pointer::Arrow);  // ours from the start, not the host's
 
   epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -156,6 +154,37 @@ void SdlDisplay::take_window_surface() {
   updates_.assign(1, SDL_Rect{0, 0, target_->w, target_->h});
   SDL_Rect all{0, 0, width_, height_}, to{off_x_, off_y_, width_ * scale_, height_ * scale_};
   SDL_BlitScaled(frame_, &all, target_, &to);
+  if (pointer_scale_ != 0 && pointer_scale_ != scale_) set_pointer(pointer_);
+}
+
+// A pointer is drawn as large as a desktop pixel shows on the host's screen.
+void SdlDisplay::set_pointer(Pointer p) {
+  if (restored_) return;
+  pointer_ = p;
+  if (pointer_scale_ != scale_) {
+    for (SDL_Cursor*& c : pointers_)
+      if (c) SDL_FreeCursor(c), c = nullptr;
+    pointer_scale_ = scale_;
+  }
+  SDL_Cursor*& made = pointers_[static_cast<int>(p)];
+  if (!made) {
+    const sdl::PointerPicture pic = sdl::pointer_picture(p);
+    const int w = static_cast<int>(pic.rows.front().size()), h = static_cast<int>(pic.rows.size()), s = scale_;
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, w * s, h * s, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!img) return;
+    SDL_LockSurface(img);
+    for (int y = 0; y < h * s; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(img->pixels) + static_cast<size_t>(y) * img->pitch);
+      for (int x = 0; x < w * s; ++x) {
+        const char c = pic.rows[static_cast<size_t>(y / s)][static_cast<size_t>(x / s)];
+        row[x] = c == 'X' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0x00000000u;
+      }
+    }
+    SDL_UnlockSurface(img);
+    made = SDL_CreateColorCursor(img, pic.hot_x * s + s / 2, pic.hot_y * s + s / 2);
+    SDL_FreeSurface(img);
+  }
+  if (made) SDL_SetCursor(made);
 }
 
 void SdlDisplay::blit(const PixRect& r) {
