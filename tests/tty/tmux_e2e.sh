@@ -51,9 +51,11 @@ fail() {
   exit 1
 }
 
+home=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null
   [ -n "$fixture" ] && rm -rf "$fixture"
+  [ -n "$home" ] && rm -rf "$home"
 }
 trap cleanup EXIT
 
@@ -210,6 +212,10 @@ command -v tmux >/dev/null || fail "tmux is not installed"
 bin=$(realpath "$bin")  # the program is started from the fixture directory
 
 fixture=$(mktemp -d /tmp/tb-e2e.XXXXXX)
+# The program's configuration and history are read and written here, never the developer's;
+# tmux hands this environment to the pane's shell.
+home=$(mktemp -d /tmp/tb-e2e-home.XXXXXX)
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state
 printf 'hello\r\n' >"$fixture/HELLO.TXT"
 printf 'notes\r\n' >"$fixture/NOTES.TXT"
 mkdir "$fixture/SUBDIR"
