@@ -238,6 +238,11 @@ typed dir
 keys Enter
 wait_for HELLO 5 || fail "typing 'dir' Enter did not show HELLO.TXT of the drive's directory (names in any case)"
 wait_for NOTES 2 || fail "'dir' shows HELLO but not NOTES.TXT"
+# On the terminal the line entered lasts in the user's history file, which only the user reads.
+history=$XDG_STATE_HOME/tarnbeck/history
+wait_until "[ \"\$(cat '$history' 2>/dev/null)\" = dir ]" 5 ||
+  fail "the history file $history does not hold the line 'dir'"
+[ "$(stat -c %a "$history")" = 600 ] || fail "the history file has mode $(stat -c %a "$history"), not 600"
 
 # 2. A double-click on the line of NOTES is delivered: something on screen changes.
 step="double-click"
