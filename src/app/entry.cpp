@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/config.h"
+#include "app/history_file.h"
 #include "app/options.h"
 #include "platform/desktop.h"
 #include "platform/display/display.h"
@@ -43,6 +46,37 @@ std::string self_path(const char* argv0) {
   return argv0 ? argv0 : "tarnbeck";
 }
 
+// The lasting history: --history's file, or on the terminal and pixel displays the user's
+// own; none for headless runs or with "off". A failure is said once: on standard error when
+// a script plays the user, else in a message box.
+void set_history(const app::Options& o, app::Options::DisplayKind kind, const app::Environment& env,
+                 bool interactive) {
+  std::string path = o.history;
+  if (path == "off") return;
+  if (path.empty()) {
+    if (kind == app::Options::DisplayKind::Headless) return;
+    path = app::default_history_path(env);
+    if (path.empty()) return;
+  }
+  if (path[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
+  }
+  auto file = std::make_shared<app::HistoryFile>(path);
+  winio::HistoryStore store;
+  store.load = [file](std::vector<std::string>* lines, std::string* why) { return file->load(lines, why); };
+  store.save = [file](const std::string& line, std::string* why) { return file->add(line, why); };
+  if (interactive && kind != app::Options::DisplayKind::Headless)
+    store.report = [](const std::string& why) {
+      winio::winio_warn(0, "Tarnbeck", "%s; the lines are kept for this run only", why.c_str());
+    };
+  else
+    store.report = [](const std::string& why) {
+      std::fprintf(stderr, "tarnbeck: %s; the lines are kept for this run only\n", why.c_str());
+    };
+  winio::winio_sethiststore(std::move(store));
+}
+
 // Runs after the console library's final wait, which was registered later.
 void at_exit_finish() { platform::desktop_finish(); }
 
@@ -54,7 +88,8 @@ int main(int argc, char** argv) {
   std::string why;
   // Measured on the heap before the desktop takes it over with its own budget.
   const uint32_t least_heap = winio::winio_start_heap();
-  switch (app::parse_options(argc, argv, least_heap, &o, &why)) {
+  const app::Environment env = app::process_environment();
+  switch (app::start_options(argc, argv, least_heap, env, &o, &why)) {
     case app::ParseResult::Help:
       std::fputs(app::usage_text().c_str(), stdout);
       return 0;
@@ -67,8 +102,11 @@ int main(int argc, char** argv) {
       break;
   }
 
-  for (const std::string& d : o.drives)
-    if (!dos::parse_drive_option(d, &why)) fail_start(why);
+  for (size_t i = 0; i < o.drives.size(); ++i) {
+    if (dos::parse_drive_option(o.drives[i], &why)) continue;
+    const std::string& origin = o.drive_origins[i];
+    fail_start(origin.empty() ? why : origin + ": " + why);
+  }
   if (o.drives.empty() && !dos::map_drive('C', "/", "", false, &why)) fail_start(why);
   char cwd[4096];
   dos::set_start_directory(::getcwd(cwd, sizeof cwd) ? cwd : "/");
@@ -120,6 +158,8 @@ int main(int argc, char** argv) {
     if (script_busy_waiting) set_busy_waiting(std::move(script_busy_waiting));
     set_dump_at_end(o.dump);
   }
+  set_history(o, kind, env, !script);
+  winio::winio_typeahead(o.startup);
   install_signal_handlers();
   sh::set_progress_after(o.progress_after_ms);
   start_info().nCmdShow = o.show;

@@ -7,13 +7,6 @@ namespace app {
 
 namespace {
 
-bool starts(const char* s, const char* prefix, const char** rest) {
-  size_t n = strlen(prefix);
-  if (strncmp(s, prefix, n) != 0) return false;
-  *rest = s + n;
-  return true;
-}
-
 bool parse_number(const char* s, unsigned long long max, unsigned long long* out) {
   if (!*s) return false;
   char* end = nullptr;
@@ -52,10 +45,21 @@ std::string usage_text() {
          "                             at most 2147483647)\n"
          "  --progress-after=MS        show the progress of long work in the caption once\n"
          "                             it has run MS milliseconds (default 1000)\n"
+         "  --config=FILE              read FILE in place of the configuration file\n"
+         "                             $XDG_CONFIG_HOME/tarnbeck/tarnbeck.conf (else\n"
+         "                             ~/.config/tarnbeck/tarnbeck.conf): NAME = VALUE\n"
+         "                             lines for these options, and a [startup] section of\n"
+         "                             lines typed at the first prompts\n"
+         "  --no-config                read no configuration file\n"
+         "  --history=FILE|off         keep the lines entered in FILE (default on the tty\n"
+         "                             and sdl displays: $XDG_STATE_HOME/tarnbeck/history,\n"
+         "                             else ~/.local/state/tarnbeck/history; headless: none);\n"
+         "                             off keeps them for this run only\n"
          "  --help                     show this help and exit\n"
          "  --version                  show the version and exit\n"
          "\n"
          "TEXT after the options only extends the main window's default title.\n"
+         "The command line wins over the configuration file.\n"
          "Desktop keys: Alt+F4 closes the active window, Alt+Tab or F6 goes to the next\n"
          "window, Alt+Space opens the system menu, F10 or Alt opens the menu bar.\n"
          "Mark (system menu) or a mouse drag selects text; Enter or Ctrl+Ins copies it,\n"
@@ -81,98 +85,159 @@ std::string usage_text() {
          "Ctrl+Break.\n";
 }
 
-ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,
-                          std::string* why) {
-  *o = Options{};
+ParseResult set_option(const std::string& name, const char* v, uint32_t least_heap, Options* o,
+                       std::string* why) {
+  const std::string dashed = "--" + name;
+  const bool flag = name == "dump" || name == "no-config" || name == "help" || name == "version";
+  if (!flag && v == nullptr) {
+    *why = dashed + " needs a value (see --help)";
+    return ParseResult::Error;
+  }
+  if (flag && v != nullptr && name != "dump") {
+    *why = dashed + " takes no value";
+    return ParseResult::Error;
+  }
+  if (name == "help") return ParseResult::Help;
+  if (name == "version") return ParseResult::Version;
+  if (name == "dump") {
+    if (v == nullptr || strcmp(v, "yes") == 0 || strcmp(v, "on") == 0 || strcmp(v, "true") == 0) {
+      o->dump = true;
+    } else if (strcmp(v, "no") == 0 || strcmp(v, "off") == 0 || strcmp(v, "false") == 0) {
+      o->dump = false;
+    } else {
+      *why = std::string("bad --dump '") + v + "' (yes or no)";
+      return ParseResult::Error;
+    }
+  } else if (name == "no-config") {
+    o->no_config = true;
+  } else if (name == "config") {
+    if (!*v) {
+      *why = "--config needs a file name";
+      return ParseResult::Error;
+    }
+    o->config = v;
+  } else if (name == "history") {
+    if (!*v) {
+      *why = "--history needs a file name or off";
+      return ParseResult::Error;
+    }
+    o->history = v;
+  } else if (name == "display") {
+    if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
+    else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
+    else if (strcmp(v, "sdl") == 0) o->display = Options::DisplayKind::Sdl;
+    else {
+      *why = std::string("unknown display '") + v + "' (tty, headless or sdl)";
+      return ParseResult::Error;
+    }
+  } else if (name == "drive") {
+    if (!*v) {
+      *why = "--drive needs X:=DIR";
+      return ParseResult::Error;
+    }
+    o->drives.push_back(v);
+  } else if (name == "screen") {
+    int c = 0, r = 0;
+    char x = 0, extra = 0;
+    if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
+        c > 1024 || r > 1024) {
+      *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
+      return ParseResult::Error;
+    }
+    o->screen_cols = c;
+    o->screen_rows = r;
+  } else if (name == "scale") {
+    unsigned long long n = 0;
+    if (!parse_number(v, 8, &n) || n < 1) {
+      *why = std::string("bad scale '") + v + "' (1 to 8)";
+      return ParseResult::Error;
+    }
+    o->scale = static_cast<int>(n);
+  } else if (name == "show") {
+    if (strcmp(v, "normal") == 0) o->show = 1;
+    else if (strcmp(v, "maximized") == 0) o->show = 3;
+    else if (strcmp(v, "minimized") == 0) o->show = 2;
+    else {
+      *why = std::string("unknown show state '") + v + "' (normal, maximized or minimized)";
+      return ParseResult::Error;
+    }
+  } else if (name == "script") {
+    if (!*v) {
+      *why = "--script needs a file name";
+      return ParseResult::Error;
+    }
+    o->script = v;
+  } else if (name == "progress-after") {
+    unsigned long long n = 0;
+    if (!parse_number(v, 3600000ull, &n)) {
+      *why = std::string("bad --progress-after '") + v + "' (milliseconds, 0 to 3600000)";
+      return ParseResult::Error;
+    }
+    o->progress_after_ms = static_cast<int>(n);
+  } else if (name == "heap") {
+    unsigned long long n = 0;
+    if (!parse_number(v, 0x7FFFFFFFull, &n)) {
+      *why = std::string("bad heap size '") + v + "' (bytes, " + std::to_string(least_heap) +
+             " to 2147483647)";
+      return ParseResult::Error;
+    }
+    if (n < least_heap) {
+      *why = std::string("heap size '") + v + "' is too small: the smallest heap that starts is " +
+             std::to_string(least_heap) + " bytes";
+      return ParseResult::Error;
+    }
+    o->heap = static_cast<uint32_t>(n);
+  } else {
+    *why = "unknown option '" + dashed + "' (see --help)";
+    return ParseResult::Error;
+  }
+  return ParseResult::Run;
+}
+
+ParseResult parse_command_line(int argc, const char* const* argv, uint32_t least_heap, Options* o,
+                               std::string* why) {
   int i = 1;
   for (; i < argc; ++i) {
     const char* a = argv[i];
-    const char* v = nullptr;
     if (strcmp(a, "--") == 0) {
       ++i;
       break;
     }
     if (strncmp(a, "--", 2) != 0) break;
-    if (strcmp(a, "--help") == 0) return ParseResult::Help;
-    if (strcmp(a, "--version") == 0) return ParseResult::Version;
-    if (strcmp(a, "--dump") == 0) {
-      o->dump = true;
-    } else if (starts(a, "--display=", &v)) {
-      if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
-      else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
-      else if (strcmp(v, "sdl") == 0) o->display = Options::DisplayKind::Sdl;
-      else {
-        *why = std::string("unknown display '") + v + "' (tty, headless or sdl)";
+    const char* eq = strchr(a, '=');
+    const std::string name = eq ? std::string(a + 2, eq) : std::string(a + 2);
+    const char* v = eq ? eq + 1 : nullptr;
+    if (name == "drive" && v == nullptr) {
+      // Also as two words, --drive X:=DIR.
+      if (i + 1 >= argc) {
+        *why = "--drive needs X:=DIR";
         return ParseResult::Error;
       }
-    } else if (strcmp(a, "--drive") == 0 || starts(a, "--drive=", &v)) {
-      if (!v) {
-        if (i + 1 >= argc) {
-          *why = "--drive needs X:=DIR";
-          return ParseResult::Error;
-        }
-        v = argv[++i];
-      }
-      o->drives.push_back(v);
-    } else if (starts(a, "--screen=", &v)) {
-      int c = 0, r = 0;
-      char x = 0, extra = 0;
-      if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
-          c > 1024 || r > 1024) {
-        *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
-        return ParseResult::Error;
-      }
-      o->screen_cols = c;
-      o->screen_rows = r;
-    } else if (starts(a, "--scale=", &v)) {
-      unsigned long long n = 0;
-      if (!parse_number(v, 8, &n) || n < 1) {
-        *why = std::string("bad scale '") + v + "' (1 to 8)";
-        return ParseResult::Error;
-      }
-      o->scale = static_cast<int>(n);
-    } else if (starts(a, "--show=", &v)) {
-      if (strcmp(v, "normal") == 0) o->show = 1;
-      else if (strcmp(v, "maximized") == 0) o->show = 3;
-      else if (strcmp(v, "minimized") == 0) o->show = 2;
-      else {
-        *why = std::string("unknown show state '") + v + "' (normal, maximized or minimized)";
-        return ParseResult::Error;
-      }
-    } else if (starts(a, "--script=", &v)) {
-      if (!*v) {
-        *why = "--script needs a file name";
-        return ParseResult::Error;
-      }
-      o->script = v;
-    } else if (starts(a, "--progress-after=", &v)) {
-      unsigned long long n = 0;
-      if (!parse_number(v, 3600000ull, &n)) {
-        *why = std::string("bad --progress-after '") + v + "' (milliseconds, 0 to 3600000)";
-        return ParseResult::Error;
-      }
-      o->progress_after_ms = static_cast<int>(n);
-    } else if (starts(a, "--heap=", &v)) {
-      unsigned long long n = 0;
-      if (!parse_number(v, 0x7FFFFFFFull, &n)) {
-        *why = std::string("bad heap size '") + v + "' (bytes, " + std::to_string(least_heap) +
-               " to 2147483647)";
-        return ParseResult::Error;
-      }
-      if (n < least_heap) {
-        *why = std::string("heap size '") + v + "' is too small: the smallest heap that starts is " +
-               std::to_string(least_heap) + " bytes";
-        return ParseResult::Error;
-      }
-      o->heap = static_cast<uint32_t>(n);
-    } else {
+      v = argv[++i];
+    }
+    if (name.empty()) {
       *why = std::string("unknown option '") + a + "' (see --help)";
       return ParseResult::Error;
     }
+    const ParseResult r = set_option(name, v, least_heap, o, why);
+    if (r != ParseResult::Run) {
+      if (r == ParseResult::Error && why->rfind("unknown option", 0) == 0)
+        *why = std::string("unknown option '") + a + "' (see --help)";
+      return r;
+    }
   }
+  o->cmdline.clear();
   for (; i < argc; ++i) {
     if (!o->cmdline.empty()) o->cmdline += ' ';
     o->cmdline += argv[i];
+  }
+  return ParseResult::Run;
+}
+
+ParseResult check_options(Options* o, std::string* why) {
+  if (!o->config.empty() && o->no_config) {
+    *why = "--config and --no-config exclude each other";
+    return ParseResult::Error;
   }
   if (!o->script.empty() && o->display == Options::DisplayKind::Tty) {
     *why = "--script works with the headless and sdl displays only";
@@ -196,6 +261,13 @@ ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap
     return ParseResult::Error;
   }
   return ParseResult::Run;
+}
+
+ParseResult parse_options(int argc, const char* const* argv, uint32_t least_heap, Options* o,
+                          std::string* why) {
+  *o = Options{};
+  const ParseResult r = parse_command_line(argc, argv, least_heap, o, why);
+  return r != ParseResult::Run ? r : check_options(o, why);
 }
 
 }  // namespace app

@@ -119,6 +119,16 @@ char* gets(char* buf, int size) {
   Reading reading(&line);
   g_overflowed = false;
   whwndCurr->fpSOI = whwndCurr->fpCurr;
+  history_open();
+  std::string ahead;
+  if (hCurrWnd == hMaster && typeahead_next(&ahead)) {
+    append(line, ahead.data(), ahead.size());
+    buf[line.n] = 0;
+    echo('\n');
+    g_overflowed = line.overflowed;
+    if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
+    return buf;
+  }
   for (;;) {
     int c = chInput();
     if (c == -1) {

@@ -28,6 +28,10 @@ bool line_key(HWND hwnd, WPARAM vk);
 // oldest goes beyond 100 lines.
 void history_add(const char* line);
 void history_reset();
+// Loads the store's lines before this run's, once, at the first gets.
+void history_open();
+// The next line typed ahead at start, if one is left.
+bool typeahead_next(std::string* line);
 
 // The character 3 came to a console window: the break is set. What was typed ahead stays.
 void break_raise();

@@ -6,6 +6,9 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/win.h"
 #include "winio/wmhandlr.h"
@@ -73,10 +76,23 @@ int winio_setecho(HWND hwnd, int flag);
 // queue and nothing else, so it may be called between any two steps of a long work, painting
 // on or off; it returns 1 when a break came since the last call, taking it.
 int winio_break();
-// The lines entered at gets in this run, oldest first: the last 100, a line equal to the one
-// before it kept once, empty lines not at all. Nothing is written anywhere.
+// The lines entered at gets, oldest first: the last 100, a line equal to the one before it
+// kept once, empty lines not at all; with a store, the lines of earlier runs before them.
 int winio_histcount();
 const char* winio_histline(int i);  // null outside 0 .. winio_histcount() - 1
+// Where the history lasts beyond the run, given before the first gets. load gives the stored
+// lines, oldest first, at the first gets; save is given each line the history takes. Either
+// returns false with a one-line reason when the storage fails: report is then called with it,
+// once, and the history stays in memory for the rest of the run.
+struct HistoryStore {
+  std::function<bool(std::vector<std::string>* lines, std::string* why)> load;
+  std::function<bool(const std::string& line, std::string* why)> save;
+  std::function<void(const std::string& why)> report;
+};
+void winio_sethiststore(HistoryStore store);
+// Lines that the next reads of the main window (the first one made) take before any key, one
+// each, echoed as if typed; they do not join the history.
+void winio_typeahead(std::vector<std::string> lines);
 // F7 pressed where a line is read calls fn with the reading window; returns the previous one.
 using HISTORY_FUNC = void (*)(HWND hwnd);
 HISTORY_FUNC winio_sethistfn(HISTORY_FUNC fn);

@@ -14,7 +14,7 @@ page=$prefix/share/man/man1/tarnbeck.1
 [[ -f $page ]] || fail "no share/man/man1/tarnbeck.1"
 "$prefix/bin/tarnbeck" --version | grep -q '2\.0' || fail "installed program gives no version"
 head -1 "$page" | grep -q '^\.TH TARNBECK 1' || fail "the page has no .TH line"
-for word in '\-\-drive' '\-\-script' 'EXIT STATUS' 'HEADLESS SCRIPTS' 'EXAMPLE'; do
+for word in '\-\-drive' '\-\-script' '\-\-config' 'FILES' 'EXIT STATUS' 'HEADLESS SCRIPTS' 'EXAMPLE'; do
   grep -qF -- "$word" "$page" || fail "the page does not tell $word"
 done
 echo "install_test: ok"

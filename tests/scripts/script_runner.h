@@ -98,13 +98,29 @@ inline std::vector<Window> parse_dump(const std::string& out) {
   return windows;
 }
 
+// Runs the program with args. Its HOME, XDG_CONFIG_HOME and XDG_STATE_HOME are a fresh empty
+// directory of the run, so no file of the developer's (configuration, history) is read or
+// written; env ("NAME=VALUE", "NAME=" unsets) is set over that.
 inline Result run_program(const std::vector<std::string>& args, const std::string& cwd,
-                       int timeout_seconds = 30) {
+                       int timeout_seconds = 30, const std::vector<std::string>& env = {}) {
   Result r;
+  const support::TempDir home("/tmp/tb_home_");
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return r;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    const std::string h = home.path().string();
+    ::setenv("HOME", h.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (h + "/state").c_str(), 1);
+    for (const std::string& e : env) {
+      const size_t eq = e.find('=');
+      if (eq == std::string::npos) continue;
+      if (eq + 1 == e.size())
+        ::unsetenv(e.substr(0, eq).c_str());
+      else
+        ::setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+    }
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
@@ -192,6 +208,7 @@ struct RunOptions {
   long heap = 0;                    // --heap, 0 = default
   std::vector<std::string> extra;   // more options, after all of these
   int timeout_seconds = 60;         // then the run is killed (status -1)
+  std::vector<std::string> env;     // for run_program
 };
 
 // Runs the program headless on the script text (script language lines, each ended by "\n")
@@ -207,7 +224,7 @@ inline Result run_script(const std::string& script, const RunOptions& o) {
   for (const std::string& d : o.drives) args.insert(args.end(), {"--drive", d});
   if (o.heap) args.push_back("--heap=" + std::to_string(o.heap));
   args.insert(args.end(), o.extra.begin(), o.extra.end());
-  return run_program(args, o.cwd, o.timeout_seconds);
+  return run_program(args, o.cwd, o.timeout_seconds, o.env);
 }
 
 class ScriptTest : public ::testing::Test {
@@ -221,12 +238,13 @@ class ScriptTest : public ::testing::Test {
 
   // Runs the script over drive C:, started in its root. extra options come after the drive.
   Result run(const std::string& script, const std::vector<std::string>& extra = {},
-             long fsize_limit = 0) {
+             long fsize_limit = 0, const std::vector<std::string>& env = {}) {
     RunOptions o;
     o.drives = {"C:=" + drive_};
     o.cwd = drive_;
     o.extra = extra;
     o.fsize_limit = fsize_limit;
+    o.env = env;
     return run_script(script, o);
   }
  public:

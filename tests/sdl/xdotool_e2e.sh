@@ -47,6 +47,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 
 mkdir "$work/c"
+# The program's configuration and history are read and written here, never the developer's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_STATE_HOME=$work/home/state
 
 # Starts the program with its window; sets tb_pid and wid.
 start_program() {

@@ -51,9 +51,11 @@ fail() {
   exit 1
 }
 
+home=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null
   [ -n "$fixture" ] && rm -rf "$fixture"
+  [ -n "$home" ] && rm -rf "$home"
 }
 trap cleanup EXIT
 
@@ -210,6 +212,10 @@ command -v tmux >/dev/null || fail "tmux is not installed"
 bin=$(realpath "$bin")  # the program is started from the fixture directory
 
 fixture=$(mktemp -d /tmp/tb-e2e.XXXXXX)
+# The program's configuration and history are read and written here, never the developer's;
+# tmux hands this environment to the pane's shell.
+home=$(mktemp -d /tmp/tb-e2e-home.XXXXXX)
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state
 printf 'hello\r\n' >"$fixture/HELLO.TXT"
 printf 'notes\r\n' >"$fixture/NOTES.TXT"
 mkdir "$fixture/SUBDIR"
@@ -232,6 +238,11 @@ typed dir
 keys Enter
 wait_for HELLO 5 || fail "typing 'dir' Enter did not show HELLO.TXT of the drive's directory (names in any case)"
 wait_for NOTES 2 || fail "'dir' shows HELLO but not NOTES.TXT"
+# On the terminal the line entered lasts in the user's history file, which only the user reads.
+history=$XDG_STATE_HOME/tarnbeck/history
+wait_until "[ \"\$(cat '$history' 2>/dev/null)\" = dir ]" 5 ||
+  fail "the history file $history does not hold the line 'dir'"
+[ "$(stat -c %a "$history")" = 600 ] || fail "the history file has mode $(stat -c %a "$history"), not 600"
 
 # 2. A double-click on the line of NOTES is delivered: something on screen changes.
 step="double-click"

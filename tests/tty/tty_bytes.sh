@@ -34,7 +34,7 @@ seq -f '%05g  The quick brown fox jumps over the lazy dog, line of output.' 1 10
   sed 's/$/\r/' >"$fixture/BIG.TXT"
 
 LANG=C.UTF-8 t -f /dev/null new-session -d -s b -x 80 -y 25 \
-  "cd '$fixture' && TERM=tmux-256color LANG=C.UTF-8 script -q -f -O '$log' -c \"'$bin' --drive C:='$fixture'\""
+  "cd '$fixture' && TERM=tmux-256color LANG=C.UTF-8 script -q -f -O '$log' -c \"'$bin' --no-config --history=off --drive C:='$fixture'\""
 t set-option -t b status off >/dev/null
 for ((i = 0; i < 100; i++)); do
   t capture-pane -p -t b | grep -q Tarnbeck && break
