@@ -5,8 +5,8 @@ set -euo pipefail
 
 tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The pixel display: SDL2 and Xlib, the console fonts, zlib and libpng; Xvfb and xdotool for its
-# tests. Program windows: libvterm. The benchmarks: strace, GNU time.
-tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libvterm-dev tmux clang
+# tests. Program windows: utf8proc (character widths). The benchmarks: strace, GNU time.
+tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libutf8proc-dev tmux clang
              libclang-rt-14-dev strace libsdl2-dev libx11-dev console-setup-linux zlib1g-dev libpng-dev
              xvfb xdotool time)
 

@@ -105,4 +105,13 @@ void Grid::push_top(const Cell* cells) {
   std::copy(cells, cells + cols_, row(0));
 }
 
+void Grid::mend_wide(int y, const Cell& blank) {
+  if (y < 0 || y >= rows_) return;
+  Cell* r = row(y);
+  for (int x = 0; x < cols_; ++x) {
+    if ((r[x].attrs & CELL_WIDE_TAIL) && (x == 0 || !(r[x - 1].attrs & CELL_WIDE))) r[x] = blank;
+    if ((r[x].attrs & CELL_WIDE) && x + 1 < cols_ && !(r[x + 1].attrs & CELL_WIDE_TAIL)) r[x] = blank;
+  }
+}
+
 }  // namespace platform
