@@ -1,6 +1,7 @@
 #include "platform/progwin/scrollback.h"
 
 #include "platform/display/codepages.h"
+#include "platform/progwin/char_width.h"
 
 namespace platform {
 
@@ -9,6 +10,8 @@ namespace {
 bool plain(const Cell& c) {
   return c.fg == kColorRole && c.bg == kColorRole && c.attrs == 0;
 }
+
+bool bare_blank(const Cell& c) { return plain(c) && c.ch == ' ' && c.marks[0] == 0; }
 
 // Decodes one UTF-8 sequence written by append_utf8 (always well formed).
 char32_t next_utf8(const std::string& s, size_t* i) {
@@ -24,7 +27,7 @@ char32_t next_utf8(const std::string& s, size_t* i) {
 
 void Scrollback::push(const Cell* cells, int count) {
   int end = count;
-  while (end > 0 && plain(cells[end - 1]) && cells[end - 1].ch == ' ') --end;
+  while (end > 0 && bare_blank(cells[end - 1])) --end;
   Line line;
   line.text.reserve(static_cast<size_t>(end));
   bool all_plain = true;
@@ -32,10 +35,10 @@ void Scrollback::push(const Cell* cells, int count) {
     const Cell& c = cells[x];
     all_plain = all_plain && plain(c);
     if (c.attrs & CELL_WIDE_TAIL) continue;
-    if (c.ch < 0x80)
+    if (c.ch < 0x80 && c.marks[0] == 0)
       line.text.push_back(static_cast<char>(c.ch));
     else
-      append_utf8(&line.text, c.ch);
+      append_cell_utf8(&line.text, c);
   }
   if (!all_plain) {
     for (int x = 0; x < end; ++x) {
@@ -69,7 +72,20 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
   size_t pos = 0;
   x = 0;
   while (pos < line.text.size() && x < count) {
-    out[x].ch = next_utf8(line.text, &pos);
+    const char32_t u = next_utf8(line.text, &pos);
+    // A combining mark (no width of its own) follows its base in the text.
+    if (u >= 0x300 && char_width(u) == 0) {
+      if (x > 0) {
+        Cell& base = out[(out[x - 1].attrs & CELL_WIDE_TAIL) && x > 1 ? x - 2 : x - 1];
+        for (char32_t& m : base.marks)
+          if (m == 0) {
+            m = u;
+            break;
+          }
+      }
+      continue;
+    }
+    out[x].ch = u;
     if (!line.runs.empty() && (out[x].attrs & CELL_WIDE)) {
       if (x + 1 < count) out[x + 1].ch = ' ';
       x += 2;
