@@ -8,7 +8,7 @@ tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # tests. Program windows: utf8proc (character widths). The benchmarks: strace, GNU time.
 tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libutf8proc-dev tmux clang
              libclang-rt-14-dev strace libsdl2-dev libx11-dev console-setup-linux zlib1g-dev libpng-dev
-             xvfb xdotool time)
+             xvfb xdotool time vttest)
 
 tb_missing_packages() {
   local p
