@@ -93,6 +93,13 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
       ++x;
     }
   }
+  // A head stored from the last column of a narrower screen has no tail here.
+  for (int k = 0; k + 1 < count; ++k)
+    if ((out[k].attrs & CELL_WIDE) && !(out[k + 1].attrs & CELL_WIDE_TAIL)) {
+      out[k].ch = ' ';
+      out[k].attrs = 0;
+      for (char32_t& m : out[k].marks) m = 0;
+    }
 }
 
 bool Scrollback::pop(Cell* out, int count) {
