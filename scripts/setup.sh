@@ -5,10 +5,11 @@ set -euo pipefail
 
 tb_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The pixel display: SDL2 and Xlib, the console fonts, zlib and libpng; Xvfb and xdotool for its
-# tests. Program windows: libvterm. The benchmarks: strace, GNU time.
-tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libvterm-dev tmux clang
-             libclang-rt-14-dev strace libsdl2-dev libx11-dev libxfixes-dev console-setup-linux zlib1g-dev libpng-dev
-             xvfb xdotool time)
+# tests (XFixes to ask X which pointer shows). Program windows: utf8proc (character widths);
+# vttest for their tests. The benchmarks: strace, GNU time.
+tb_packages=(cmake g++ make ninja-build pkg-config libgtest-dev libncurses-dev libutf8proc-dev tmux clang
+             libclang-rt-14-dev strace libsdl2-dev libx11-dev libxfixes-dev console-setup-linux zlib1g-dev
+             libpng-dev xvfb xdotool time vttest)
 
 tb_missing_packages() {
   local p

@@ -138,6 +138,14 @@ constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+// One notch of the wheel: HIWORD(wParam) the signed distance (+120 up, -120 down), lParam the
+// pointer in client coordinates. Only a window that takes the mouse (a program's terminal that
+// asked for it) is sent this, the moves and the other buttons; others get the scroll bar's lines.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_USER = 0x0400;
 
 // This platform's own request: "append your text lines to *(std::string*)lParam, one per line

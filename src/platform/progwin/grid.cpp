@@ -14,10 +14,14 @@ void Grid::resize(int cols, int rows, const Cell& blank) {
     if (cols < cols_ && cols > 0 && (to[cols - 1].attrs & CELL_WIDE)) to[cols - 1] = blank;
   }
   cells_ = std::move(cells);
+  const bool wider = cols > cols_;
   cols_ = cols;
   rows_ = rows;
   index_.resize(static_cast<size_t>(rows));
   for (int y = 0; y < rows; ++y) index_[y] = y;
+  // A head that stood alone in the old last column is now followed by a cell of its own.
+  if (wider)
+    for (int y = 0; y < rows; ++y) mend_wide(y, blank);
 }
 
 void Grid::split_wide(int x, int y, const Cell& blank) {
@@ -103,6 +107,15 @@ void Grid::push_top(const Cell* cells) {
   if (rows_ == 0) return;
   std::rotate(index_.begin(), index_.end() - 1, index_.end());
   std::copy(cells, cells + cols_, row(0));
+}
+
+void Grid::mend_wide(int y, const Cell& blank) {
+  if (y < 0 || y >= rows_) return;
+  Cell* r = row(y);
+  for (int x = 0; x < cols_; ++x) {
+    if ((r[x].attrs & CELL_WIDE_TAIL) && (x == 0 || !(r[x - 1].attrs & CELL_WIDE))) r[x] = blank;
+    if ((r[x].attrs & CELL_WIDE) && x + 1 < cols_ && !(r[x + 1].attrs & CELL_WIDE_TAIL)) r[x] = blank;
+  }
 }
 
 }  // namespace platform

@@ -28,6 +28,9 @@ class Grid {
   void drop_top(int n, const Cell& blank);
   // Adds a row at the top from cells (cols of them), the bottom row falling off.
   void push_top(const Cell* cells);
+  // Blanks the halves of wide characters on row y that lost their other half (after cells
+  // were moved sideways).
+  void mend_wide(int y, const Cell& blank);
 
  private:
   void split_wide(int x, int y, const Cell& blank);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/desktop_state.h"
+#include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
 #include "platform/winexec.h"
@@ -205,6 +206,10 @@ void program_started(const std::string& cmdline, int master, pid_t pid) {
   program_text_size(&cols, &rows);
   p->term = std::make_unique<Terminal>(cols, rows, kScrollbackLines,
                                        [p](const char* b, size_t n) { program_write(p, b, n); });
+  // A program that asks and never reads loses the answers past a few kilobytes.
+  p->term->set_answer_sink([p](const char* b, size_t n) {
+    if (p->master >= 0 && queue_answer(&p->to_program, b, n)) flush_input(p);
+  });
   programs().push_back(std::move(up));
 
   // The moment to show itself: output, or an end, or the time.

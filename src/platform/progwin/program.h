@@ -30,6 +30,9 @@ struct Program {
   bool paint_pending = false;
   int64_t kill_at_ms = 0;  // a hung-up program still alive then is killed
   bool caret_shown = false;
+  int mouse_held = 0;      // the button held down in the window for the program (0 none)
+  int mouse_row = -1;      // the cell of the last report: a move within it sends nothing
+  int mouse_col = -1;
 
   std::string title() const;  // the name and, once ended, how it ended
 };

@@ -1,6 +1,7 @@
 #include "platform/progwin/scrollback.h"
 
 #include "platform/display/codepages.h"
+#include "platform/progwin/char_width.h"
 
 namespace platform {
 
@@ -9,6 +10,8 @@ namespace {
 bool plain(const Cell& c) {
   return c.fg == kColorRole && c.bg == kColorRole && c.attrs == 0;
 }
+
+bool bare_blank(const Cell& c) { return plain(c) && c.ch == ' ' && c.marks[0] == 0; }
 
 // Decodes one UTF-8 sequence written by append_utf8 (always well formed).
 char32_t next_utf8(const std::string& s, size_t* i) {
@@ -24,31 +27,30 @@ char32_t next_utf8(const std::string& s, size_t* i) {
 
 void Scrollback::push(const Cell* cells, int count) {
   int end = count;
-  while (end > 0 && plain(cells[end - 1]) && cells[end - 1].ch == ' ') --end;
+  while (end > 0 && bare_blank(cells[end - 1])) --end;
   Line line;
   line.text.reserve(static_cast<size_t>(end));
+  // One pass: the text, and the runs in a scratch list that is copied out (at its exact size)
+  // only when some cell is not plain.
+  static std::vector<Run> runs;
+  runs.clear();
   bool all_plain = true;
   for (int x = 0; x < end; ++x) {
     const Cell& c = cells[x];
     all_plain = all_plain && plain(c);
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
+      ++last->cells;
+    else
+      runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
     if (c.attrs & CELL_WIDE_TAIL) continue;
-    if (c.ch < 0x80)
+    if (c.ch < 0x80 && c.marks[0] == 0)
       line.text.push_back(static_cast<char>(c.ch));
     else
-      append_utf8(&line.text, c.ch);
+      append_cell_utf8(&line.text, c);
   }
-  if (!all_plain) {
-    for (int x = 0; x < end; ++x) {
-      const Cell& c = cells[x];
-      Run* last = line.runs.empty() ? nullptr : &line.runs.back();
-      if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
-        ++last->cells;
-      else
-        line.runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
-    }
-  }
+  if (!all_plain) line.runs.assign(runs.begin(), runs.end());
   if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
-  line.runs.shrink_to_fit();
   lines_.push_back(std::move(line));
   if (lines_.size() > limit_) lines_.pop_front();
 }
@@ -69,7 +71,20 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
   size_t pos = 0;
   x = 0;
   while (pos < line.text.size() && x < count) {
-    out[x].ch = next_utf8(line.text, &pos);
+    const char32_t u = next_utf8(line.text, &pos);
+    // A combining mark (no width of its own) follows its base in the text.
+    if (u >= 0x300 && char_width(u) == 0) {
+      if (x > 0) {
+        Cell& base = out[(out[x - 1].attrs & CELL_WIDE_TAIL) && x > 1 ? x - 2 : x - 1];
+        for (char32_t& m : base.marks)
+          if (m == 0) {
+            m = u;
+            break;
+          }
+      }
+      continue;
+    }
+    out[x].ch = u;
     if (!line.runs.empty() && (out[x].attrs & CELL_WIDE)) {
       if (x + 1 < count) out[x + 1].ch = ' ';
       x += 2;
@@ -77,6 +92,13 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
       ++x;
     }
   }
+  // A head stored from the last column of a narrower screen has no tail here.
+  for (int k = 0; k + 1 < count; ++k)
+    if ((out[k].attrs & CELL_WIDE) && !(out[k + 1].attrs & CELL_WIDE_TAIL)) {
+      out[k].ch = ' ';
+      out[k].attrs = 0;
+      for (char32_t& m : out[k].marks) m = 0;
+    }
 }
 
 bool Scrollback::pop(Cell* out, int count) {

@@ -36,7 +36,7 @@ class Scrollback {
     uint16_t attrs;
   };
   struct Line {
-    std::string text;       // one code point per column, wide characters once
+    std::string text;       // one code point per column (wide ones once), combining marks after their base
     std::vector<Run> runs;  // empty when every cell is plain
   };
   std::deque<Line> lines_;

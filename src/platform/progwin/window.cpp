@@ -123,11 +123,6 @@ void scroll_to(HWND hwnd, Program* p, int back) {
 
 void vscroll(HWND hwnd, Program* p, WPARAM code, LPARAM lParam) {
   const int page = std::max(1, p->term->rows() - 1);
-  // With the program's own mouse on its full screen, the wheel is the program's.
-  if (p->term->mouse_wanted() && p->term->alt_screen() && (code == SB_LINEUP || code == SB_LINEDOWN)) {
-    p->term->mouse_button(0, 0, code == SB_LINEUP ? 4 : 5, true);
-    return;
-  }
   const int sb = scrollback_size(p);
   switch (code) {
     case SB_LINEUP: scroll_to(hwnd, p, p->view_back + 1); break;
@@ -218,18 +213,35 @@ void key(HWND hwnd, Program* p, WPARAM vk, LPARAM lParam) {
   if (p->term->key(static_cast<uint16_t>(vk), ch, mods)) scroll_to(hwnd, p, 0);
 }
 
-void mouse(HWND hwnd, Program* p, LPARAM lParam, bool pressed) {
-  if (!p->running || !p->term->mouse_wanted() || p->view_back != 0) return;
-  p->term->mouse_button(HIWORD(lParam) / cy(), LOWORD(lParam) / cx(), 1, pressed);
-  if (pressed) SetCapture(hwnd);
-  else ReleaseCapture();
+// The program's mouse: false when it did not ask for it (or the view is in the scrollback).
+bool mouse(HWND hwnd, Program* p, LPARAM lParam, MouseAction action, int button) {
+  if (!p->running || !p->term->mouse_wanted() || p->view_back != 0) return false;
+  const int row = HIWORD(lParam) / cy(), col = LOWORD(lParam) / cx();
+  if (action == MouseAction::Move) {
+    if (row == p->mouse_row && col == p->mouse_col) return true;
+    button = p->mouse_held;
+  }
+  p->mouse_row = row;
+  p->mouse_col = col;
+  if (action == MouseAction::Press) {
+    p->mouse_held = button;
+    SetCapture(hwnd);
+  } else if (action == MouseAction::Release) {
+    p->mouse_held = 0;
+    ReleaseCapture();
+  }
+  p->term->mouse(action, button, row, col, 0);
+  return true;
+}
+
+void wheel(HWND hwnd, Program* p, WPARAM wParam, LPARAM lParam) {
+  const bool up = static_cast<int16_t>(HIWORD(wParam)) > 0;
+  if (mouse(hwnd, p, lParam, up ? MouseAction::WheelUp : MouseAction::WheelDown, 0)) return;
+  for (int i = 0; i < 3; ++i) vscroll(hwnd, p, up ? SB_LINEUP : SB_LINEDOWN, 0);
 }
 
 void double_click(HWND hwnd, Program* p, LPARAM lParam) {
-  if (p->running && p->term->mouse_wanted()) {
-    mouse(hwnd, p, lParam, true);
-    return;
-  }
+  if (mouse(hwnd, p, lParam, MouseAction::Press, 1)) return;
   const std::string line = view_text(p, HIWORD(lParam) / cy());
   if (g_line_proc) g_line_proc(hwnd, line.c_str());
 }
@@ -261,20 +273,32 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       vscroll(hwnd, p, wParam, lParam);
       return 0;
     case WM_LBUTTONDOWN:
-      mouse(hwnd, p, lParam, true);
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      mouse(hwnd, p, lParam, MouseAction::Press, msg == WM_LBUTTONDOWN ? 1 : msg == WM_MBUTTONDOWN ? 2 : 3);
       return 0;
     case WM_LBUTTONUP:
-      mouse(hwnd, p, lParam, false);
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+      mouse(hwnd, p, lParam, MouseAction::Release, msg == WM_LBUTTONUP ? 1 : msg == WM_MBUTTONUP ? 2 : 3);
+      return 0;
+    case WM_MOUSEMOVE:
+      mouse(hwnd, p, lParam, MouseAction::Move, 0);
+      return 0;
+    case WM_MOUSEWHEEL:
+      wheel(hwnd, p, wParam, lParam);
       return 0;
     case WM_LBUTTONDBLCLK:
       double_click(hwnd, p, lParam);
       return 0;
     case WM_SETFOCUS:
+      if (p->running && p->master >= 0) p->term->focus(true);
       CreateCaret(hwnd, 0, cx(), cy());
       p->caret_shown = false;
       place_caret(hwnd, p);
       return 0;
     case WM_KILLFOCUS:
+      if (p->running && p->master >= 0) p->term->focus(false);
       DestroyCaret();
       p->caret_shown = false;
       return 0;

@@ -340,13 +340,45 @@ void mouse_up(const InputEvent& ev) {
                 MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top)));
 }
 
+// The window that takes the mouse under the pointer (or holding the capture), with the pointer
+// in its client coordinates; 0 when there is none.
+HWND mouse_taker(const InputEvent& ev, LPARAM* pos) {
+  const HWND h = wm().capture ? wm().capture : window_at(ev.x, ev.y);
+  Window* w = wnd(h);
+  if (!w || !w->takes_mouse || !input_allowed(h)) return 0;
+  const Layout l = layout_of(*w);
+  if (!in_rect(l.client, ev.x, ev.y) && wm().capture != h) return 0;
+  *pos = MAKELONG(static_cast<WORD>(std::max(0, ev.x - l.client.left)),
+                  static_cast<WORD>(std::max(0, ev.y - l.client.top)));
+  return h;
+}
+
+void other_button(const InputEvent& ev, bool down) {
+  LPARAM pos = 0;
+  const HWND h = mouse_taker(ev, &pos);
+  if (!h) return;
+  if (ev.button == 3) PostMessage(h, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, pos);
+  else if (ev.button == 2) PostMessage(h, down ? WM_MBUTTONDOWN : WM_MBUTTONUP, 0, pos);
+}
+
 void mouse_move(const InputEvent& ev) {
-  if (wm().drag.kind == Drag::Thumb) thumb_move(ev, false);
-  else if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) drag_to(ev);
-  else selection_move(ev.x, ev.y);
+  if (wm().drag.kind == Drag::Thumb) {
+    thumb_move(ev, false);
+  } else if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) {
+    drag_to(ev);
+  } else {
+    selection_move(ev.x, ev.y);
+    LPARAM pos = 0;
+    if (const HWND h = mouse_taker(ev, &pos)) PostMessage(h, WM_MOUSEMOVE, 0, pos);
+  }
 }
 
 void wheel(const InputEvent& ev) {
+  LPARAM pos = 0;
+  if (const HWND taker = mouse_taker(ev, &pos)) {
+    PostMessage(taker, WM_MOUSEWHEEL, MAKELONG(0, static_cast<WORD>(ev.wheel < 0 ? 120 : -120)), pos);
+    return;
+  }
   HWND h = window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w || !input_allowed(h) || !(w->style & WS_VSCROLL)) return;
@@ -441,8 +473,14 @@ void handle_input(const InputEvent& ev) {
   if (mouse) wm().mouse_x = ev.x, wm().mouse_y = ev.y;
   switch (ev.kind) {
     case InputEvent::Key: key_event(ev); break;
-    case InputEvent::MouseDown: if (ev.button == 1) mouse_down(ev); break;
-    case InputEvent::MouseUp: if (ev.button == 1) mouse_up(ev); break;
+    case InputEvent::MouseDown:
+      if (ev.button == 1) mouse_down(ev);
+      else other_button(ev, true);
+      break;
+    case InputEvent::MouseUp:
+      if (ev.button == 1) mouse_up(ev);
+      else other_button(ev, false);
+      break;
     case InputEvent::MouseMove: mouse_move(ev); break;
     case InputEvent::Wheel: wheel(ev); break;
     case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
