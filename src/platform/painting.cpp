@@ -1,6 +1,7 @@
 // Drawing: device contexts on window surfaces, update rectangles, BeginPaint/EndPaint,
 // TextOut, ScrollWindow, stock objects and metrics.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,9 @@ int font_h() { return std::max(1, metrics().cyFont); }
 // At least n blank client cells of code page cp, to copy rows from: a block copy, where
 // filling stores each field of each cell.
 const Cell* blank_cells(size_t n, CodePage cp) {
-  static std::vector<Cell> rows[2];
-  std::vector<Cell>& row = rows[cp == CodePage::Oem ? 1 : 0];
+  // Never destroyed: windows still paint while the exit handlers run (the final wait).
+  static auto* rows = new std::array<std::vector<Cell>, 2>;
+  std::vector<Cell>& row = (*rows)[cp == CodePage::Oem ? 1 : 0];
   if (row.size() < n) row.assign(std::max<size_t>(n, 256), Cell{' ', cp, Role::Client});
   return row.data();
 }
