@@ -439,6 +439,11 @@ DWORD GetVersion();
 UINT WinExec(const char* cmdline, UINT show);
 // The number of tasks: the program itself and every open program window.
 int GetNumTasks();
+// This platform's own: the open program windows whose program still runs.
+int GetRunningProgramCount();
+// This platform's own: each of those programs is hung up as closing its window does (SIGHUP to
+// its process group now, SIGKILL two seconds later if it lives on), and its window closed.
+void EndRunningPrograms();
 int lstrlen(const char* s);
 
 // ---- program windows -----------------------------------------------------------------------

@@ -11,6 +11,9 @@ LRESULT winio_wmpaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmsize(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmcommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmdestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Destroys the window; the main window asks first while programs run in program windows (and
+// ends them on yes), as the Exit command does.
+LRESULT winio_wmclose(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmchar(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmhscroll(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT winio_wmvscroll(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -331,3 +331,27 @@ void program_end_all() {
 }
 
 }  // namespace platform
+
+namespace win {
+
+int GetRunningProgramCount() {
+  int n = 0;
+  for (auto& p : platform::programs())
+    if (p->running && p->hwnd && IsWindow(p->hwnd)) ++n;
+  return n;
+}
+
+void EndRunningPrograms() {
+  // The handles first: closing a window runs its handlers, which may touch the list.
+  std::vector<HWND> running;
+  for (auto& p : platform::programs())
+    if (p->running && p->hwnd && IsWindow(p->hwnd)) running.push_back(p->hwnd);
+  for (HWND h : running) {
+    platform::Program* p = platform::program_of(h);
+    if (!p || !p->running) continue;
+    platform::program_hangup(p);
+    DestroyWindow(h);
+  }
+}
+
+}  // namespace win
