@@ -97,7 +97,11 @@ bool reap(Program* p) {
   if (!winexec_ended(p->pid, &status)) return false;
   p->running = false;
   p->wait_status = status;
-  if (Window* w = wnd(p->hwnd)) w->takes_mouse = false;
+  // The keys are the desktop's again: F10 and Alt open the menu bar of an ended program's window.
+  if (Window* w = wnd(p->hwnd)) {
+    w->takes_mouse = false;
+    w->raw_keys = false;
+  }
   if (p->pidfd >= 0) ::close(p->pidfd);
   p->pidfd = -1;
   p->kill_at_ms = 0;
