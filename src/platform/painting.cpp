@@ -291,6 +291,21 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   return TRUE;
 }
 
+BOOL HighlightRect(HDC hdc, const RECT* r) {
+  DC* dc = dc_of(hdc);
+  if (!dc || !r) return FALSE;
+  Window* w = wnd(dc->hwnd);
+  if (!w) return FALSE;
+  const RECT c = rect_intersect(rect_intersect(*r, dc->clip), client_extent(*w));
+  if (rect_empty(c)) return TRUE;
+  const int fw = font_w(), fh = font_h();
+  for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
+    for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
+      if (Cell* cell = w->surface.at(x, y)) cell->role = Role::ClientInverse;
+  compositor().damage();
+  return TRUE;
+}
+
 int GetSystemMetrics(int index) {
   const Metrics& m = metrics();
   switch (index) {

@@ -387,6 +387,9 @@ HGDIOBJ GetStockObject(int id);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+// This platform's own: shows the client cells of r (clipped to the context's area) as selected
+// text, in inverse video, until they are drawn over or erased.
+BOOL HighlightRect(HDC hdc, const RECT* r);
 int GetSystemMetrics(int index);
 
 // ---- scroll bars ---------------------------------------------------------------------------

@@ -25,6 +25,12 @@ LRESULT winio_wmldblclk(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // *(std::string*)lParam; returns 1.
 LRESULT winio_wmdumptext(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The marked line (mark.cpp): a key that moves it, Enter or Esc on it. True when taken.
+bool mark_key(HWND hwnd, WPARAM vk);
+bool mark_char(HWND hwnd, uint8_t c);
+// Shows the marked line where it lies in the painted rectangle.
+void paint_mark(const WINIO_WNDDATA* wd, win::HDC hdc, const win::RECT& rc);
+
 // Brings the current window's view to its write position and requests the repaint of what
 // changed (only the view moves while painting is off).
 void compute_repaint();
