@@ -1,6 +1,7 @@
 // Drawing: device contexts on window surfaces, update rectangles, BeginPaint/EndPaint,
 // TextOut, ScrollWindow, stock objects and metrics.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,9 @@ int font_h() { return std::max(1, metrics().cyFont); }
 // At least n blank client cells of code page cp, to copy rows from: a block copy, where
 // filling stores each field of each cell.
 const Cell* blank_cells(size_t n, CodePage cp) {
-  static std::vector<Cell> rows[2];
-  std::vector<Cell>& row = rows[cp == CodePage::Oem ? 1 : 0];
+  // Never destroyed: windows still paint while the exit handlers run (the final wait).
+  static auto* rows = new std::array<std::vector<Cell>, 2>;
+  std::vector<Cell>& row = (*rows)[cp == CodePage::Oem ? 1 : 0];
   if (row.size() < n) row.assign(std::max<size_t>(n, 256), Cell{' ', cp, Role::Client});
   return row.data();
 }
@@ -285,6 +287,21 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
       if (Cell* c = w->surface.at((x + i * m.cxFont) / fw, y / fh))
         *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
+  compositor().damage();
+  return TRUE;
+}
+
+BOOL HighlightRect(HDC hdc, const RECT* r) {
+  DC* dc = dc_of(hdc);
+  if (!dc || !r) return FALSE;
+  Window* w = wnd(dc->hwnd);
+  if (!w) return FALSE;
+  const RECT c = rect_intersect(rect_intersect(*r, dc->clip), client_extent(*w));
+  if (rect_empty(c)) return TRUE;
+  const int fw = font_w(), fh = font_h();
+  for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
+    for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
+      if (Cell* cell = w->surface.at(x, y)) cell->role = Role::ClientInverse;
   compositor().damage();
   return TRUE;
 }

@@ -401,6 +401,9 @@ HGDIOBJ GetStockObject(int id);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+// This platform's own: shows the client cells of r (clipped to the context's area) as selected
+// text, in inverse video, until they are drawn over or erased.
+BOOL HighlightRect(HDC hdc, const RECT* r);
 int GetSystemMetrics(int index);
 
 // ---- scroll bars ---------------------------------------------------------------------------
@@ -453,6 +456,11 @@ DWORD GetVersion();
 UINT WinExec(const char* cmdline, UINT show);
 // The number of tasks: the program itself and every open program window.
 int GetNumTasks();
+// This platform's own: the open program windows whose program still runs.
+int GetRunningProgramCount();
+// This platform's own: each of those programs is hung up as closing its window does (SIGHUP to
+// its process group now, SIGKILL two seconds later if it lives on), and its window closed.
+void EndRunningPrograms();
 int lstrlen(const char* s);
 
 // ---- program windows -----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The history window (F7): the lines entered so far, oldest first, in a window of its own; a
-// double-click on one enters it into the window that was reading when F7 was pressed.
+// double-click on one, or Enter on the marked one, enters it into the window that was reading
+// when F7 was pressed.
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ void show_history(HWND reader) {
     printf("%s\n", line);
   }
   winio::winio_setpaint(g_window, 1);
+  // The newest line is marked: Enter there runs it, the cursor keys choose another.
+  winio::WINIOINFO info{};
+  winio::winio_getinfo(g_window, &info);
+  winio::winio_setmark(g_window, g_shown.empty() ? 0 : static_cast<int>(g_shown.back().first_line - info.cDiscarded + 1));
   winio::winio_setcurrent(saved);
   // Shown in front, while the keyboard stays with the line being typed.
   if (win::IsWindow(reader)) win::SetFocus(reader);

@@ -16,6 +16,7 @@ LRESULT winio_wmchar(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
     break_raise();
     return 0;
   }
+  if (mark_char(hwnd, static_cast<uint8_t>(wParam & 0xFF))) return 0;
   if (wd != nullptr) kb_put(wd, static_cast<uint8_t>(wParam & 0xFF));
   return 0;
 }

@@ -93,6 +93,7 @@ LRESULT winio_wmpaint(HWND hwnd, UINT, WPARAM, LPARAM) {
   get_info(wd, &wi);
   bool draw = wd->paintentry_func == nullptr || wd->paintentry_func(hwnd, hdc, &ps, &wi) != 0;
   if (draw) draw_lines(wd, hdc, ps.rcPaint);
+  paint_mark(wd, hdc, ps.rcPaint);
   if (wd->paintexit_func != nullptr) wd->paintexit_func(hwnd, hdc, &ps, &wi);
   win::EndPaint(hwnd, &ps);
   if (win::GetFocus() == hwnd) adjust_caret(wd);

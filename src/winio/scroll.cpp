@@ -57,7 +57,7 @@ LRESULT winio_wmvscroll(HWND hwnd, UINT, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT winio_wmkeydown(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
-  if (line_key(hwnd, wParam)) return 0;
+  if (line_key(hwnd, wParam) || mark_key(hwnd, wParam)) return 0;
   if (wParam < win::VK_PRIOR || wParam > win::VK_DOWN) return 0;
   const recVKtoSB& r = VKtoSB[wParam - win::VK_PRIOR];
   if (r.hSB != SCROLL_NONE) win::SendMessage(hwnd, win::WM_HSCROLL, static_cast<WPARAM>(r.hSB), 0);

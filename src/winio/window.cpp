@@ -33,6 +33,7 @@ WMTAB new_wmtab() {
   wmhandler_settab(tab, win::WM_SIZE, winio_wmsize);
   wmhandler_settab(tab, win::WM_COMMAND, winio_wmcommand);
   wmhandler_settab(tab, win::WM_DESTROY, winio_wmdestroy);
+  wmhandler_settab(tab, win::WM_CLOSE, winio_wmclose);
   wmhandler_settab(tab, win::WM_CHAR, winio_wmchar);
   wmhandler_settab(tab, win::WM_HSCROLL, winio_wmhscroll);
   wmhandler_settab(tab, win::WM_VSCROLL, winio_wmvscroll);
@@ -226,8 +227,6 @@ void winio_close(HWND hwnd) {
 void winio_closeall() {
   if (hMaster != 0) win::DestroyWindow(hMaster);
 }
-
-void winio_doexit(HWND, int) { winio_closeall(); }
 
 void winio_end() {
   g_ending = true;

@@ -116,6 +116,12 @@ int winio_setpaint(HWND hwnd, int on);
 // frame (at most one every 16 ms), else 0. Output that repaints every so many lines asks first.
 int winio_frame_due();
 LINEHANDLER winio_setlinefn(HWND hwnd, LINEHANDLER fn);
+// Marks line lineno (counted from 1 at the first stored line, as the line handler's; kept
+// within the stored lines), shown in inverse video and brought into view; 0 takes the mark
+// away. While a window has a mark, Up, Down, PgUp, PgDn, Home and End move it, Enter calls the
+// line handler with it as a double-click does, and Esc closes the window. Returns the previous
+// mark, 0 when there was none or hwnd is not a window.
+int winio_setmark(HWND hwnd, int lineno);
 PAINT_FUNC winio_onpaintentry(HWND hwnd, PAINT_FUNC fn);
 PAINT_FUNC winio_onpaintexit(HWND hwnd, PAINT_FUNC fn);
 void winio_onclose(HWND hwnd, DESTROY_FUNC fn);

@@ -87,6 +87,9 @@ struct WINIO_WNDDATA {
   int xCP = 0;
   int yCL = 0;
   win::HGLOBAL hSelf = 0;     // the global block holding this record
+  // The marked line, counted with the discarded lines so that a discard keeps it on its text;
+  // -1 none.
+  int32_t yMark = -1;
 };
 
 // ---- text buffer (buffer.cpp) ----------------------------------------------------------------

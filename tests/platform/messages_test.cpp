@@ -6,6 +6,7 @@
 
 #include "platform/desktop.h"
 #include "platform/win.h"
+#include "platform/wm/window_manager.h"
 
 using namespace win;
 
@@ -81,6 +82,27 @@ TEST_F(MessagesTest, TextOutDrawsOnlyInsideThePaintedArea) {
   EndPaint(hwnd, &ps);
   std::string dump = platform::dump_text();
   EXPECT_NE(dump.find("=== w\nabcd\n"), std::string::npos) << dump;
+}
+
+TEST_F(MessagesTest, HighlightRectInvertsOnlyInsideThePaintedAreaUntilErased) {
+  RECT band{0, 0, 4, 1};
+  InvalidateRect(hwnd, &band, TRUE);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  TextOut(dc, 0, 0, "abcdefgh", 8);
+  const RECT row{0, 0, 40, 1};
+  EXPECT_TRUE(HighlightRect(dc, &row));
+  EndPaint(hwnd, &ps);
+  platform::Surface& s = platform::wnd(hwnd)->surface;
+  EXPECT_EQ(s.at(0, 0)->role, platform::Role::ClientInverse);
+  EXPECT_EQ(s.at(3, 0)->role, platform::Role::ClientInverse);
+  EXPECT_EQ(s.at(4, 0)->role, platform::Role::Client);
+  EXPECT_EQ(s.at(0, 1)->role, platform::Role::Client);
+  EXPECT_FALSE(HighlightRect(dc, &row));  // the context has gone with EndPaint
+  InvalidateRect(hwnd, &band, TRUE);
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  EXPECT_EQ(s.at(0, 0)->role, platform::Role::Client);
 }
 
 TEST_F(MessagesTest, ScrollWindowMovesCellsAndInvalidatesTheUncoveredStrip) {

@@ -69,7 +69,7 @@ struct Pool {
 };
 
 Pool& pool() {
-  static Pool p;
+  static auto& p = *new Pool;  // never destroyed: exit handlers still search
   return p;
 }
 

@@ -98,7 +98,11 @@ bool reap(Program* p) {
   if (!winexec_ended(p->pid, &status)) return false;
   p->running = false;
   p->wait_status = status;
-  if (Window* w = wnd(p->hwnd)) w->takes_mouse = false;
+  // The keys are the desktop's again: F10 and Alt open the menu bar of an ended program's window.
+  if (Window* w = wnd(p->hwnd)) {
+    w->takes_mouse = false;
+    w->raw_keys = false;
+  }
   if (p->pidfd >= 0) ::close(p->pidfd);
   p->pidfd = -1;
   p->kill_at_ms = 0;
@@ -336,3 +340,27 @@ void program_end_all() {
 }
 
 }  // namespace platform
+
+namespace win {
+
+int GetRunningProgramCount() {
+  int n = 0;
+  for (auto& p : platform::programs())
+    if (p->running && p->hwnd && IsWindow(p->hwnd)) ++n;
+  return n;
+}
+
+void EndRunningPrograms() {
+  // The handles first: closing a window runs its handlers, which may touch the list.
+  std::vector<HWND> running;
+  for (auto& p : platform::programs())
+    if (p->running && p->hwnd && IsWindow(p->hwnd)) running.push_back(p->hwnd);
+  for (HWND h : running) {
+    platform::Program* p = platform::program_of(h);
+    if (!p || !p->running) continue;
+    platform::program_hangup(p);
+    DestroyWindow(h);
+  }
+}
+
+}  // namespace win

@@ -26,6 +26,8 @@ namespace {
 constexpr char kClass[] = "#Program";
 constexpr UINT kSaveBuffer = 1;
 constexpr UINT kExit = 2;
+// Save Buffer on the system menu too: while the program runs, F10 and Alt are its own.
+constexpr UINT kSysSaveBuffer = 0x0010;
 
 LINEPROC g_line_proc = nullptr;
 
@@ -306,6 +308,12 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kSaveBuffer) save_buffer(hwnd);
       else if (wParam == kExit) PostMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == kSysSaveBuffer) {
+        save_buffer(hwnd);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CLOSE:
       close_window(hwnd, p);
       return 0;
@@ -376,7 +384,8 @@ HWND program_create_window(Program* p) {
                                  make_menu(), 0, nullptr);
   if (!hwnd) return 0;
   p->hwnd = hwnd;
-  if (Window* w = wnd(hwnd)) w->raw_keys = true;
+  if (Window* w = wnd(hwnd)) w->raw_keys = p->running;  // an ended program leaves the keys to the desktop
+  system_menu_append(hwnd, kSysSaveBuffer, "Save &Buffer...");
   ShowWindow(hwnd, SW_SHOWNORMAL);
   BringWindowToTop(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);

@@ -24,6 +24,23 @@ constexpr SysItem kSystemMenu[] = {
 };
 constexpr int kSystemItems = 9;
 
+// Item i of a window's system menu: the desktop's own, then the window's.
+bool system_item(const Window& w, int i, const char** text, UINT* cmd) {
+  if (i < 0) return false;
+  if (i < kSystemItems) {
+    *text = kSystemMenu[i].text;
+    *cmd = kSystemMenu[i].cmd;
+    return true;
+  }
+  const size_t extra = static_cast<size_t>(i - kSystemItems);
+  if (extra >= w.system_extra.size()) return false;
+  *text = w.system_extra[extra].text.c_str();
+  *cmd = w.system_extra[extra].id;
+  return true;
+}
+
+int system_count(const Window& w) { return kSystemItems + static_cast<int>(w.system_extra.size()); }
+
 bool system_item_enabled(const Window& w, UINT cmd) {
   switch (cmd) {
     case SC_RESTORE: return w.state != ShowState::Normal;
@@ -58,7 +75,10 @@ Menu* open_popup() {
 
 int popup_count() {
   MenuTrack& t = wm().track;
-  if (t.system) return kSystemItems;
+  if (t.system) {
+    const Window* w = wnd(t.hwnd);
+    return w ? system_count(*w) : 0;
+  }
   Menu* p = open_popup();
   return p ? static_cast<int>(p->items.size()) : 0;
 }
@@ -100,10 +120,12 @@ void choose(int i) {
   MenuTrack t = wm().track;
   if (t.system) {
     Window* w = wnd(t.hwnd);
-    if (!w || i < 0 || i >= kSystemItems) return;
-    if (!system_item_enabled(*w, kSystemMenu[i].cmd)) return;
+    const char* text = nullptr;
+    UINT cmd = 0;
+    if (!w || !system_item(*w, i, &text, &cmd)) return;
+    if (!system_item_enabled(*w, cmd)) return;
     menu_close();
-    PostMessage(t.hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(kSystemMenu[i].cmd), 0);
+    PostMessage(t.hwnd, WM_SYSCOMMAND, static_cast<WPARAM>(cmd), 0);
     return;
   }
   Menu* p = open_popup();
@@ -246,7 +268,9 @@ void menu_track_key(const InputEvent& ev) {
   }
   int n = popup_count();
   for (int i = 0; i < n; ++i) {
-    std::string text = t.system ? kSystemMenu[i].text : open_popup()->items[static_cast<size_t>(i)].text;
+    std::string text;
+    bool grayed = false, separator = false;
+    if (!menu_popup_item(i, &text, &grayed, &separator)) return;
     if (menu_mnemonic(text) == c) {
       choose(i);
       return;
@@ -259,9 +283,11 @@ bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
   MenuTrack& t = wm().track;
   if (t.system) {
     Window* w = wnd(t.hwnd);
-    if (!w || i < 0 || i >= kSystemItems) return false;
-    *text = kSystemMenu[i].text;
-    *grayed = !system_item_enabled(*w, kSystemMenu[i].cmd);
+    const char* label = nullptr;
+    UINT cmd = 0;
+    if (!w || !system_item(*w, i, &label, &cmd)) return false;
+    *text = label;
+    *grayed = !system_item_enabled(*w, cmd);
     *separator = false;
     return true;
   }
@@ -345,6 +371,15 @@ bool menu_mouse(const InputEvent& ev) {
   }
   menu_close();
   return true;
+}
+
+void system_menu_append(HWND hwnd, UINT cmd, const char* text) {
+  Window* w = wnd(hwnd);
+  if (!w || !text) return;
+  MenuItem it;
+  it.id = cmd;
+  it.text = text;
+  w->system_extra.push_back(it);
 }
 
 void system_command(HWND hwnd, UINT cmd) {

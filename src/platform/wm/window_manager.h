@@ -49,6 +49,13 @@ struct Surface {
   }
 };
 
+struct MenuItem {
+  UINT flags = 0;
+  UINT id = 0;
+  HMENU popup = 0;
+  std::string text;  // with '&' before the mnemonic letter
+};
+
 struct Window {
   HWND hwnd = 0;
   std::shared_ptr<WndClass> cls;
@@ -80,6 +87,9 @@ struct Window {
   // icon (an MB_ICON* value, 0 none) and the first cell of the default button (-1 none).
   UINT dialog_icon = 0;
   int default_x = -1, default_y = -1;
+  // Items of the window's own after the system menu's; choosing one sends WM_SYSCOMMAND with
+  // its id (below 0xF000, a multiple of 16).
+  std::vector<MenuItem> system_extra;
 };
 
 struct Caret {
@@ -89,13 +99,6 @@ struct Caret {
   int x = 0;
   int y = 0;
   int hide_count = 1;  // shown when 0
-};
-
-struct MenuItem {
-  UINT flags = 0;
-  UINT id = 0;
-  HMENU popup = 0;
-  std::string text;  // with '&' before the mnemonic letter
 };
 
 struct Menu {
@@ -213,6 +216,8 @@ bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator);
 int menu_popup_count();
 RECT menu_popup_rect();
 void system_command(HWND hwnd, UINT cmd);
+// Appends an item of the window's own to its system menu (see Window::system_extra).
+void system_menu_append(HWND hwnd, UINT cmd, const char* text);
 constexpr UINT SC_SIZE = 0xF000;
 constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
