@@ -273,6 +273,9 @@ namespace {
 
 // With no descriptor to spare for a terminal, the launch fails as for a program not found.
 TEST_F(ProgramWindows, NoTerminalToBeHadFailsTheLaunch) {
+#ifdef TB_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own to check memory";
+#endif
   support::TempDir io("/tmp/tb_script_");
   io.write("script.txt", type_line("echo hi"));
   // Descriptors the test's runner left open are closed first, so the limit is the program's own.
