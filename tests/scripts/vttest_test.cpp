@@ -15,12 +15,17 @@ namespace {
 using scripttest::Lines;
 using scripttest::Result;
 
+constexpr const char* kHold = "Push <RETURN>";
+constexpr const char* kMenu = "Enter choice number";
+
 // One screen on the way: the keys that lead to it, a text that tells it from the screen
 // before, and the fixture it must match (none: a screen only passed through).
 struct Step {
   const char* keys;
   const char* until;
   const char* screen;
+  // The prompt the screen ends with: a test's, or a menu's.
+  const char* prompt = kHold;
 };
 
 struct Menu {
@@ -65,6 +70,11 @@ const Menu kMenus[] = {
       {"\\n", "this line, nothing more", "accordion_end"},
       {"\\n", "Insert Mode", "insert_mode"},
       {"\\n", "Delete Character", "delete_character"}}},
+    // Answering the first query as a VT220, the terminal gets vttest's menu of character-set
+    // tests; tmux, answering as a VT100, is shown the VT100 sets at once: the same screen.
+    {"CharacterSets", "24x80.80",
+     {{"3\\n", "Character-Set Tests", nullptr, kMenu},
+      {"8\\n", "installed character sets", "vt100_character_sets"}}},
 };
 
 bool have_vttest() { return ::access("/usr/bin/vttest", X_OK) == 0; }
@@ -89,12 +99,12 @@ TEST_P(Vttest, EveryScreenIsAsItShouldBe) {
   if (!have_vttest()) GTEST_SKIP() << "vttest is not installed";
   const Menu& m = GetParam();
   const std::string title = std::string("vttest ") + m.geometry;
-  std::string script = scripttest::type_line(title) + wait(title, "Enter choice number");
+  std::string script = scripttest::type_line(title) + wait(title, kMenu);
   std::vector<std::string> shown;
   for (const Step& s : m.steps) {
     // Each screen starts on a cleared screen and ends with its prompt: the text of the new
     // screen and then the prompt mean it is drawn whole.
-    script += std::string("type ") + s.keys + "\n" + wait(title, s.until) + wait(title, "Push <RETURN>");
+    script += std::string("type ") + s.keys + "\n" + wait(title, s.until) + wait(title, s.prompt);
     if (s.screen) {
       script += "dump\n";
       shown.push_back(s.screen);
