@@ -70,11 +70,18 @@ const Menu kMenus[] = {
       {"\\n", "this line, nothing more", "accordion_end"},
       {"\\n", "Insert Mode", "insert_mode"},
       {"\\n", "Delete Character", "delete_character"}}},
-    // Answering the first query as a VT220, the terminal gets vttest's menu of character-set
-    // tests; tmux, answering as a VT100, is shown the VT100 sets at once: the same screen.
     {"CharacterSets", "24x80.80",
      {{"3\\n", "Character-Set Tests", nullptr, kMenu},
       {"8\\n", "installed character sets", "vt100_character_sets"}}},
+    // vttest shows what the terminal answered and judges it: the screens hold the answers the
+    // terminal gives (CSI ? 62 ; 22 c, CSI > 1 ; 10 ; 0 c, a cursor position within the margins).
+    {"Reports", "24x80.80",
+     {{"6\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"3\\n", "Device Status Report 5", "status_reports"},
+      {"\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"4\\n", "what are you", "primary_attributes"},
+      {"\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"5\\n", "Firmware version", "secondary_attributes"}}},
 };
 
 bool have_vttest() { return ::access("/usr/bin/vttest", X_OK) == 0; }
