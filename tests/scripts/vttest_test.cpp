@@ -82,6 +82,20 @@ const Menu kMenus[] = {
       {"4\\n", "what are you", "primary_attributes"},
       {"\\n", "Terminal Reports/Responses", nullptr, kMenu},
       {"5\\n", "Firmware version", "secondary_attributes"}}},
+    {"NonVt100", "24x80.80",
+     {{"11\\n", "Menu 11: Non-VT100 Tests", nullptr, kMenu},
+      {"1\\n", "Menu 11.1: VT220 Tests", nullptr, kMenu},
+      {"2\\n", "Menu 11.1.2", nullptr, kMenu},
+      {"3\\n", "ECH test", "erase_character"},
+      {"\\n", "Menu 11.1.2", nullptr, kMenu},
+      {"0\\n", "Menu 11.1: VT220 Tests", nullptr, kMenu},
+      {"0\\n", "Menu 11: Non-VT100 Tests", nullptr, kMenu},
+      {"7\\n", "Menu 11.7", nullptr, kMenu},
+      {"2\\n", "Test Repeat (REP)", "repeat"},
+      {"\\n", "Menu 11.7", nullptr, kMenu},
+      {"3\\n", "Test Scroll-Down (SD)", "scroll_down"},
+      {"\\n", "Menu 11.7", nullptr, kMenu},
+      {"6\\n", "Test Scroll-Up (SU)", "scroll_up"}}},
 };
 
 bool have_vttest() { return ::access("/usr/bin/vttest", X_OK) == 0; }
