@@ -98,3 +98,29 @@ TEST(TerminalScrollback, APlainLineWithAMarkKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide character pushed into the last column by an insert keeps no tail; a wider screen or a
+// wider reading of the scrollback must not leave it a head without one.
+TEST(TerminalResize, AHeadLeftInTheLastColumnIsMendedWhenTheScreenWidens) {
+  TermScreen s(4, 2);
+  s.feed("ab\xe4\xb8\x80\x1b[1G\x1b[@");
+  ASSERT_EQ(s.t.cell(0, 3).attrs, CELL_WIDE);
+  s.t.resize(6, 2);
+  EXPECT_EQ(s.t.cell(0, 3).attrs, 0);
+  EXPECT_EQ(s.rows()[0], " ab");
+}
+
+TEST(TerminalScrollback, AHeadFromTheLastColumnIsNotReadWithoutItsTail) {
+  TermScreen s(4, 2);
+  s.feed("ab\xe4\xb8\x80\x1b[1G\x1b[@\x1b[2;1H\n\n");
+  ASSERT_EQ(s.t.scrollback().size(), 2u);
+  std::vector<Cell> cells(6);
+  s.t.scrollback().cells(0, cells.data(), 6);
+  EXPECT_EQ(cells[3].attrs, 0);
+  EXPECT_EQ(cells[4].attrs, 0);
+  EXPECT_EQ(cells[2].ch, U'b');
+}
+
+}  // namespace

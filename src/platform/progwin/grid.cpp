@@ -14,10 +14,14 @@ void Grid::resize(int cols, int rows, const Cell& blank) {
     if (cols < cols_ && cols > 0 && (to[cols - 1].attrs & CELL_WIDE)) to[cols - 1] = blank;
   }
   cells_ = std::move(cells);
+  const bool wider = cols > cols_;
   cols_ = cols;
   rows_ = rows;
   index_.resize(static_cast<size_t>(rows));
   for (int y = 0; y < rows; ++y) index_[y] = y;
+  // A head that stood alone in the old last column is now followed by a cell of its own.
+  if (wider)
+    for (int y = 0; y < rows; ++y) mend_wide(y, blank);
 }
 
 void Grid::split_wide(int x, int y, const Cell& blank) {

@@ -34,11 +34,15 @@ void Terminal::print_ascii(const char* s, size_t n) {
     wrap_if_pending();
     Cell* row = grid_->row(y_);
     const size_t k = std::min(n, static_cast<size_t>(cols_ - x_));
+    const int last = x_ + static_cast<int>(k) - 1;
+    // Wide characters inside the run are overwritten whole; only one cut at either end of it
+    // leaves a half outside, which goes blank.
+    if ((row[x_].attrs & CELL_WIDE_TAIL) && x_ > 0) row[x_ - 1] = blank();
+    if ((row[last].attrs & CELL_WIDE) && last + 1 < cols_) row[last + 1] = blank();
+    Cell* at = row + x_;
     for (size_t i = 0; i < k; ++i) {
       c.ch = static_cast<unsigned char>(s[i]);
-      Cell* at = row + x_ + static_cast<int>(i);
-      if (at->attrs & (CELL_WIDE | CELL_WIDE_TAIL)) grid_->put(x_ + static_cast<int>(i), y_, c, 1);
-      else *at = c;
+      at[i] = c;
     }
     last_char_ = static_cast<unsigned char>(s[k - 1]);
     x_ += static_cast<int>(k);

@@ -30,28 +30,27 @@ void Scrollback::push(const Cell* cells, int count) {
   while (end > 0 && bare_blank(cells[end - 1])) --end;
   Line line;
   line.text.reserve(static_cast<size_t>(end));
+  // One pass: the text, and the runs in a scratch list that is copied out (at its exact size)
+  // only when some cell is not plain.
+  static std::vector<Run> runs;
+  runs.clear();
   bool all_plain = true;
   for (int x = 0; x < end; ++x) {
     const Cell& c = cells[x];
     all_plain = all_plain && plain(c);
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
+      ++last->cells;
+    else
+      runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
     if (c.attrs & CELL_WIDE_TAIL) continue;
     if (c.ch < 0x80 && c.marks[0] == 0)
       line.text.push_back(static_cast<char>(c.ch));
     else
       append_cell_utf8(&line.text, c);
   }
-  if (!all_plain) {
-    for (int x = 0; x < end; ++x) {
-      const Cell& c = cells[x];
-      Run* last = line.runs.empty() ? nullptr : &line.runs.back();
-      if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
-        ++last->cells;
-      else
-        line.runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
-    }
-  }
+  if (!all_plain) line.runs.assign(runs.begin(), runs.end());
   if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
-  line.runs.shrink_to_fit();
   lines_.push_back(std::move(line));
   if (lines_.size() > limit_) lines_.pop_front();
 }
@@ -93,6 +92,13 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
       ++x;
     }
   }
+  // A head stored from the last column of a narrower screen has no tail here.
+  for (int k = 0; k + 1 < count; ++k)
+    if ((out[k].attrs & CELL_WIDE) && !(out[k + 1].attrs & CELL_WIDE_TAIL)) {
+      out[k].ch = ' ';
+      out[k].attrs = 0;
+      for (char32_t& m : out[k].marks) m = 0;
+    }
 }
 
 bool Scrollback::pop(Cell* out, int count) {

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // A DEC private mode's number for the modes reported by DECRQM.
-constexpr int kModeCursorKeys = 1, kModeOrigin = 6, kModeAutowrap = 7, kModeX10Mouse = 9, kModeCursor = 25,
+constexpr int kModeCursorKeys = 1, kModeColumns = 3, kModeOrigin = 6, kModeAutowrap = 7, kModeX10Mouse = 9, kModeCursor = 25,
               kModeKeypad = 66, kModePress = 1000, kModeDrag = 1002, kModeAny = 1003, kModeFocus = 1004,
               kModeUtf8Mouse = 1005, kModeSgrMouse = 1006, kModeUrxvtMouse = 1015, kModeAlt47 = 47,
               kModeAlt1047 = 1047, kModeSaveCursor = 1048, kModeAlt1049 = 1049, kModePaste = 2004;
@@ -245,6 +245,15 @@ void Terminal::set_mode(const VtParams& p, bool dec, bool on) {
     };
     switch (mode) {
       case kModeCursorKeys: modes_.app_cursor = on; break;
+      case kModeColumns:
+        // The width stays the window's; what a change of width does besides is done: the
+        // screen is cleared, the margins reset and the cursor homed.
+        top_ = 0;
+        bottom_ = rows_;
+        grid_->fill(0, 0, cols_, rows_, blank());
+        move_to(0, 0);
+        damaged_ = true;
+        break;
       case kModeOrigin:
         origin_ = on;
         move_to_origin(0, 0);
