@@ -15,12 +15,17 @@ namespace {
 using scripttest::Lines;
 using scripttest::Result;
 
+constexpr const char* kHold = "Push <RETURN>";
+constexpr const char* kMenu = "Enter choice number";
+
 // One screen on the way: the keys that lead to it, a text that tells it from the screen
 // before, and the fixture it must match (none: a screen only passed through).
 struct Step {
   const char* keys;
   const char* until;
   const char* screen;
+  // The prompt the screen ends with: a test's, or a menu's.
+  const char* prompt = kHold;
 };
 
 struct Menu {
@@ -52,9 +57,9 @@ const Menu kMenus[] = {
       {"\\n", "80 column mode, dark", nullptr},
       {"\\n", "79 column mode, dark", nullptr},
       {"\\n", "Soft scroll down region [12..13]", "soft_scroll_region"},
-      {"\\n", "Soft scroll down region [1..24]", nullptr},
-      {"\\n", "Jump scroll down region [12..13]", nullptr},
-      {"\\n", "Jump scroll down region [1..24]", nullptr},
+      {"\\n", "Soft scroll down region [1..24]", "soft_scroll_full"},
+      {"\\n", "Jump scroll down region [12..13]", "jump_scroll_region"},
+      {"\\n", "Jump scroll down region [1..24]", "jump_scroll_full"},
       {"\\n", "one above the bottom", "origin_mode_bottom"},
       {"\\n", "at the top of the screen", "origin_mode_top"},
       {"\\n", "Dark background", "rendition_dark"},
@@ -65,6 +70,32 @@ const Menu kMenus[] = {
       {"\\n", "this line, nothing more", "accordion_end"},
       {"\\n", "Insert Mode", "insert_mode"},
       {"\\n", "Delete Character", "delete_character"}}},
+    {"CharacterSets", "24x80.80",
+     {{"3\\n", "Character-Set Tests", nullptr, kMenu},
+      {"8\\n", "installed character sets", "vt100_character_sets"}}},
+    // vttest shows what the terminal answered and judges it: the screens hold the answers the
+    // terminal gives (CSI ? 62 ; 22 c, CSI > 1 ; 10 ; 0 c, a cursor position within the margins).
+    {"Reports", "24x80.80",
+     {{"6\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"3\\n", "Device Status Report 5", "status_reports"},
+      {"\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"4\\n", "what are you", "primary_attributes"},
+      {"\\n", "Terminal Reports/Responses", nullptr, kMenu},
+      {"5\\n", "Firmware version", "secondary_attributes"}}},
+    {"NonVt100", "24x80.80",
+     {{"11\\n", "Menu 11: Non-VT100 Tests", nullptr, kMenu},
+      {"1\\n", "Menu 11.1: VT220 Tests", nullptr, kMenu},
+      {"2\\n", "Menu 11.1.2", nullptr, kMenu},
+      {"3\\n", "ECH test", "erase_character"},
+      {"\\n", "Menu 11.1.2", nullptr, kMenu},
+      {"0\\n", "Menu 11.1: VT220 Tests", nullptr, kMenu},
+      {"0\\n", "Menu 11: Non-VT100 Tests", nullptr, kMenu},
+      {"7\\n", "Menu 11.7", nullptr, kMenu},
+      {"2\\n", "Test Repeat (REP)", "repeat"},
+      {"\\n", "Menu 11.7", nullptr, kMenu},
+      {"3\\n", "Test Scroll-Down (SD)", "scroll_down"},
+      {"\\n", "Menu 11.7", nullptr, kMenu},
+      {"6\\n", "Test Scroll-Up (SU)", "scroll_up"}}},
 };
 
 bool have_vttest() { return ::access("/usr/bin/vttest", X_OK) == 0; }
@@ -89,12 +120,12 @@ TEST_P(Vttest, EveryScreenIsAsItShouldBe) {
   if (!have_vttest()) GTEST_SKIP() << "vttest is not installed";
   const Menu& m = GetParam();
   const std::string title = std::string("vttest ") + m.geometry;
-  std::string script = scripttest::type_line(title) + wait(title, "Enter choice number");
+  std::string script = scripttest::type_line(title) + wait(title, kMenu);
   std::vector<std::string> shown;
   for (const Step& s : m.steps) {
     // Each screen starts on a cleared screen and ends with its prompt: the text of the new
     // screen and then the prompt mean it is drawn whole.
-    script += std::string("type ") + s.keys + "\n" + wait(title, s.until) + wait(title, "Push <RETURN>");
+    script += std::string("type ") + s.keys + "\n" + wait(title, s.until) + wait(title, s.prompt);
     if (s.screen) {
       script += "dump\n";
       shown.push_back(s.screen);
