@@ -110,6 +110,9 @@ TEST(TerminalModes, RepeatWritesTheLastCharacterAgain) {
       {"a\x1b[b", {"aa", "", "", ""}, 0, 2},
       {"\x1b[3b", {"", "", "", ""}, 0, 0},
       {"\x1b[5bx", {"x", "", "", ""}, 0, 1},
+      // What a repeat wrote is not a character to repeat again.
+      {"+\x1b[0b\x1b[3b", {"++", "", "", ""}, 0, 2},
+      {"+\x1b[b\x1b[b-\x1b[b", {"++--", "", "", ""}, 0, 4},
       {"\x1b(0q\x1b[2b", {"───", "", "", ""}, 0, 3},
       {"\xe4\xb8\x80\x1b[1b", {"\xe4\xb8\x80\xe4\xb8\x80", "", "", ""}, 0, 4},
       // 65536 in all, bounded by the largest parameter; 6553 full lines and 6 more.

@@ -170,8 +170,12 @@ void Terminal::csi_plain(const VtParams& p, char final) {
     case 'X': erase_chars(n); break;
     case 'Z': tab_back(n); break;
     case 'b':
-      if (last_char_ != 0)
-        for (int i = 0; i < n; ++i) put_char(last_char_);
+      // Only a graphic character written by the program is repeated, never a repeat's own.
+      if (last_char_ != 0) {
+        const char32_t u = last_char_;
+        for (int i = 0; i < n; ++i) put_char(u);
+        last_char_ = 0;
+      }
       break;
     case 'c':
       if (p.get(0, 0) == 0) answer("\x1b[?62;22c");
