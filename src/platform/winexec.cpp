@@ -25,6 +25,7 @@
 
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
+#include "platform/program_env.h"
 #include "platform/win.h"
 
 extern char** environ;
@@ -242,17 +243,6 @@ int free_slot() {
   return -1;
 }
 
-// The desktop's environment for a program, with the terminal it runs on.
-std::vector<std::string> program_environment() {
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "COLUMNS=", 8) != 0 &&
-        std::strncmp(*e, "LINES=", 6) != 0)
-      env.emplace_back(*e);
-  env.emplace_back("TERM=xterm-256color");
-  return env;
-}
-
 }  // namespace
 
 void winexec_reap() {
@@ -310,7 +300,7 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> env = program_environment();
+  std::vector<std::string> env = program_environment(environ);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
