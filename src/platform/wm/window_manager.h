@@ -219,7 +219,8 @@ constexpr UINT SC_PASTE = 0xFF20;
 
 // input.cpp
 void handle_input(const InputEvent& ev);
-void post_key(HWND target, uint16_t vk, uint8_t ch, int mods);
+// typed: the code point of a character beyond ASCII, carried beside ch (win.h TypedCodePoint).
+void post_key(HWND target, uint16_t vk, uint8_t ch, int mods, char32_t typed = 0);
 // Bits of a key message's lParam that carry Ctrl and Shift (Alt is bit 29).
 constexpr uintptr_t kKeyCtrlBit = uintptr_t{1} << 27;
 constexpr uintptr_t kKeyShiftBit = uintptr_t{1} << 28;
