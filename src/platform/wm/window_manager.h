@@ -58,6 +58,12 @@ struct Window {
   HMENU menu = 0;
   RECT rect{};          // outer rectangle in screen units, for the normal or maximized state
   RECT normal_rect{};   // rectangle to restore to
+  // While a smaller screen holds the normal rectangle cut or moved (cut): the rectangle it had
+  // before (unfit) and what the cut made of it (fit). A rectangle other than fit is one the
+  // user or the program gave it since, and takes the place of unfit.
+  bool cut = false;
+  RECT unfit{};
+  RECT fit{};
   ShowState state = ShowState::Normal;
   bool visible = false;
   bool enabled = true;
@@ -188,7 +194,8 @@ void arrange_icons();
 // Keeps a window reachable after the screen changed size: one larger than the screen is cut to
 // it, then it is moved to lie wholly on the screen, so its caption, boxes and frame can be seen
 // and reached (WM_SIZE when its size changed). Icons and maximized windows keep their place;
-// the rectangle they restore to is fitted the same way.
+// the rectangle they restore to is fitted the same way. The rectangle from before a cut is
+// kept, so a screen that grows again gives it back as far as the screen holds it.
 void fit_to_screen(Window& w);
 
 // menus.cpp
