@@ -451,8 +451,9 @@ UINT WinExec(const char* cmdline, UINT show);
 // the code page lacks included); the program window's title is the line in the code page. A
 // line with a shell operator (| < > >> 2> && || ; &) outside double quotes runs as
 // /bin/sh -c LINE once its first word names a program; a word beginning with "/>" is no
-// redirection and reaches the program as an argument.
-UINT WinExecUTF8(const char* cmdline, UINT show);
+// redirection and reaches the program as an argument. typed FALSE: a line the user did not
+// type (a name from a program window's text), which never reaches a shell.
+UINT WinExecUTF8(const char* cmdline, UINT show, BOOL typed = TRUE);
 // This platform's own: the code point a byte of the ANSI code page stands for (U+FFFD for the
 // bytes it leaves undefined).
 DWORD AnsiCodePoint(BYTE c);

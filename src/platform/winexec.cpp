@@ -344,9 +344,9 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
                              false);
 }
 
-UINT WinExecUTF8(const char* cmdline, UINT /*show*/) {
+UINT WinExecUTF8(const char* cmdline, UINT /*show*/, BOOL typed) {
   if (cmdline == nullptr) return platform::kFileNotFound;
-  return platform::exec_line(cmdline, platform::utf8_to_cp_text(platform::CodePage::Ansi, cmdline), true);
+  return platform::exec_line(cmdline, platform::utf8_to_cp_text(platform::CodePage::Ansi, cmdline), typed != FALSE);
 }
 
 }  // namespace win
