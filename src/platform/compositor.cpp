@@ -228,6 +228,31 @@ void draw_popup() {
 
 }  // namespace
 
+void mend_wide_cells(Screen& s) {
+  auto blank = [](Cell& c) {
+    c.ch = ' ';
+    c.attrs = static_cast<uint16_t>(c.attrs & ~(CELL_WIDE | CELL_WIDE_TAIL));
+    for (char32_t& mark : c.marks) mark = 0;
+  };
+  for (int y = 0; y < s.rows; ++y) {
+    for (int x = 0; x < s.cols; ++x) {
+      Cell& c = s.at(x, y);
+      if (c.cp != CodePage::Unicode) continue;
+      if (c.attrs & CELL_WIDE) {
+        const bool tail = x + 1 < s.cols && s.at(x + 1, y).cp == CodePage::Unicode &&
+                          (s.at(x + 1, y).attrs & CELL_WIDE_TAIL);
+        if (tail) {
+          ++x;  // the pair is whole
+          continue;
+        }
+        blank(c);
+      } else if (c.attrs & CELL_WIDE_TAIL) {
+        blank(c);  // its head is covered, or was never there
+      }
+    }
+  }
+}
+
 // The caret shows as the terminal cursor when its window has the focus and the spot is not
 // covered by a window above it.
 void Compositor::place_cursor(Display* display, const Metrics& m) {
@@ -262,6 +287,7 @@ void Compositor::compose(const Metrics& m) {
     if (w && w->visible && (w->style & WS_DISABLED) == 0) draw_window(*w);
   }
   draw_popup();
+  mend_wide_cells(s);
   dirty_ = false;
 }
 

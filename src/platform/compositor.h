@@ -38,6 +38,13 @@ class Compositor {
 };
 
 Compositor& compositor();
+
+// A character two cells wide is shown whole or not at all: where a window above covers one of
+// its halves, the other half on the screen becomes a blank cell of its colours. A display that
+// drew the uncovered half alone would lose it at the cover's edge (a terminal blanks a wide
+// character whose other column is written over) and, believing it shown, not draw it again
+// when the cover goes.
+void mend_wide_cells(Screen& s);
 std::string icon_label(const std::string& title, int width);
 
 }  // namespace platform

@@ -1,7 +1,9 @@
-// Kernel services that are not memory: the module file, instance data, the version.
+// Kernel services that are not memory: the module file, instance data, the version, the code
+// page's characters.
 #include <cstring>
 
 #include "platform/desktop.h"
+#include "platform/display/codepages.h"
 #include "platform/win.h"
 
 namespace win {
@@ -23,5 +25,10 @@ int GetInstanceData(HINSTANCE, void*, int) { return 0; }
 DWORD GetVersion() { return 0x0A03u | (0x0614u << 16); }
 
 int lstrlen(const char* s) { return s ? static_cast<int>(strlen(s)) : 0; }
+
+DWORD AnsiCodePoint(BYTE c) {
+  const char32_t u = platform::cp_to_unicode(platform::CodePage::Ansi, c);
+  return u > 0x10FFFF ? 0xFFFD : u;
+}
 
 }  // namespace win

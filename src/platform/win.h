@@ -158,6 +158,15 @@ constexpr UINT WM_TB_PASTE = 0x03F1;
 // A character typed beyond ASCII, for a window that takes every key as it comes (a program's
 // terminal): wParam its code point, lParam the MOD_* bits held.
 constexpr UINT WM_TB_UNICHAR = 0x03F2;
+// This platform's own: a WM_KEYDOWN or WM_CHAR of a character typed beyond ASCII carries the
+// code point typed in bits 32-52 of lParam (0 otherwise), beside its ANSI byte, which is '?'
+// for a character the code page lacks: a window that stores code-page bytes can still keep
+// what was typed.
+static_assert(sizeof(LPARAM) >= 8, "typed code points travel above the key data's 32 bits");
+constexpr int TB_TYPED_SHIFT = 32;
+constexpr DWORD TypedCodePoint(LPARAM l) {
+  return static_cast<DWORD>((static_cast<uint64_t>(l) >> TB_TYPED_SHIFT) & 0x1FFFFF);
+}
 
 // ---- styles, class styles, show commands -----------------------------------------------------
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -453,7 +462,18 @@ DWORD GlobalCompact(DWORD wanted);
 int GetModuleFileName(HINSTANCE inst, char* buf, int max);
 int GetInstanceData(HINSTANCE inst, void* data, int count);
 DWORD GetVersion();
+// cmdline in the ANSI code page; its words reach the program as they are, never a shell.
 UINT WinExec(const char* cmdline, UINT show);
+// This platform's own: WinExec of a command line as the user typed it, in UTF-8 (characters
+// the code page lacks included); the program window's title is the line in the code page. A
+// line with a shell operator (| < > >> 2> && || ; &) outside double quotes runs as
+// /bin/sh -c LINE once its first word names a program; a word beginning with "/>" is no
+// redirection and reaches the program as an argument. typed FALSE: a line the user did not
+// type (a name from a program window's text), which never reaches a shell.
+UINT WinExecUTF8(const char* cmdline, UINT show, BOOL typed = TRUE);
+// This platform's own: the code point a byte of the ANSI code page stands for (U+FFFD for the
+// bytes it leaves undefined).
+DWORD AnsiCodePoint(BYTE c);
 // The number of tasks: the program itself and every open program window.
 int GetNumTasks();
 // This platform's own: the open program windows whose program still runs.

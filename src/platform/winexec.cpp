@@ -1,5 +1,7 @@
 // WinExec: starts a host program named by the first word of a command line, on a pseudo-terminal
 // of its own shown in a program window, in the host directory of the current DOS directory.
+// WinExecUTF8 does the same for a line as the user typed it, which, when it holds a shell
+// operator, the host's shell runs once its first word names a program.
 //
 // Results: 2 file not found (also a directory), 3 path not found, 5 not executable, 11 not a
 // program the host can run, 0 when the host has no room for another process, a value of 32 or
@@ -23,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+#include "platform/display/codepages.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
+#include "platform/program_env.h"
 #include "platform/win.h"
 
 extern char** environ;
@@ -88,40 +93,6 @@ void install_handler() {
   if (::sigaction(SIGCHLD, &sa, &g_previous) == 0) g_handler_installed = true;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The program word (double quotes group blanks into it) and the arguments, split at blanks and
-// tabs outside quotes.
-void split_command_line(const char* line, std::string* program, std::vector<std::string>* args) {
-  const char* p = line;
-  while (is_blank(*p)) ++p;
-  while (*p != '\0' && !is_blank(*p)) {
-    if (*p == '"') {
-      for (++p; *p != '\0' && *p != '"'; ++p) program->push_back(*p);
-      if (*p == '"') ++p;
-    } else {
-      program->push_back(*p++);
-    }
-  }
-  // In an argument, single or double quotes group blanks into it and are taken away, as a
-  // command line typed for a host program expects ("sh -c 'read x; echo $x'").
-  while (*p != '\0') {
-    while (is_blank(*p)) ++p;
-    if (*p == '\0') break;
-    std::string word;
-    while (*p != '\0' && !is_blank(*p)) {
-      if (*p == '"' || *p == '\'') {
-        const char q = *p++;
-        while (*p != '\0' && *p != q) word.push_back(*p++);
-        if (*p == q) ++p;
-      } else {
-        word.push_back(*p++);
-      }
-    }
-    args->push_back(word);
-  }
-}
-
 bool has_path_part(const std::string& name) {
   return name.find_first_of("\\/:") != std::string::npos;
 }
@@ -150,7 +121,9 @@ std::string dos_dir_part(const std::string& name) {
   return "";
 }
 
-win::UINT resolve_dos_path(const std::string& name, std::string* host) {
+win::UINT resolve_dos_path(const std::string& utf8_name, std::string* host) {
+  // DOS paths are in the code page.
+  const std::string name = utf8_to_cp_text(CodePage::Ansi, utf8_name);
   *host = dos::host_path(name.c_str());
   if (host->empty() || !exists(*host)) {
     const std::string dir = dos_dir_part(name);
@@ -169,7 +142,7 @@ win::UINT resolve_dos_path(const std::string& name, std::string* host) {
 // is entered, not run from PATH); an entry that is not executable is passed over for a later
 // one that is.
 win::UINT resolve_bare(const std::string& name, std::string* host) {
-  std::string here = dos::host_path(name.c_str());
+  std::string here = dos::host_path(utf8_to_cp_text(CodePage::Ansi, name).c_str());
   if (here.empty() || !exists(here)) {
     here.clear();
     const std::string cwd = dos::host_cwd();
@@ -242,17 +215,6 @@ int free_slot() {
   return -1;
 }
 
-// The desktop's environment for a program, with the terminal it runs on.
-std::vector<std::string> program_environment() {
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "COLUMNS=", 8) != 0 &&
-        std::strncmp(*e, "LINES=", 6) != 0)
-      env.emplace_back(*e);
-  env.emplace_back("TERM=xterm-256color");
-  return env;
-}
-
 }  // namespace
 
 void winexec_reap() {
@@ -288,14 +250,18 @@ bool winexec_ended(pid_t pid, int* status) {
 
 }  // namespace platform
 
-namespace win {
+namespace platform {
 
-UINT WinExec(const char* cmdline, UINT /*show*/) {
-  using namespace platform;
-  if (cmdline == nullptr) return kFileNotFound;
+namespace {
+
+// line is UTF-8; title, the program window's title, in the code page. Only a line the user
+// typed (typed) may go to the host's shell: a line taken from a listing or a title holds names,
+// which never reach one.
+win::UINT exec_line(const char* line, const std::string& title, bool typed) {
+  using namespace win;
   std::string program;
   std::vector<std::string> args;
-  split_command_line(cmdline, &program, &args);
+  split_command_line(line, &program, &args);
   if (program.empty()) return kFileNotFound;
 
   std::string host;
@@ -305,12 +271,17 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   const std::string dir = dos::host_cwd();
   if (dir.empty()) return kPathNotFound;
 
+  // A line with an operator is the host shell's to run, once its program is known to exist.
+  if (typed && has_shell_operator(line)) {
+    host = "/bin/sh";
+    args = {"-c", host_shell_line(line)};
+  }
   std::vector<char*> argv;
   argv.push_back(host.data());
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> env = program_environment();
+  std::vector<std::string> env = program_environment(environ);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -357,9 +328,25 @@ UINT WinExec(const char* cmdline, UINT /*show*/) {
   }
   ::close(report[0]);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (result >= 32) program_started(cmdline, master, pid);
+  if (result >= 32) program_started(title, master, pid);
   else ::close(master);
   return result;
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace win {
+
+UINT WinExec(const char* cmdline, UINT /*show*/) {
+  if (cmdline == nullptr) return platform::kFileNotFound;
+  return platform::exec_line(platform::cp_text_to_utf8(platform::CodePage::Ansi, cmdline).c_str(), cmdline,
+                             false);
+}
+
+UINT WinExecUTF8(const char* cmdline, UINT /*show*/, BOOL typed) {
+  if (cmdline == nullptr) return platform::kFileNotFound;
+  return platform::exec_line(cmdline, platform::utf8_to_cp_text(platform::CodePage::Ansi, cmdline), typed != FALSE);
 }
 
 }  // namespace win

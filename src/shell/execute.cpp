@@ -39,18 +39,33 @@ bool open_clip(int num, const char* head, int head_len) {
   return true;
 }
 
+// A program's line is in UTF-8, with what was typed beyond the code page.
+constexpr int UTF8_LINE_SIZE = 4 * LINE_SIZE;
+
+// The first launch attempt: the line as typed.
+win::UINT launch_typed() {
+  char line[UTF8_LINE_SIZE];
+  if (winio::winio_lineutf8(orig, 0, line, sizeof line) < 0) return win::WinExec(orig, win::SW_SHOWNORMAL);
+  return win::WinExecUTF8(line, win::SW_SHOWNORMAL);
+}
+
 // The second and third launch attempts: the command word with extension ext, followed by one
-// blank and the rest of the line when there is one.
+// blank and the rest of the line (from byte rest of orig on) when there is one.
 win::UINT launch_with(const char* drive, const char* dir, const char* name, const char* ext,
-                      const char* rest) {
+                      int rest) {
   char path[dos::MAXPATH];
   dos::fnmerge(path, drive, dir, name, ext);
-  char line[dos::MAXPATH + 1 + REST_SIZE];
-  if (rest[0] != '\0')
-    std::snprintf(line, sizeof line, "%s %s", path, rest);
+  char path_utf8[4 * dos::MAXPATH];
+  char rest_utf8[UTF8_LINE_SIZE];
+  if (winio::winio_lineutf8(path, 0, path_utf8, sizeof path_utf8) < 0 ||
+      winio::winio_lineutf8(orig, rest, rest_utf8, sizeof rest_utf8) < 0)
+    return win::WinExec(path, win::SW_SHOWNORMAL);
+  char line[sizeof path_utf8 + 1 + sizeof rest_utf8];
+  if (rest_utf8[0] != '\0')
+    std::snprintf(line, sizeof line, "%s %s", path_utf8, rest_utf8);
   else
-    std::snprintf(line, sizeof line, "%s", path);
-  return win::WinExec(line, win::SW_SHOWNORMAL);
+    std::snprintf(line, sizeof line, "%s", path_utf8);
+  return win::WinExecUTF8(line, win::SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -70,8 +85,6 @@ int do_command() {
   const LineParts parts = line_parts(orig);
   char word[250];
   std::snprintf(word, sizeof word, "%.*s", parts.word_len, parts.word);
-  char args[REST_SIZE];
-  std::snprintf(args, sizeof args, "%s", parts.rest);
 
   bool switched = false;
   HWND hSave = 0;
@@ -98,15 +111,16 @@ int do_command() {
   if (!builtin_ran()) {
     ret = -1;
     const HWND active_before = win::GetActiveWindow();
-    bool launched = started(win::WinExec(orig, win::SW_SHOWNORMAL));
+    bool launched = started(launch_typed());
     if (!launched) {
       char drive[dos::MAXDRIVE], dir[dos::MAXDIR], name[dos::MAXFILE], ext[dos::MAXEXT];
       const int flags = dos::fnsplit(word, drive, dir, name, ext);
       // A word with an extension of its own is not retried with another; a word without a
       // name (a line of blanks, "sub\\") would only name ".com" or ".bat", no DOS file.
       if ((flags & dos::EXTENSION) == 0 && (flags & dos::FILENAME) != 0) {
-        launched = started(launch_with(drive, dir, name, ".com", args)) ||
-                   started(launch_with(drive, dir, name, ".bat", args));
+        const int rest = static_cast<int>(parts.rest - orig);
+        launched = started(launch_with(drive, dir, name, ".com", rest)) ||
+                   started(launch_with(drive, dir, name, ".bat", rest));
       }
     }
     if (!launched) {

@@ -47,7 +47,7 @@ int main(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   winio::winio_setlinefn(hwnd_sh, clickfunc);
   winio::winio_sethistfn(show_history);
   // A line double-clicked in a program window acts as one of the shell's own lines.
-  win::SetProgramLineProc([](HWND hwnd, const char* line) { clickfunc(hwnd, line, 0); });
+  win::SetProgramLineProc(programlinefunc);
 
   for (;;) {
     printf("%s>", pwd());

@@ -103,6 +103,8 @@ extern HWND help_detail_window;
 
 // ---- double-click line handlers ------------------------------------------------------------
 void clickfunc(HWND hwnd, const char* line, int lineno);
+// A line (UTF-8) double-clicked in a program window.
+void programlinefunc(HWND hwnd, const char* line);
 void clipfunc0(HWND hwnd, const char* line, int lineno);
 void clipfunc1(HWND hwnd, const char* line, int lineno);
 void clipfunc2(HWND hwnd, const char* line, int lineno);

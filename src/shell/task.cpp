@@ -31,8 +31,9 @@ bool walk(int rel) {
   return true;
 }
 
-// What every line handler does with the clicked line.
-void line_action(const char* line) {
+// What every line handler does with the clicked line; utf8 when it comes from a program
+// window, whose text is UTF-8, and is then started as it reads there.
+void line_action(const char* line, bool utf8 = false) {
   char name[256];
   std::snprintf(name, sizeof name, "%s", line);
   char words[300];
@@ -53,7 +54,8 @@ void line_action(const char* line) {
   }
   if (file[0] == '\0') return;
   // Only the first word: the rest of a listing line is not the program's command line.
-  const win::UINT result = win::WinExec(file, win::SW_SHOWNORMAL);
+  const win::UINT result = utf8 ? win::WinExecUTF8(file, win::SW_SHOWNORMAL, win::FALSE)
+                                : win::WinExec(file, win::SW_SHOWNORMAL);
   if (result == 2 && dos::chdir(file) != 0) return;
   ungets("\n");
 }
@@ -61,6 +63,7 @@ void line_action(const char* line) {
 }  // namespace
 
 void clickfunc(HWND, const char* line, int) { line_action(line); }
+void programlinefunc(HWND, const char* line) { line_action(line, true); }
 void clipfunc0(HWND, const char* line, int) { line_action(line); }
 void clipfunc1(HWND, const char* line, int) { line_action(line); }
 void clipfunc2(HWND, const char* line, int) { line_action(line); }

@@ -207,6 +207,7 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
   text[0] = 0;
   wd->bufsize = size;
   forget_slide(wd);
+  kb_forget_typed(wd);
   wd->block = text;
   wd->hBuffer = hb;
   wd->fpKeyboard = keys;
@@ -217,6 +218,7 @@ int initialize_buffers(WINIO_HWND wd, win::WORD wBufSize, win::WORD wFlags) {
 
 void free_buffers(WINIO_HWND wd) {
   forget_slide(wd);
+  kb_forget_typed(wd);
   if (wd->hBuffer) {
     win::GlobalUnlock(wd->hBuffer);
     win::GlobalFree(wd->hBuffer);
@@ -400,7 +402,7 @@ bool kb_empty(const WINIO_WNDDATA* wd) {
   return wd->fpKeyboard == nullptr || wd->pchKbIn == wd->pchKbOut;
 }
 
-bool kb_put(WINIO_HWND wd, uint8_t c) {
+bool kb_put(WINIO_HWND wd, uint8_t c, char32_t typed) {
   if (wd->fpKeyboard == nullptr) return false;  // a window without a queue ignores keys
   win::WORD next = static_cast<win::WORD>((wd->pchKbIn + 1) % KB_QUEUE_SIZE);
   if (next == wd->pchKbOut) {
@@ -408,12 +410,14 @@ bool kb_put(WINIO_HWND wd, uint8_t c) {
     return false;
   }
   wd->fpKeyboard[wd->pchKbIn] = c;
+  kb_set_typed(wd, wd->pchKbIn, typed);
   wd->pchKbIn = next;
   return true;
 }
 
-uint8_t kb_get(WINIO_HWND wd) {
+uint8_t kb_get(WINIO_HWND wd, char32_t* typed) {
   uint8_t c = wd->fpKeyboard[wd->pchKbOut];
+  if (typed != nullptr) *typed = kb_typed(wd, wd->pchKbOut);
   wd->pchKbOut = static_cast<win::WORD>((wd->pchKbOut + 1) % KB_QUEUE_SIZE);
   return c;
 }

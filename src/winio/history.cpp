@@ -11,13 +11,18 @@ namespace winio {
 
 namespace {
 constexpr size_t HISTORY_LINES = 100;
-std::deque<std::string> g_history;  // oldest first
-HistoryStore g_store;               // empty functions: no store, or dropped after a failure
+struct Entry {
+  std::string line;
+  std::u32string typed;  // one code point or 0 for each byte of line
+};
+std::deque<Entry> g_history;  // oldest first
+const std::u32string g_none;
+HistoryStore g_store;  // empty functions: no store, or dropped after a failure
 bool g_loaded = false;
 std::deque<std::string> g_typeahead;
 
-void push(const std::string& line) {
-  g_history.push_back(line);
+void push(Entry e) {
+  g_history.push_back(std::move(e));
   if (g_history.size() > HISTORY_LINES) g_history.pop_front();
 }
 
@@ -45,20 +50,32 @@ void history_open() {
     drop_store(why);
     return;
   }
-  // Before the lines of this run, which are none at the first gets.
-  std::deque<std::string> run = std::move(g_history);
+  // Before the lines of this run, which are none at the first gets. A stored line keeps its
+  // bytes only: no code point of its own for any of them.
+  std::deque<Entry> run = std::move(g_history);
   g_history.clear();
   for (const std::string& l : lines)
-    if (!l.empty()) push(l);
-  for (const std::string& l : run) push(l);
+    if (!l.empty()) push(Entry{l, std::u32string(l.size(), 0)});
+  for (Entry& e : run) push(std::move(e));
 }
 
-void history_add(const char* line) {
+void history_add(const char* line, const char32_t* typed) {
   if (line[0] == '\0') return;
-  if (!g_history.empty() && g_history.back() == line) return;
-  push(line);
+  const std::string text(line);
+  std::u32string codes(typed, text.size());
+  // The same bytes again are kept once, with what was typed the last time.
+  if (!g_history.empty() && g_history.back().line == text) {
+    g_history.back().typed = std::move(codes);
+    return;
+  }
+  push(Entry{text, std::move(codes)});
   std::string why;
   if (g_store.save && !g_store.save(line, &why)) drop_store(why);
+}
+
+const std::u32string& history_typed(int i) {
+  if (i < 0 || i >= winio_histcount()) return g_none;
+  return g_history[static_cast<size_t>(i)].typed;
 }
 
 void history_reset() {
@@ -72,7 +89,7 @@ int winio_histcount() { return static_cast<int>(g_history.size()); }
 
 const char* winio_histline(int i) {
   if (i < 0 || i >= winio_histcount()) return nullptr;
-  return g_history[static_cast<size_t>(i)].c_str();
+  return g_history[static_cast<size_t>(i)].line.c_str();
 }
 
 void winio_typeahead(std::vector<std::string> lines) {

@@ -7,7 +7,7 @@
 
 namespace winio {
 
-LRESULT winio_wmchar(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
+LRESULT winio_wmchar(HWND hwnd, UINT, WPARAM wParam, LPARAM lParam) {
   WINIO_HWND wd = wnddata(hwnd);
   // Every character is queued, control characters included; the echo comes when the program
   // reads it. A window without a queue ignores it. The character 3 (Ctrl+C, Ctrl+Break) is
@@ -17,7 +17,7 @@ LRESULT winio_wmchar(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
     return 0;
   }
   if (mark_char(hwnd, static_cast<uint8_t>(wParam & 0xFF))) return 0;
-  if (wd != nullptr) kb_put(wd, static_cast<uint8_t>(wParam & 0xFF));
+  if (wd != nullptr) kb_put(wd, static_cast<uint8_t>(wParam & 0xFF), win::TypedCodePoint(lParam));
   return 0;
 }
 

@@ -1,7 +1,9 @@
 // gets, the line editor: typing, backspace and escape with their echo, the line template (F1
 // copies the next character of the previous line, F3 the rest of it), the recall of earlier
 // lines (F8), the history window key (F7), and the break, which drops the line.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "winio/lineedit.h"
 #include "winio/state.h"
@@ -20,12 +22,19 @@ void echo_bytes(const char* p, size_t n) {
 
 void echo(char c) { echo_bytes(&c, 1); }
 
+// The last line gets returned, and the code points typed for its bytes (0: the byte itself).
+std::string g_last;
+std::u32string g_last_typed;
+
 // Stores up to len characters of s after the typed ones and echoes what was stored; a full
-// line takes no more, with a beep.
-void append(LineInput& l, const char* s, size_t len) {
+// line takes no more, with a beep. typed, when given, holds what was typed for each of them.
+void append(LineInput& l, const char* s, size_t len, const char32_t* typed = nullptr) {
   int start = l.n;
   size_t k = 0;
-  while (k < len && l.n < l.size - 1) l.buf[l.n++] = s[k++];
+  while (k < len && l.n < l.size - 1) {
+    l.typed[static_cast<size_t>(l.n)] = typed != nullptr ? typed[k] : 0;
+    l.buf[l.n++] = s[k++];
+  }
   if (k < len) {
     l.overflowed = true;
     win::MessageBeep(0);
@@ -34,10 +43,11 @@ void append(LineInput& l, const char* s, size_t len) {
 }
 
 // Replaces the typed text with s: the escape's echo erases it back to the start-of-input mark.
-void replace(LineInput& l, const char* s) {
+void replace(LineInput& l, const char* s, const std::u32string& typed) {
   size_t len = std::strlen(s);
   if (len > static_cast<size_t>(l.size - 1)) len = static_cast<size_t>(l.size - 1);
   std::memcpy(l.buf, s, len);
+  for (size_t i = 0; i < len; ++i) l.typed[i] = i < typed.size() ? typed[i] : 0;
   l.n = static_cast<int>(len);
   std::string shown = "\x1b";
   shown.append(s, len);
@@ -62,7 +72,7 @@ void recall(LineInput& l) {
     if (std::strncmp(h, l.prefix.data(), l.prefix.size()) != 0) continue;
     l.recall = i;
     l.recalling = true;
-    replace(l, h);
+    replace(l, h, history_typed(i));
     return;
   }
   win::MessageBeep(0);  // no earlier line begins with what is typed
@@ -88,14 +98,16 @@ bool line_key(HWND hwnd, WPARAM vk) {
   const char* t = template_line();
   size_t len = std::strlen(t);
   size_t at = static_cast<size_t>(l->n);
+  const std::u32string& typed = history_typed(winio_histcount() - 1);
+  const char32_t* typed_at = typed.size() == len ? typed.data() + at : nullptr;
   switch (vk) {
     case win::VK_F1:
       l->recalling = false;
-      if (at < len) append(*l, t + at, 1);
+      if (at < len) append(*l, t + at, 1, typed_at);
       return true;
     case win::VK_F1 + 2:  // F3
       l->recalling = false;
-      if (at < len) append(*l, t + at, len - at);
+      if (at < len) append(*l, t + at, len - at, typed_at);
       return true;
     case win::VK_F1 + 6:  // F7
       if (g_histfn != nullptr) g_histfn(hwnd);
@@ -116,7 +128,10 @@ char* gets(char* buf, int size) {
   line.hwnd = hCurrWnd;
   line.buf = buf;
   line.size = size;
+  line.typed.assign(static_cast<size_t>(size), 0);
   Reading reading(&line);
+  g_last.clear();
+  g_last_typed.clear();
   g_overflowed = false;
   whwndCurr->fpSOI = whwndCurr->fpCurr;
   history_open();
@@ -130,7 +145,8 @@ char* gets(char* buf, int size) {
     return buf;
   }
   for (;;) {
-    int c = chInput();
+    char32_t typed = 0;
+    int c = ch_input(&typed);
     if (c == -1) {
       // End of input. The line is still terminated, so the buffer never holds the remains of
       // an earlier line behind the new characters.
@@ -160,7 +176,7 @@ char* gets(char* buf, int size) {
       echo(static_cast<char>(c));
     } else if (line.n < size - 1) {
       char ch = static_cast<char>(c);
-      append(line, &ch, 1);
+      append(line, &ch, 1, &typed);
     } else {
       // The line is full: the character is neither stored nor shown, so screen and line
       // stay in step.
@@ -169,7 +185,9 @@ char* gets(char* buf, int size) {
     }
   }
   g_overflowed = line.overflowed;
-  if (!line.overflowed) history_add(buf);
+  g_last.assign(buf, static_cast<size_t>(line.n));
+  g_last_typed.assign(line.typed.data(), static_cast<size_t>(line.n));
+  if (!line.overflowed) history_add(buf, line.typed.data());
   if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
   return buf;
 }
@@ -185,16 +203,55 @@ HISTORY_FUNC winio_sethistfn(HISTORY_FUNC fn) {
 void winio_enterline(HWND hwnd, const char* line) {
   WINIO_HWND wd = wnddata(hwnd);
   if (wd == nullptr) return;
+  // A line of the history comes back as it was typed.
+  std::u32string typed;
+  for (int i = winio_histcount() - 1; i >= 0; --i)
+    if (std::strcmp(winio_histline(i), line) == 0) {
+      typed = history_typed(i);
+      break;
+    }
   LineInput* l = g_line;
   if (l != nullptr && l->hwnd == hwnd && hCurrWnd == hwnd) {
     l->recalling = false;
-    replace(*l, line);
+    replace(*l, line, typed);
   } else {
     // Not reading now: typed ahead, as far as the queue holds it.
     kb_put(wd, 27);
-    for (const char* p = line; *p != 0; ++p) kb_put(wd, static_cast<uint8_t>(*p));
+    for (size_t i = 0; line[i] != 0; ++i)
+      kb_put(wd, static_cast<uint8_t>(line[i]), i < typed.size() ? typed[i] : 0);
   }
   kb_put(wd, 13);
+}
+
+int winio_lineutf8(const char* line, int from, char* out, int size) {
+  if (line == nullptr || out == nullptr || size < 1) return -1;
+  const size_t len = std::strlen(line);
+  const size_t start = from < 0 ? 0 : std::min(len, static_cast<size_t>(from));
+  const bool typed_here = g_last == line;
+  std::string u;
+  for (size_t i = start; i < len; ++i) {
+    char32_t c = typed_here && g_last_typed[i] != 0 ? g_last_typed[i]
+                                                     : win::AnsiCodePoint(static_cast<uint8_t>(line[i]));
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x80) {
+      u.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      u.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      u.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      u.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      u.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      u.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      u.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  if (u.size() >= static_cast<size_t>(size)) return -1;
+  std::memcpy(out, u.data(), u.size() + 1);
+  return static_cast<int>(u.size());
 }
 
 }  // namespace winio

@@ -157,15 +157,22 @@ int fputchar(int c) {
   return c;
 }
 
-int chInput() {
+int ch_input(char32_t* typed) {
+  *typed = 0;
   // The current window is looked up on every turn: a handler run by the pump may change it.
   while (whwndCurr != nullptr && kb_empty(whwndCurr) && !break_pending()) wmhandler_yield();
   if (no_current_window()) return -1;
   if (break_pending()) return 3;
-  uint8_t c = kb_get(whwndCurr);
+  uint8_t c = kb_get(whwndCurr, typed);
+  if (c == 26 || c == 13) *typed = 0;
   if (c == 26) return -1;
   if (c == 13) return 10;
   return c;
+}
+
+int chInput() {
+  char32_t typed;
+  return ch_input(&typed);
 }
 
 int fgetchar() {

@@ -96,6 +96,11 @@ void winio_typeahead(std::vector<std::string> lines);
 // F7 pressed where a line is read calls fn with the reading window; returns the previous one.
 using HISTORY_FUNC = void (*)(HWND hwnd);
 HISTORY_FUNC winio_sethistfn(HISTORY_FUNC fn);
+// The UTF-8 form of line[from..], a line in the ANSI code page, into out (size bytes): where
+// line is, byte for byte, the last line gets returned, each character typed there beyond the
+// code page (shown and stored as '?') comes back as typed; every other byte is read in the
+// code page. The length written, or -1 when out cannot hold it.
+int winio_lineutf8(const char* line, int from, char* out, int size);
 // Enters line and Enter into hwnd as if typed, in place of what is typed there: directly when
 // hwnd's gets is reading, else through its keyboard queue (as much as the queue holds).
 void winio_enterline(HWND hwnd, const char* line);

@@ -164,8 +164,16 @@ const char* check_invariants(const WINIO_WNDDATA* wd);
 // ---- keyboard queue (buffer.cpp) -------------------------------------------------------------
 bool kb_empty(const WINIO_WNDDATA* wd);
 // Queues c; a full queue or a window without one refuses it (false), a full one with a beep.
-bool kb_put(WINIO_HWND wd, uint8_t c);
-// Takes the next byte; only called when the queue is not empty.
-uint8_t kb_get(WINIO_HWND wd);
+// typed is the code point typed for it when that lies beyond ASCII (c is then its byte in the
+// code page, or '?'), 0 when c is all there is.
+bool kb_put(WINIO_HWND wd, uint8_t c, char32_t typed = 0);
+// Takes the next byte, and in *typed (when given) what kb_put was told was typed for it; only
+// called when the queue is not empty.
+uint8_t kb_get(WINIO_HWND wd, char32_t* typed = nullptr);
+// The typed code points of the queue's slots (typed_keys.cpp); a record's are forgotten when
+// its buffers are made or freed.
+void kb_set_typed(const WINIO_WNDDATA* wd, int index, char32_t typed);
+char32_t kb_typed(const WINIO_WNDDATA* wd, int index);
+void kb_forget_typed(const WINIO_WNDDATA* wd);
 
 }  // namespace winio

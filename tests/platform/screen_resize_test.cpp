@@ -140,4 +140,63 @@ TEST_F(ScreenResize, MaximizedWindowsFollowTheScreenAndIconsRestoreOntoIt) {
   EXPECT_EQ(box_of(icon), (Box{20, 5, 50, 15}));
 }
 
+TEST_F(ScreenResize, AScreenThatGrowsAgainGivesWindowsBackTheirRectangles) {
+  resize_screen(120, 40);
+  HWND shell = make("shell", 5, 3, 100, 30);
+  HWND small = make("small", 90, 30, 20, 8);
+  HWND big = make("big", 10, 5, 60, 20, SW_SHOWMAXIMIZED);
+  HWND icon = make("icon", 70, 2, 40, 30, SW_SHOWMINIMIZED);
+  resize_screen(10, 3);
+  EXPECT_EQ(box_of(shell), (Box{0, 0, 10, 3}));
+  // A step between: each is restored as far as this screen holds it.
+  resize_screen(60, 20);
+  EXPECT_EQ(box_of(shell), (Box{0, 0, 60, 20}));
+  EXPECT_EQ(box_of(small), (Box{40, 12, 60, 20}));
+  g_sizes.clear();
+  resize_screen(120, 40);
+  EXPECT_EQ(box_of(shell), (Box{5, 3, 105, 33}));
+  EXPECT_EQ(box_of(small), (Box{90, 30, 110, 38}));
+  RECT client{};
+  GetClientRect(shell, &client);
+  EXPECT_EQ(g_sizes[shell], std::to_string(client.right) + " " + std::to_string(client.bottom));
+  EXPECT_EQ(box_of(big), (Box{0, 0, 120, 40}));
+  ShowWindow(big, SW_RESTORE);
+  ShowWindow(icon, SW_RESTORE);
+  EXPECT_EQ(box_of(big), (Box{10, 5, 70, 25}));
+  EXPECT_EQ(box_of(icon), (Box{70, 2, 110, 32}));
+}
+
+TEST_F(ScreenResize, AWindowMovedOrSizedOnTheSmallScreenKeepsThatRectangle) {
+  resize_screen(120, 40);
+  HWND moved = make("moved", 5, 3, 100, 30);
+  HWND dragged = make("dragged", 60, 20, 50, 15);
+  HWND left = make("left", 70, 25, 40, 12);
+  resize_screen(40, 12);
+  EXPECT_EQ(box_of(moved), (Box{0, 0, 40, 12}));
+  EXPECT_EQ(box_of(dragged), (Box{0, 0, 40, 12}));
+  MoveWindow(moved, 2, 1, 30, 8, TRUE);
+  // The user drags the caption of "dragged", on top after the move, two columns right and
+  // a row down: a drag of its caption, from a cell right of the system box.
+  BringWindowToTop(dragged);
+  platform::InputEvent ev;
+  ev.button = 1;
+  ev.kind = platform::InputEvent::MouseDown;
+  ev.x = 5;
+  ev.y = 0;
+  platform::inject_input(ev);
+  ev.kind = platform::InputEvent::MouseMove;
+  ev.x = 7;
+  ev.y = 1;
+  platform::inject_input(ev);
+  ev.kind = platform::InputEvent::MouseUp;
+  platform::inject_input(ev);
+  support::pump();
+  const Box dropped = box_of(dragged);
+  ASSERT_NE(dropped, (Box{0, 0, 40, 12}));
+  resize_screen(120, 40);
+  EXPECT_EQ(box_of(moved), (Box{2, 1, 32, 9}));
+  EXPECT_EQ(box_of(dragged), dropped);
+  EXPECT_EQ(box_of(left), (Box{70, 25, 110, 37}));
+}
+
 }  // namespace

@@ -117,6 +117,40 @@ void append_utf8(std::string* out, char32_t u) {
   }
 }
 
+char32_t next_utf8(std::string_view text, size_t* at) {
+  const auto b = static_cast<uint8_t>(text[*at]);
+  const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || text.size() - *at <= static_cast<size_t>(extra)) {
+    ++*at;
+    return 0xFFFD;
+  }
+  char32_t u = extra == 0 ? b : b & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    const auto c = static_cast<uint8_t>(text[*at + static_cast<size_t>(i)]);
+    if ((c & 0xC0) != 0x80) {
+      ++*at;
+      return 0xFFFD;
+    }
+    u = (u << 6) | (c & 0x3F);
+  }
+  *at += static_cast<size_t>(extra) + 1;
+  return u;
+}
+
+std::string cp_text_to_utf8(CodePage cp, std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) append_utf8(&out, cp_to_unicode(cp, static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string utf8_to_cp_text(CodePage cp, std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) out.push_back(static_cast<char>(unicode_to_cp(cp, next_utf8(utf8, &at))));
+  return out;
+}
+
 void append_cell_utf8(std::string* out, const Cell& c) {
   append_utf8(out, c.ch);
   for (char32_t m : c.marks) {

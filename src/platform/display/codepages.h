@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/display/display.h"
 
@@ -23,6 +24,15 @@ uint8_t unicode_to_cp(CodePage cp, char32_t u);
 
 // Appends u as UTF-8; a value that is no code point (a surrogate, past U+10FFFF) gives U+FFFD.
 void append_utf8(std::string* out, char32_t u);
+
+// The code point of the UTF-8 sequence at text[*at], moving *at past it; a malformed or cut
+// sequence gives U+FFFD and moves one byte.
+char32_t next_utf8(std::string_view text, size_t* at);
+
+// Text in a code page as UTF-8 (bytes without a character, U+FFFD), and UTF-8 text in a code
+// page ('?' for a character it lacks).
+std::string cp_text_to_utf8(CodePage cp, std::string_view text);
+std::string utf8_to_cp_text(CodePage cp, std::string_view utf8);
 
 // Appends the text of a Unicode cell as UTF-8: its character, then its combining marks.
 void append_cell_utf8(std::string* out, const Cell& c);

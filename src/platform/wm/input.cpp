@@ -230,7 +230,7 @@ void key_event(const InputEvent& ev) {
   if (wm().modal_window && !input_allowed(target)) target = wm().modal_window;
   if (target && (ev.ch || ev.vk == VK_RETURN)) raise_if_caret_covered(target);
   if (!target) return;
-  post_key(target, ev.vk, ev.ch, ev.mods);
+  post_key(target, ev.vk, ev.ch, ev.mods, ev.uch);
 }
 
 void mouse_down(const InputEvent& ev) {
@@ -408,8 +408,9 @@ void resize_screen(int cols, int rows) {
 
 }  // namespace
 
-void post_key(HWND target, uint16_t vk, uint8_t ch, int mods) {
+void post_key(HWND target, uint16_t vk, uint8_t ch, int mods, char32_t typed) {
   uintptr_t lp = 1u | (static_cast<uintptr_t>(ch) << 16);
+  if (typed >= 0x80 && typed <= 0x10FFFF) lp |= static_cast<uintptr_t>(typed) << TB_TYPED_SHIFT;
   // Ctrl+2 (Ctrl+@) types the NUL character.
   bool types = ch != 0 || (vk == '2' && (mods & MOD_CTRL));
   if (types) lp |= static_cast<uintptr_t>(0x40) << 24;

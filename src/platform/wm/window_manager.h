@@ -65,6 +65,12 @@ struct Window {
   HMENU menu = 0;
   RECT rect{};          // outer rectangle in screen units, for the normal or maximized state
   RECT normal_rect{};   // rectangle to restore to
+  // While a smaller screen holds the normal rectangle cut or moved (cut): the rectangle it had
+  // before (unfit) and what the cut made of it (fit). A rectangle other than fit is one the
+  // user or the program gave it since, and takes the place of unfit.
+  bool cut = false;
+  RECT unfit{};
+  RECT fit{};
   ShowState state = ShowState::Normal;
   bool visible = false;
   bool enabled = true;
@@ -198,7 +204,8 @@ void arrange_icons();
 // Keeps a window reachable after the screen changed size: one larger than the screen is cut to
 // it, then it is moved to lie wholly on the screen, so its caption, boxes and frame can be seen
 // and reached (WM_SIZE when its size changed). Icons and maximized windows keep their place;
-// the rectangle they restore to is fitted the same way.
+// the rectangle they restore to is fitted the same way. The rectangle from before a cut is
+// kept, so a screen that grows again gives it back as far as the screen holds it.
 void fit_to_screen(Window& w);
 
 // menus.cpp
@@ -231,7 +238,8 @@ constexpr UINT SC_PASTE = 0xFF20;
 
 // input.cpp
 void handle_input(const InputEvent& ev);
-void post_key(HWND target, uint16_t vk, uint8_t ch, int mods);
+// typed: the code point of a character beyond ASCII, carried beside ch (win.h TypedCodePoint).
+void post_key(HWND target, uint16_t vk, uint8_t ch, int mods, char32_t typed = 0);
 // Bits of a key message's lParam that carry Ctrl and Shift (Alt is bit 29).
 constexpr uintptr_t kKeyCtrlBit = uintptr_t{1} << 27;
 constexpr uintptr_t kKeyShiftBit = uintptr_t{1} << 28;

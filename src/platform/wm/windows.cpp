@@ -165,17 +165,32 @@ static RECT fitted(const RECT& r, int cx, int cy) {
   return RECT{left, top, left + w, top + h};
 }
 
-void fit_to_screen(Window& w) {
+static bool same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The rectangle the window's normal rectangle r is to be, fitted to the screen; keeps what the
+// cut needs to give it back.
+static RECT refit(Window& w, const RECT& r) {
   const Metrics& m = metrics();
+  const RECT want = w.cut && same(r, w.fit) ? w.unfit : r;
+  const RECT f = fitted(want, m.cxScreen, m.cyScreen);
+  w.cut = !same(f, want);
+  if (w.cut) {
+    w.unfit = want;
+    w.fit = f;
+  }
+  return f;
+}
+
+void fit_to_screen(Window& w) {
   if (w.state != ShowState::Normal) {
-    w.normal_rect = fitted(w.normal_rect, m.cxScreen, m.cyScreen);
+    w.normal_rect = refit(w, w.normal_rect);
     return;
   }
   const RECT before = w.rect;
-  const RECT r = fitted(before, m.cxScreen, m.cyScreen);
-  if (r.left == before.left && r.top == before.top && r.right == before.right &&
-      r.bottom == before.bottom)
-    return;
+  const RECT r = refit(w, before);
+  if (same(r, before)) return;
   w.rect = r;
   w.normal_rect = r;
   layout_changed(w);
