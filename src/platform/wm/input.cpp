@@ -438,13 +438,13 @@ Hit hit_test(const Window& w, int x, int y, int* detail) {
 
 void handle_input(const InputEvent& ev) {
   switch (ev.kind) {
-    case InputEvent::Key: key_event(ev); break;
+    case InputEvent::Key: if (!paste_hold(ev)) key_event(ev); break;
     case InputEvent::MouseDown: if (ev.button == 1) mouse_down(ev); break;
     case InputEvent::MouseUp: if (ev.button == 1) mouse_up(ev); break;
     case InputEvent::MouseMove: mouse_move(ev); break;
     case InputEvent::Wheel: wheel(ev); break;
     case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
-    case InputEvent::Paste: paste_host(0, ev.text); break;
+    case InputEvent::Paste: if (!paste_hold(ev)) paste_host(0, ev.text); break;
     case InputEvent::HangUp: desktop_end(0);
     default: break;
   }
