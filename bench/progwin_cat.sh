@@ -65,5 +65,5 @@ for i, r in enumerate(sys.argv[2:], 1):
     ratios.append(ours / theirs)
     print(f"run {i}: program window {ours:.3f} s ({mb / ours:.0f} MB/s), tmux pane {theirs:.3f} s, ratio {ours / theirs:.2f}")
 print(f"cat of {mb} MB, program window / tmux: median ratio {statistics.median(ratios):.2f}, smallest {min(ratios):.2f}")
-print(f"RATIO progwin_cat_50mb {statistics.median(ratios):.2f} {min(ratios):.2f} <=1.0")
+print(f"RATIO progwin_cat_50mb {statistics.median(ratios):.2f} {min(ratios):.2f} <=0.8")
 PY

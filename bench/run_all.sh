@@ -48,6 +48,9 @@ rows=(
   "dir-100000-rss-MB|peak RSS of one dir of 100,000 files (MB)|29.7|<=16"
   "dir-100000|  the same dir's time vs ls -l|0.65x|<=0.7"
   "idle_syscalls|system calls per idle timer wake-up, no child running|5|<=1"
+  "progwin_cat_50mb|cat of 50 MB in a program window vs a tmux pane|-|<=0.8"
+  "progwin_echo_ms_behind_tmux|key to echo in a program window, ms behind a tmux pane|16.2|<=1"
+  "progwin_break_in_flood_ms|Ctrl+C to the end of cat /dev/urandom in a program window (ms)|10-17|<=5"
 )
 
 steps=(
@@ -61,6 +64,7 @@ steps=(
   "idle_bench.sh $build/tarnbeck"
   "progwin_cat.sh $build"
   "progwin_echo_bytes.sh $build/tarnbeck"
+  "progwin_echo_latency.sh $build/tarnbeck"
   "progwin_rss.sh $build"
   "sdl_type_bench.sh $build"
 )

@@ -295,11 +295,14 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
   if (!display) return;
   int64_t t = now_ms();
   if (!force && !frame_due(t)) return;
+  // The frame clock runs from the last frame that showed a change: after quiet, the first
+  // change goes out at once, and only changes that keep coming wait for their frame.
   if (pixel_present(display, m, dirty_, force)) {
+    if (dirty_) last_present_ms_ = t;
     dirty_ = false;
-    last_present_ms_ = t;
     return;
   }
+  bool shown = false;
   if (dirty_) {
     compose(m);
     std::vector<bool> dirty(static_cast<size_t>(screen.rows), true);
@@ -313,10 +316,11 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
     if (std::find(dirty.begin(), dirty.end(), true) != dirty.end()) {
       display->present(screen, dirty);
       shown_ = screen;
+      shown = true;
     }
   }
   place_cursor(display, m);
-  last_present_ms_ = t;
+  if (shown) last_present_ms_ = t;
   if (force) display->flush();
 }
 

@@ -126,6 +126,7 @@ bool parse_key(const std::string& name, InputEvent* ev) {
       ev->vk = k.vk;
       ev->ch = k.ch;
       if (k.vk == VK_CANCEL && (ev->mods & MOD_CTRL)) ev->ch = 3;  // Ctrl+Break types what Ctrl+C does
+      if (k.vk == VK_SPACE && (ev->mods & MOD_CTRL)) ev->ch = 0;    // Ctrl+Space types NUL
       return true;
     }
   if (rest.size() >= 2 && rest[0] == 'F' && rest[1] != '0' &&

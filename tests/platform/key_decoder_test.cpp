@@ -215,6 +215,33 @@ TEST(KeyDecoder, CharactersAndControls) {
   });
 }
 
+// A character beyond ASCII keeps its code point whole beside its ANSI byte, however many bits
+// it takes: programs get it so.
+TEST(KeyDecoder, TypedCharactersKeepTheirCodePoint) {
+  const struct {
+    std::string_view bytes;
+    uint8_t ch;
+    char32_t uch;
+  } cases[] = {
+      {"\xf0\x9f\x99\x82", '?', U'\U0001F642'},  // a smiling face
+      {"\xf0\x9d\x95\x8f", '?', U'\U0001D54F'},  // a double-struck X
+      {"\xf4\x8f\xbf\xbf", '?', U'\U0010FFFF'},
+      {"\xe2\x86\x92", '?', U'\u2192'},
+      {"\xc3\xa9", 0xE9, U'\u00E9'},
+      {"x", 'x', 0},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    for (char b : c.bytes) d.push(static_cast<uint8_t>(b));
+    InputEvent ev;
+    ASSERT_TRUE(d.next(&ev)) << c.bytes;
+    EXPECT_EQ(ev.kind, InputEvent::Key) << c.bytes;
+    EXPECT_EQ(ev.ch, c.ch) << c.bytes;
+    EXPECT_EQ(static_cast<uint32_t>(ev.uch), static_cast<uint32_t>(c.uch)) << c.bytes;
+    EXPECT_FALSE(d.next(&ev)) << c.bytes;
+  }
+}
+
 TEST(KeyDecoder, SgrMouseReports) {
   check({
       {"\x1b[<0;10;5M", {"MouseDown x=9 y=4 button=1 wheel=0"}},
@@ -326,6 +353,8 @@ TEST(KeyDecoder, BracketedPasteIsOnePaste) {
       {"a\x1b[200~\x1b[A\x1bOP\x03\x1b[201~b", {key('A', 'a'), "Paste \x1b[A\x1bOP\x03", key('B', 'b')}},
       {"\x1b[200~\x1b[201~", {"Paste "}},
       {"\x1b[200~caf\xc3\xa9\x1b[201~", {"Paste caf\xc3\xa9"}},
+      // Keys typed in the same moment, read with the paste: they follow it.
+      {"\x1b[200~abc\x1b[201~def\r", {"Paste abc", key('D', 'd'), key('E', 'e'), key('F', 'f'), key(win::VK_RETURN, 13)}},
   });
 }
 

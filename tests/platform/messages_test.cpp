@@ -162,6 +162,23 @@ TEST_F(MessagesTest, TranslateMessageAddsTheCharacterAKeyTypes) {
   EXPECT_EQ(got[3], std::make_pair(WM_CHAR, static_cast<WPARAM>(13)));
 }
 
+// The NUL a terminal sends for Ctrl+Space and Ctrl+@ is a character typed: it has its
+// WM_CHAR.
+TEST_F(MessagesTest, ATypedNulIsACharacter) {
+  int idle = 0;
+  platform::set_idle_hook([&] { return ++idle < 2; });
+  platform::inject_text(std::string("\0", 1));
+  std::vector<std::pair<UINT, WPARAM>> got;
+  MSG m;
+  while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+    got.push_back({m.message, m.wParam});
+    TranslateMessage(&m);
+  }
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], std::make_pair(WM_KEYDOWN, VK_SPACE));
+  EXPECT_EQ(got[1], std::make_pair(WM_CHAR, static_cast<WPARAM>(0)));
+}
+
 TEST_F(MessagesTest, DefaultProcedureClosesByDestroying) {
   SendMessage(hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(hwnd));

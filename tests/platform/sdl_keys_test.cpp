@@ -84,4 +84,14 @@ TEST(SdlKeys, TypedTextBecomesKeysInWindowsAnsi) {
   EXPECT_EQ(platform::sdl::keys_from_text("abcdef", ev, 2), 2);
 }
 
+TEST(SdlKeys, TypedTextKeepsEachCodePointWhole) {
+  InputEvent ev[4];
+  // A smiling face and a double-struck X (beyond sixteen bits), an arrow, a plain letter.
+  ASSERT_EQ(platform::sdl::keys_from_text("\xF0\x9F\x99\x82\xF0\x9D\x95\x8F\xE2\x86\x92q", ev, 4), 4);
+  const char32_t code_points[] = {U'\U0001F642', U'\U0001D54F', U'\u2192', 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint32_t>(ev[i].uch), static_cast<uint32_t>(code_points[i])) << i;
+  EXPECT_EQ(ev[0].ch, '?');
+  EXPECT_EQ(ev[3].ch, 'q');
+}
+
 }  // namespace

@@ -75,6 +75,20 @@ TEST_F(ProgramWindows, TextBeyondTheDesktopsCodePageReachesTheProgramWhole) {
   EXPECT_EQ(r.window("echo.sh (finished)"), (Lines{text, "got:" + text}));
 }
 
+TEST_F(ProgramWindows, EveryTypedCharacterAndNulReachTheProgramWhole) {
+  // od shows the bytes that arrived: a smiling face and a double-struck X (code points beyond
+  // sixteen bits), then NUL three ways: as the terminal sends Ctrl+Space and Ctrl+@, and the
+  // keys Ctrl+Space and Ctrl+2.
+  make_program("bytes.sh", "stty raw -echo\necho ready\nhead -c 11 | od -An -tx1\n");
+  const Result r = run(type_line("bytes.sh") + wait("bytes.sh", "ready") +
+                       "type \xF0\x9F\x99\x82\xF0\x9D\x95\x8F\n" + "type \\x00\n" +
+                       "key Ctrl+Space\nkey Ctrl+2\n" + wait("bytes.sh (finished)"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Lines got = r.window("bytes.sh (finished)");
+  ASSERT_EQ(got.size(), 2u) << joined(got);
+  EXPECT_EQ(got[1], std::string(5, ' ') + " f0 9f 99 82 f0 9d 95 8f 00 00 00") << joined(got);
+}
+
 TEST_F(ProgramWindows, QuotesGroupAnArgumentOfAHostProgram) {
   const Result r = run(type_line("sh -c 'read x; echo got $x'") + wait("sh -c 'read x; echo got $x'") +
                        "type two words\\n\n" + wait("sh -c 'read x; echo got $x' (finished)"));

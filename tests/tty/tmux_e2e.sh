@@ -15,6 +15,7 @@
 #  - typed bytes that are not UTF-8 showing as "?" each, with what follows kept;
 #  - Mark and Ctrl+Ins putting the marked text on the host's clipboard (OSC 52), and a
 #    bracketed paste from the host typed into the line;
+#  - a NUL (Ctrl+Space) ending the typed line, and keys read with a paste typed after it;
 #  - Home, End, Ctrl+Left, Shift+Right and Ctrl+Home as tmux sends them moving the insertion
 #    point of a field, with TERM=xterm-256color and TERM=screen, whose descriptions lack some
 #    of those sequences, and never typing what the sequences are made of;
@@ -483,6 +484,25 @@ keys F3
 wait_for 'C:\SUBDIR>type BIG.TXT' 3 || fail "F3 does not bring back the previous line 'type BIG.TXT'"
 keys Escape
 sleep 0.2
+
+# 6b. A NUL (Ctrl+Space) ends the typed line as Enter does, showing nothing: "vol" runs alone
+# and "dosver" after it. Keys that come in one read with a bracketed paste are typed after it.
+step="NUL and paste order"
+typed vol
+keys C-Space
+typed dosver
+keys Enter
+wait_for 'MS-DOS Version 6.20' 3 || fail "vol, NUL, dosver, Enter did not run dosver on a line of its own"
+pane | grep -qF '>vol' || fail "vol before the NUL was not run as a line of its own"
+pane | grep -qiF 'Unknown command' && fail "the NUL did not end the line (an unknown command was run)"
+keys "cls" Enter
+wait_gone 'MS-DOS Version' 3 || fail "cls does not clear the window"
+# ESC [ 200 ~ "dos" ESC [ 201 ~ "ver" CR, in one write.
+t send-keys -t e2e -H 1b 5b 32 30 30 7e 64 6f 73 1b 5b 32 30 31 7e 76 65 72 0d ||
+  fail "tmux cannot send bytes"
+wait_for 'MS-DOS Version 6.20' 3 || fail "a paste of 'dos' with 'ver' and Enter typed after it did not run dosver"
+keys "cls" Enter
+wait_gone 'MS-DOS Version' 3 || fail "cls does not clear the window"
 
 # 7c. A program window: `less` full screen on its own terminal, keys reaching it, its title
 # saying when it ended, Esc closing the ended window and the keyboard back at the prompt.

@@ -64,7 +64,6 @@ void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, b
   if (!force && now - last_frame_ms_ < kFrameMs) return;
   changed = pending_;
   pending_ = false;
-  last_frame_ms_ = now;
   std::vector<PixRect> damage;
   if (scene_.width != m.cxScreen || scene_.height != m.cyScreen) {
     scene_.resize(m.cxScreen, m.cyScreen);
@@ -99,7 +98,12 @@ void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, b
     caret_drawn_ = true;
     damage.push_back(to_pix(caret));
   }
-  if (!damage.empty()) d->present_pixels(shown_, damage);
+  // Frames are counted from the last one that showed something, so a change after quiet is
+  // never held for a frame.
+  if (!damage.empty()) {
+    d->present_pixels(shown_, damage);
+    last_frame_ms_ = now;
+  }
   if (force) d->flush();
 }
 

@@ -24,8 +24,10 @@ int64_t now_ms();
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
-// Reads per look: a flood still leaves room for the keyboard and the screen.
+// Reads per look, and the time a look may take: a flood still leaves room for the keyboard and
+// the screen, as the message loop serves them between two looks.
 constexpr int kPiecesPerLook = 64;
+constexpr int64_t kLookMs = 4;
 constexpr int kQuietStartMs = 200;
 constexpr int kFrameMs = 16;
 constexpr int kKillAfterMs = 2000;
@@ -57,12 +59,15 @@ void close_master(Program* p) {
 bool read_output(Program* p, int pieces) {
   static char buf[kReadPiece];
   bool got = false;
+  const int64_t until = now_ms() + kLookMs;
   for (int i = 0; i < pieces && p->master >= 0; ++i) {
     const ssize_t n = ::read(p->master, buf, sizeof buf);
     if (n > 0) {
-      // A terminal hands over at most a few kilobytes a read: what came meanwhile is read on.
+      // A terminal hands over at most a few kilobytes a read: what came meanwhile is read on,
+      // for as long as the look may last.
       p->term->feed(buf, static_cast<size_t>(n));
       p->wrote = got = true;
+      if (now_ms() >= until) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

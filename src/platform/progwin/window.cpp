@@ -212,7 +212,10 @@ void key(HWND hwnd, Program* p, WPARAM vk, LPARAM lParam) {
     vscroll(hwnd, p, vk == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
     return;
   }
-  if (p->term->key(static_cast<uint16_t>(vk), ch, mods)) scroll_to(hwnd, p, 0);
+  // Ctrl+Space types NUL, which the terminal's keyboard knows as Ctrl+@ (vk '2').
+  const bool nul = vk == VK_SPACE && (mods & MOD_CTRL);
+  if (p->term->key(nul ? uint16_t{'2'} : static_cast<uint16_t>(vk), nul ? uint8_t{0} : ch, mods))
+    scroll_to(hwnd, p, 0);
 }
 
 // The program's mouse: false when it did not ask for it (or the view is in the scrollback).
@@ -324,7 +327,7 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TB_UNICHAR:
       if (p->running && p->master >= 0) {
-        p->term->unichar(static_cast<char32_t>(wParam), static_cast<int>(lParam));
+        p->term->unichar(static_cast<char32_t>(static_cast<uintptr_t>(lParam)), static_cast<int>(wParam));
         scroll_to(hwnd, p, 0);
       }
       return 0;

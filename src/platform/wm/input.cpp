@@ -201,7 +201,7 @@ void key_event(const InputEvent& ev) {
   if (Window* aw = wnd(active); aw && aw->raw_keys && wm().modal_window == 0 && wm().focus == active) {
     // Text beyond the desktop's code page reaches a program whole, not as its ANSI byte.
     if (ev.uch >= 0x80 && ev.vk == 0)
-      PostMessage(active, WM_TB_UNICHAR, static_cast<WPARAM>(ev.uch), static_cast<LPARAM>(ev.mods));
+      PostMessage(active, WM_TB_UNICHAR, static_cast<WPARAM>(ev.mods), static_cast<LPARAM>(ev.uch));
     else
       post_key(active, ev.vk, ev.ch, ev.mods);
     return;
@@ -411,8 +411,8 @@ void resize_screen(int cols, int rows) {
 void post_key(HWND target, uint16_t vk, uint8_t ch, int mods, char32_t typed) {
   uintptr_t lp = 1u | (static_cast<uintptr_t>(ch) << 16);
   if (typed >= 0x80 && typed <= 0x10FFFF) lp |= static_cast<uintptr_t>(typed) << TB_TYPED_SHIFT;
-  // Ctrl+2 (Ctrl+@) types the NUL character.
-  bool types = ch != 0 || (vk == '2' && (mods & MOD_CTRL));
+  // Ctrl+Space and Ctrl+2 (Ctrl+@) type the NUL character, as a terminal sends them.
+  bool types = ch != 0 || ((vk == '2' || vk == VK_SPACE) && (mods & MOD_CTRL));
   if (types) lp |= static_cast<uintptr_t>(0x40) << 24;
   if (mods & MOD_ALT) lp |= static_cast<uintptr_t>(1) << 29;
   if (mods & MOD_CTRL) lp |= kKeyCtrlBit;
@@ -473,7 +473,7 @@ void handle_input(const InputEvent& ev) {
   const bool mouse = ev.kind == InputEvent::MouseDown || ev.kind == InputEvent::MouseUp || ev.kind == InputEvent::MouseMove;
   if (mouse) wm().mouse_x = ev.x, wm().mouse_y = ev.y;
   switch (ev.kind) {
-    case InputEvent::Key: key_event(ev); break;
+    case InputEvent::Key: if (!paste_hold(ev)) key_event(ev); break;
     case InputEvent::MouseDown:
       if (ev.button == 1) mouse_down(ev);
       else other_button(ev, true);
@@ -485,7 +485,7 @@ void handle_input(const InputEvent& ev) {
     case InputEvent::MouseMove: mouse_move(ev); break;
     case InputEvent::Wheel: wheel(ev); break;
     case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
-    case InputEvent::Paste: paste_host(0, ev.text); break;
+    case InputEvent::Paste: if (!paste_hold(ev)) paste_host(0, ev.text); break;
     case InputEvent::HangUp: desktop_end(0);
     default: break;
   }

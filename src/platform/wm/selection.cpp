@@ -81,7 +81,11 @@ void paste_into(HWND target, const std::string& text, const std::string& utf8) {
   // A window that takes a paste whole (a program's terminal) says so by answering.
   if (SendMessage(target, win::WM_TB_PASTE, 0, reinterpret_cast<win::LPARAM>(&utf8)) != 0) return;
   PasteFeed& f = wm().paste;
-  if (f.target != target || f.pos >= f.text.size()) f = PasteFeed{target, {}, 0};
+  if (f.target != target || f.pos >= f.text.size()) {
+    f.target = target;
+    f.text.clear();
+    f.pos = 0;
+  }
   f.text.append(text);
 }
 
@@ -103,7 +107,7 @@ void selection_clear() {
 
 void selection_forget(HWND hwnd) {
   if (sel().hwnd == hwnd) selection_clear();
-  if (wm().paste.target == hwnd) wm().paste = PasteFeed{};
+  paste_forget(hwnd);
 }
 
 void selection_mark(HWND hwnd) {
@@ -262,32 +266,6 @@ void paste_host(HWND target, const std::string& utf8) {
   in.cut();
   take();
   paste_into(target, text, utf8);
-}
-
-bool paste_feed_one() {
-  PasteFeed& f = wm().paste;
-  if (f.pos >= f.text.size()) return false;
-  if (!wnd(f.target)) {
-    f = PasteFeed{};
-    return false;
-  }
-  while (f.pos < f.text.size()) {
-    const auto c = static_cast<uint8_t>(f.text[f.pos++]);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && f.pos < f.text.size() && f.text[f.pos] == '\n') ++f.pos;
-      post_key(f.target, win::VK_RETURN, '\r', 0);
-      break;
-    }
-    if (c == '\t') {
-      post_key(f.target, win::VK_TAB, '\t', 0);
-      break;
-    }
-    if (c < 0x20 || c == 0x7F) continue;  // other controls are not typed
-    post_key(f.target, 0, c, 0);
-    break;
-  }
-  if (f.pos >= f.text.size()) f = PasteFeed{};
-  return true;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // them. Private to the platform.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "platform/display/display.h"
@@ -34,11 +35,13 @@ struct Clipboard {
 };
 
 // A paste typed into a window one character each time the program waits with nothing else to
-// do, so a long paste never overruns a keyboard queue.
+// do, so a long paste never overruns a keyboard queue. Keys and pastes that come while it types
+// wait behind it, so they land after its text, in the order they came.
 struct PasteFeed {
   HWND target = 0;
   std::string text;  // desktop code page
   size_t pos = 0;
+  std::deque<InputEvent> held;
 };
 
 // Is cell (x, y) of the window's client area selected (or the cursor cell of Mark mode)?
@@ -63,7 +66,13 @@ bool clipboard_has_text();
 // Pastes into target, or where the keyboard goes when target is 0.
 void paste_clipboard(HWND target);
 void paste_host(HWND target, const std::string& utf8);
-// Types the next character of a paste under way; false when none is under way.
+// Types the next character of a paste under way, or once its text is typed, hands on what
+// waited behind it; false when no paste is under way.
 bool paste_feed_one();
+// Keeps a key or a paste behind the paste under way; false when none is under way (the event is
+// then the caller's to handle).
+bool paste_hold(const InputEvent& ev);
+// The window goes: the rest of a paste into it is dropped, what waited behind it is kept.
+void paste_forget(HWND hwnd);
 
 }  // namespace platform

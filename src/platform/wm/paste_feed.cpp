@@ -1,0 +1,69 @@
+// A paste typed into its window a character at a time, and the input that waits behind it.
+#include "platform/desktop_state.h"
+#include "platform/wm/selection.h"
+#include "platform/wm/window_manager.h"
+
+namespace platform {
+
+namespace {
+
+bool typing(const PasteFeed& f) { return f.pos < f.text.size(); }
+
+// The text is typed: what waited comes now, in order. An event that starts another paste makes
+// those after it wait again, behind that paste.
+void release_held() {
+  std::deque<InputEvent> held;
+  held.swap(wm().paste.held);
+  wm().paste = PasteFeed{};
+  while (!held.empty()) {
+    const InputEvent ev = std::move(held.front());
+    held.pop_front();
+    handle_input(ev);
+  }
+}
+
+}  // namespace
+
+bool paste_hold(const InputEvent& ev) {
+  PasteFeed& f = wm().paste;
+  if (!typing(f) && f.held.empty()) return false;
+  f.held.push_back(ev);
+  return true;
+}
+
+void paste_forget(HWND hwnd) {
+  PasteFeed& f = wm().paste;
+  if (f.target != hwnd) return;
+  f.target = 0;
+  f.text.clear();
+  f.pos = 0;
+}
+
+bool paste_feed_one() {
+  PasteFeed& f = wm().paste;
+  if (typing(f) && !wnd(f.target)) paste_forget(f.target);
+  if (!typing(f)) {
+    if (f.held.empty()) return false;
+    release_held();
+    return true;
+  }
+  while (f.pos < f.text.size()) {
+    const auto c = static_cast<uint8_t>(f.text[f.pos++]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && f.pos < f.text.size() && f.text[f.pos] == '\n') ++f.pos;
+      post_key(f.target, win::VK_RETURN, '\r', 0);
+      break;
+    }
+    if (c == '\t') {
+      post_key(f.target, win::VK_TAB, '\t', 0);
+      break;
+    }
+    if (c < 0x20 || c == 0x7F) continue;  // other controls are not typed
+    post_key(f.target, 0, c, 0);
+    break;
+  }
+  if (!typing(f) && f.held.empty()) f = PasteFeed{};
+  return true;
+}
+
+}  // namespace platform
