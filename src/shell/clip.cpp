@@ -37,9 +37,6 @@ bool slot_number(int topic, int* n) {
 
 }  // namespace
 
-// A slot whose window was closed keeps its stale handle and title; IsWindow tells.
-CLIP clip[10];
-
 bool clip_open(int n) {
   return n >= 0 && n <= 9 && clip[n].clip_hwnd != 0 && win::IsWindow(clip[n].clip_hwnd);
 }

@@ -84,7 +84,7 @@ bool wants_help(HelpAsk ask) {
   return false;
 }
 
-bool ran = false;
+constexpr bool& ran = g_shell.s.builtin_ran;
 
 }  // namespace
 

@@ -9,9 +9,6 @@
 
 namespace sh {
 
-HWND help_window = 0;
-HWND help_detail_window = 0;
-
 namespace {
 
 constexpr const char* TOPICS_TITLE = "Tarnbeck 2.0 - Help Topics";

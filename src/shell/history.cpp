@@ -12,15 +12,10 @@ namespace {
 
 constexpr const char* HISTORY_TITLE = "Tarnbeck History";
 
-HWND g_window = 0;
-HWND g_reader = 0;
-// The lines as shown, with the line number (counted from 0, discarded lines included) where
-// each begins: a line longer than the window's 127 columns takes several.
-struct Shown {
-  std::string text;
-  long first_line;
-};
-std::vector<Shown> g_shown;
+constexpr HWND& g_window = g_shell.s.history_window;
+constexpr HWND& g_reader = g_shell.s.history_reader;
+using Shown = HistoryShown;
+constexpr std::vector<Shown>& g_shown = g_shell.s.history_shown;
 
 long line_count(HWND hwnd) {
   winio::WINIOINFO info{};

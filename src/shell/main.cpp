@@ -7,7 +7,7 @@
 namespace sh {
 
 const char* pwd() {
-  static char dir[256];
+  constexpr char (&dir)[PWD_SIZE] = g_shell.s.pwd_dir;
   if (dos::getcwd(dir, 255) == nullptr) return "(Drive not avialable)";
   return dir;
 }
@@ -15,7 +15,7 @@ const char* pwd() {
 namespace {
 
 // Set by bring_forward while a command runs; the loop clears it before each command.
-bool g_brought_forward = false;
+constexpr bool& g_brought_forward = g_shell.s.brought_forward;
 
 // A command may have shown or raised another window (a clip window, a help window): the
 // keyboard goes back to the window the shell reads from, so the next command can be typed at

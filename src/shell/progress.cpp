@@ -9,10 +9,10 @@ namespace sh {
 
 namespace {
 
-int64_t g_show_after_ms = 1000;
+constexpr int64_t& g_show_after_ms = g_shell.s.progress_after_ms;
 constexpr int64_t kEveryMs = 250;
 
-Progress* g_innermost = nullptr;
+constexpr Progress*& g_innermost = g_shell.s.progress_innermost;
 
 int64_t now_ms() {
   using namespace std::chrono;

@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/win.h"
+#include "shell/state.h"
 #include "winio/winio.h"
 
 namespace sh {
@@ -23,22 +24,18 @@ using winio::puts;
 using winio::ungets;
 
 // ---- command-line globals ------------------------------------------------------------------
-constexpr int LINE_SIZE = 2048;  // 2047 characters and a NUL
-constexpr int WORD_SIZE = 50;    // 49 characters and a NUL
-constexpr int MAX_WORDS = 20;
-constexpr int REST_SIZE = 500;   // the rest of the line after the command word: 499 and a NUL
-constexpr int CLIP_TITLE_SIZE = 255;
-
-extern char buf[LINE_SIZE];
-extern char orig[LINE_SIZE];
-extern char cmd[WORD_SIZE];
-extern char arg[MAX_WORDS][WORD_SIZE];
-extern int16_t arg_num;
+// The shell's globals are members of its one ShellState (shell/state.h), bound to their names
+// here once and for good.
+inline constexpr char (&buf)[LINE_SIZE] = g_shell.s.buf;
+inline constexpr char (&orig)[LINE_SIZE] = g_shell.s.orig;
+inline constexpr char (&cmd)[WORD_SIZE] = g_shell.s.cmd;
+inline constexpr char (&arg)[MAX_WORDS][WORD_SIZE] = g_shell.s.arg;
+inline constexpr int16_t& arg_num = g_shell.s.arg_num;
 
 // The window that receives the shell's output: the main window, or the clip window of a
 // redirected command while it runs.
-extern HWND hwnd_sh;
-extern char title[80];  // the main window's title
+inline constexpr HWND& hwnd_sh = g_shell.s.hwnd_sh;
+inline constexpr char (&title)[80] = g_shell.s.title;  // the main window's title
 
 const char* pwd();
 
@@ -82,11 +79,7 @@ int16_t atoi(const char* s);
 int find_redirection(int* num);
 
 // ---- clip windows --------------------------------------------------------------------------
-struct CLIP {
-  HWND clip_hwnd;
-  char title[CLIP_TITLE_SIZE];
-};
-extern CLIP clip[10];
+inline constexpr CLIP (&clip)[10] = g_shell.s.clip;
 // True while slot n's window exists.
 bool clip_open(int n);
 
@@ -98,8 +91,8 @@ bool asks_help();
 // Double-click handler of the help topics window: shows the clicked topic's page.
 void helpclickfunc(HWND hwnd, const char* line, int lineno);
 // The help topics and help detail windows; 0 until first created, stale once closed.
-extern HWND help_window;
-extern HWND help_detail_window;
+inline constexpr HWND& help_window = g_shell.s.help_window;
+inline constexpr HWND& help_detail_window = g_shell.s.help_detail_window;
 
 // ---- double-click line handlers ------------------------------------------------------------
 void clickfunc(HWND hwnd, const char* line, int lineno);

@@ -11,8 +11,7 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Big enough for "Parameter too long - " and a word of the whole rest of a line.
-char message[REST_SIZE + 64];
+constexpr char (&message)[SPLIT_MESSAGE_SIZE] = g_shell.s.split_message;
 
 int refuse(int code, const char* word, int len) {
   cmd[0] = '\0';

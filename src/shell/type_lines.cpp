@@ -275,7 +275,7 @@ __attribute__((target("popcnt"))) int scan_lines_popcnt(type_lines& t, const uns
 }  // namespace
 
 namespace {
-bool popcnt_allowed = true;
+constexpr bool& popcnt_allowed = g_shell.s.popcnt_allowed;
 }  // namespace
 
 void type_lines_allow_popcnt(bool allowed) { popcnt_allowed = allowed; }

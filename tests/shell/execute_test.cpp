@@ -15,10 +15,6 @@ using Lines = std::vector<std::string>;
 
 class Execute : public systest::ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    std::memset(sh::clip, 0, sizeof sh::clip);
-  }
   void TearDown() override {
     release_heap();
     // Clip windows are not owned by the console window: closing it leaves them, and the

@@ -27,11 +27,6 @@ struct HelpRequest {
 class HelpRequests : public systest::ConsoleTest,
                      public testing::WithParamInterface<HelpRequest> {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    sh::help_window = 0;  // handles of an earlier desktop mean nothing here
-    sh::help_detail_window = 0;
-  }
   // The first line of the detail window: the heading of the page shown, "" when none was.
   static std::string heading() {
     if (!win::IsWindow(sh::help_detail_window)) return "";

@@ -22,14 +22,13 @@ const char* const TOPICS = "Tarnbeck 2.0 - Help Topics";
 class HelpWindow : public testing::Test {
  protected:
   void SetUp() override {
+    sh::fresh_state();  // handles of an earlier desktop mean nothing here
     platform::desktop_start_headless(platform::Metrics{}, 4u << 20);
     ASSERT_NE(winio::winio_init(), 0);
     main_ = winio::winio_window("Tarnbeck", 32760, winio::WINIO_FLAG_MENU | winio::WINIO_FLAG_EXIT);
     ASSERT_NE(main_, 0);
     winio::winio_setcurrent(main_);
     hwnd_sh = main_;
-    help_window = 0;  // handles of an earlier desktop mean nothing here
-    help_detail_window = 0;
   }
   void TearDown() override {
     for (win::HGLOBAL h : hogs_) win::GlobalFree(h);

@@ -26,7 +26,9 @@ class ConsoleTest : public testing::Test {
     while (win::HWND h = win::GetWindow(0, win::GW_HWNDFIRST)) win::DestroyWindow(h);
   }
 
+  // The shell starts afresh too: handles kept from an earlier desktop mean nothing here.
   void start(uint32_t heap_bytes) {
+    sh::fresh_state();
     platform::desktop_start_headless(platform::Metrics{}, heap_bytes);
     winio::winio_init();
     hwnd_ = winio::winio_window("system commands", 8192, winio::WINIO_FLAG_MENU);
