@@ -63,7 +63,7 @@ void setup() {
   // The window goes before the library's exit handler runs, so that handler does not wait.
   std::atexit([] {
     platform::set_idle_hook(nullptr);
-    winio::winio_reset_state();
+    winio::fresh_state();
   });
 }
 

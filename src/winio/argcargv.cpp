@@ -10,7 +10,7 @@ namespace winio {
 
 namespace {
 
-ProgramMain g_program_main = nullptr;
+constexpr ProgramMain& g_program_main = g_winio.s.program_main;
 
 constexpr win::WORD MAIN_BUFFER = 32760;
 constexpr win::WORD MAIN_FLAGS = WINIO_FLAG_MENU | WINIO_FLAG_EXIT;
@@ -40,7 +40,8 @@ int WinMain(win::HINSTANCE hInstance, win::HINSTANCE hPrevInstance, const char* 
   // Nothing handles the timer: it only keeps every wait for a message under about 100 ms.
   __hAppTimer = win::SetTimer(0, 0xABCD, 100, nullptr);
   winio_setcurrent(__hMainWnd);
-  static std::array<char*, 2> argv{__szModule.data(), nullptr};
+  // Lives while main runs, exit handlers included: exit does not leave this frame.
+  std::array<char*, 2> argv{__szModule.data(), nullptr};
   int result = g_program_main ? g_program_main(1, argv.data(), environ) : 0;
   winio_end();
   if (__hAppTimer != 0) win::KillTimer(0, static_cast<win::UINT>(__hAppTimer));

@@ -6,7 +6,7 @@
 namespace winio {
 
 namespace {
-bool g_break = false;
+constexpr bool& g_break = g_winio.s.break_pending;
 }  // namespace
 
 void break_raise() { g_break = true; }

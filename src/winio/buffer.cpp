@@ -11,6 +11,7 @@
 #endif
 
 #include "winio/printable.h"
+#include "winio/state.h"
 #include "winio/wnddata.h"
 
 namespace winio {
@@ -365,7 +366,7 @@ void set_view_top(WINIO_WNDDATA* wd, int y) {
 }
 
 const char* check_invariants(const WINIO_WNDDATA* wd) {
-  static char why[160];
+  constexpr char (&why)[INVARIANT_WHY_SIZE] = g_winio.s.invariant_why;
   auto bad = [](const char* fmt, long a, long b) {
     std::snprintf(why, sizeof why, fmt, a, b);
     return static_cast<const char*>(why);

@@ -5,21 +5,19 @@
 #include <utility>
 
 #include "winio/lineedit.h"
+#include "winio/state.h"
 #include "winio/winio.h"
 
 namespace winio {
 
 namespace {
 constexpr size_t HISTORY_LINES = 100;
-struct Entry {
-  std::string line;
-  std::u32string typed;  // one code point or 0 for each byte of line
-};
-std::deque<Entry> g_history;  // oldest first
+using Entry = HistoryEntry;
+constexpr std::deque<Entry>& g_history = g_winio.s.history;  // oldest first
 const std::u32string g_none;
-HistoryStore g_store;  // empty functions: no store, or dropped after a failure
-bool g_loaded = false;
-std::deque<std::string> g_typeahead;
+constexpr HistoryStore& g_store = g_winio.s.history_store;
+constexpr bool& g_loaded = g_winio.s.history_loaded;
+constexpr std::deque<std::string>& g_typeahead = g_winio.s.typeahead;
 
 void push(Entry e) {
   g_history.push_back(std::move(e));
@@ -76,13 +74,6 @@ void history_add(const char* line, const char32_t* typed) {
 const std::u32string& history_typed(int i) {
   if (i < 0 || i >= winio_histcount()) return g_none;
   return g_history[static_cast<size_t>(i)].typed;
-}
-
-void history_reset() {
-  g_history.clear();
-  g_store = HistoryStore{};
-  g_loaded = false;
-  g_typeahead.clear();
 }
 
 int winio_histcount() { return static_cast<int>(g_history.size()); }

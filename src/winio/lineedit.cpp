@@ -12,9 +12,9 @@ namespace winio {
 
 namespace {
 
-LineInput* g_line = nullptr;  // the innermost gets that is reading
-bool g_overflowed = false;
-HISTORY_FUNC g_histfn = nullptr;
+constexpr LineInput*& g_line = g_winio.s.line;
+constexpr bool& g_overflowed = g_winio.s.line_overflowed;
+constexpr HISTORY_FUNC& g_histfn = g_winio.s.histfn;
 
 void echo_bytes(const char* p, size_t n) {
   if (whwndCurr != nullptr && whwndCurr->tEcho && n > 0) addchars(p, static_cast<uint32_t>(n));
@@ -23,8 +23,8 @@ void echo_bytes(const char* p, size_t n) {
 void echo(char c) { echo_bytes(&c, 1); }
 
 // The last line gets returned, and the code points typed for its bytes (0: the byte itself).
-std::string g_last;
-std::u32string g_last_typed;
+constexpr std::string& g_last = g_winio.s.last_line;
+constexpr std::u32string& g_last_typed = g_winio.s.last_typed;
 
 // Stores up to len characters of s after the typed ones and echoes what was stored; a full
 // line takes no more, with a beep. typed, when given, holds what was typed for each of them.

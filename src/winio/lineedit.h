@@ -35,7 +35,6 @@ int ch_input(char32_t* typed);
 // all there is): empty lines and a line equal to the newest are not added; the oldest goes
 // beyond 100 lines.
 void history_add(const char* line, const char32_t* typed);
-void history_reset();
 // Loads the store's lines before this run's, once, at the first gets.
 void history_open();
 // The next line typed ahead at start, if one is left.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "winio/wnddata.h"
+#include "winio/state.h"
 
 namespace winio {
 
@@ -12,24 +12,15 @@ namespace {
 // The text is moved once per SLIDE_BLOCKS - 1 blocks of discarded bytes at most.
 constexpr uint32_t SLIDE_BLOCKS = 8;
 
-struct Slide {
-  char* home;  // the locked global block
-  char* area;
-  uint32_t size;
-};
-
-std::unordered_map<const WINIO_WNDDATA*, Slide>& slides() {
-  // Never destroyed at exit: a window may still be freed by an exit handler.
-  static auto* m = new std::unordered_map<const WINIO_WNDDATA*, Slide>;
-  return *m;
-}
+// Never destroyed at exit: a window may still be freed by an exit handler.
+std::unordered_map<const WINIO_WNDDATA*, Slide>& slides() { return g_winio.s.slides; }
 
 // The record's area while its text lies there, else null.
 Slide* slide_of(const WINIO_WNDDATA* wd) {
   auto it = slides().find(wd);
   if (it == slides().end()) return nullptr;
   Slide& s = it->second;
-  return wd->block >= s.area && wd->block < s.area + s.size ? &s : nullptr;
+  return wd->block >= s.area.get() && wd->block < s.area.get() + s.size ? &s : nullptr;
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ void drop_front(WINIO_HWND wd, uint32_t cDiscard) {
     const uint32_t size = SLIDE_BLOCKS * static_cast<uint32_t>(wd->bufsize);
     if (char* area = static_cast<char*>(std::malloc(size))) {
       std::memcpy(area, wd->block, wd->bufsize);
-      s = &(slides()[wd] = Slide{wd->block, area, size});
+      s = &(slides()[wd] = Slide{wd->block, std::unique_ptr<char[], FreeArea>(area), size});
       wd->block = area;
     }
   }
@@ -52,9 +43,9 @@ void drop_front(WINIO_HWND wd, uint32_t cDiscard) {
     return;
   }
   char* next = wd->block + cDiscard;
-  if (next + wd->bufsize > s->area + s->size) {
-    std::memmove(s->area, next, wd->bufsize - cDiscard);
-    next = s->area;
+  if (next + wd->bufsize > s->area.get() + s->size) {
+    std::memmove(s->area.get(), next, wd->bufsize - cDiscard);
+    next = s->area.get();
   }
   std::memset(next + wd->bufsize - cDiscard, 0, cDiscard);
   wd->block = next;
@@ -71,14 +62,13 @@ void come_home(WINIO_HWND wd) {
 void forget_slide(const WINIO_WNDDATA* wd) {
   auto it = slides().find(wd);
   if (it == slides().end()) return;
-  std::free(it->second.area);
-  slides().erase(it);
+  slides().erase(it);  // frees the area
 }
 
 const char* slide_area(const WINIO_WNDDATA* wd, uint32_t* size) {
   const Slide* s = slide_of(wd);
   *size = s != nullptr ? s->size : 0;
-  return s != nullptr ? s->area : nullptr;
+  return s != nullptr ? s->area.get() : nullptr;
 }
 
 }  // namespace winio

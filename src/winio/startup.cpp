@@ -6,14 +6,6 @@
 
 namespace winio {
 
-win::HINSTANCE __hInst = 0;
-win::HINSTANCE __hPrevInst = 0;
-const char* __lpCmdLine = "";
-int __nCmdShow = win::SW_SHOWNORMAL;
-std::array<char, 9> __szModule{};
-HWND __hMainWnd = 0;
-unsigned __hAppTimer = 0;
-
 const char* winio_module() { return __szModule.data(); }
 
 void module_base_name(const char* path, char* strName, int size) {

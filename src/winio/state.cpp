@@ -6,24 +6,16 @@
 
 namespace winio {
 
-std::array<char, TITLE_SIZE> winio_deftitle{"WINIO"};
+WinioStateHome::WinioStateHome() : s() {}
+WinioStateHome::~WinioStateHome() {}
+
+WinioStateHome g_winio;
+
+void fresh_state() { g_winio.s = WinioState{}; }
+
 const char winio_error[] = "WINIO ERROR";
 const char winio_wclass[] = "winio_wcmain";
 const char winio_icon[] = "winio_icon";
-win::DWORD winio_wstyle = win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL;
-int gcxDefFont = 0, gcyDefFont = 0;
-int cWindows = 0;
-HWND hCurrWnd = 0;
-WINIO_HWND whwndCurr = nullptr;
-HWND hMaster = 0;
-int nBusyCount = 0;
-win::HCURSOR hCrsSave = 0;
-win::WORD cxDefSize = 0, cyDefSize = 0;
-std::array<char, ABOUT_SIZE> strAbout{};
-win::RECT grectCurr{};
-int gcxMax = 0, gcyMax = 0, gcxWidth = 0, gcyHeight = 0, gcyCap = 0, gcyMenu = 0, gcxScroll = 0,
-    gcyScroll = 0;
-bool g_ending = false;
 
 // Indexed by scroll code: line up/down, page up/down, thumb position/track, top, bottom, end.
 const std::array<int, SCROLL_CODES> gcScrollLR{-1, 1, -1, 1, SCROLL_THUMB, SCROLL_THUMB, -127, 127, SCROLL_NONE};
@@ -43,26 +35,6 @@ void get_info(const WINIO_WNDDATA* wd, PWINIOINFO pwi) {
   pwi->rectView = {wd->xLeftOfWin, wd->yTopOfWin, wd->xLeftOfWin + wd->xWinWidth,
                    wd->yTopOfWin + wd->yWinHeight};
   pwi->cDiscarded = wd->cLinesDiscarded;
-}
-
-void winio_reset_state() {
-  winio_deftitle = {"WINIO"};
-  winio_wstyle = win::WS_OVERLAPPEDWINDOW | win::WS_VSCROLL | win::WS_HSCROLL;
-  gcxDefFont = gcyDefFont = 0;
-  cWindows = 0;
-  hCurrWnd = 0;
-  whwndCurr = nullptr;
-  hMaster = 0;
-  nBusyCount = 0;
-  hCrsSave = 0;
-  cxDefSize = cyDefSize = 0;
-  strAbout = {};
-  grectCurr = {};
-  gcxMax = gcyMax = gcxWidth = gcyHeight = gcyCap = gcyMenu = gcxScroll = gcyScroll = 0;
-  g_ending = false;
-  break_reset();
-  history_reset();
-  winio_sethistfn(nullptr);
 }
 
 }  // namespace winio

@@ -13,8 +13,8 @@ namespace winio {
 
 namespace {
 
-std::array<char, WORK_AREA> s;         // printf's work area, reused by every call
-std::array<char, PUTS_AREA> puts_area;  // puts builds its line here
+constexpr std::array<char, WORK_AREA>& s = g_winio.s.printf_area;         // printf's work area
+constexpr std::array<char, PUTS_AREA>& puts_area = g_winio.s.puts_area;  // puts builds its line here
 const char nl[] = "\n";
 
 void echo(int c) {

@@ -5,14 +5,13 @@
 #include <map>
 #include <memory>
 
-#include "winio/wnddata.h"
+#include "winio/state.h"
 
 namespace winio {
 
 namespace {
 
-using TypedRing = std::array<char32_t, KB_QUEUE_SIZE>;
-std::map<const WINIO_WNDDATA*, std::unique_ptr<TypedRing>> g_typed;
+constexpr std::map<const WINIO_WNDDATA*, std::unique_ptr<TypedRing>>& g_typed = g_winio.s.typed;
 
 }  // namespace
 

@@ -180,6 +180,8 @@ int winio_init() {
     std::snprintf(winio_deftitle.data(), winio_deftitle.size(), "%s %s", __szModule.data(), cmdline);
   else
     std::snprintf(winio_deftitle.data(), winio_deftitle.size(), "%s", __szModule.data());
+  // Whether the process holds the exit handler: a fact of the process, not of the library's
+  // state, so a fresh state keeps it (a second registration would run winio_end twice).
   static bool registered = false;
   if (!registered) {
     std::atexit(winio_end);

@@ -107,6 +107,17 @@ TEST_F(LineEdit, TheHistoryKeepsTheLast100LinesOldestFirst) {
   EXPECT_EQ(winio::winio_histline(-1), nullptr);
 }
 
+TEST_F(LineEdit, AFreshLibraryStateKeepsNoLineNoCurrentWindowAndTheDefaultTitle) {
+  enter({"dir"});
+  ASSERT_EQ(winio::winio_histcount(), 1);
+  ASSERT_EQ(winio::winio_current(), w_);
+  winio::fresh_state();
+  EXPECT_EQ(winio::winio_histcount(), 0);
+  EXPECT_EQ(winio::winio_current(), 0);
+  EXPECT_EQ(winio::cWindows, 0);
+  EXPECT_STREQ(winio::winio_deftitle.data(), "WINIO");
+}
+
 TEST_F(LineEdit, AnOverlongLineIsNotKept) {
   char buf[8];
   winio::printf("P>");

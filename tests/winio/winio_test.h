@@ -57,7 +57,7 @@ class Desk : public ::testing::Test {
 
   void start() {
     platform::desktop_start_headless(metrics_, heap_);
-    winio::winio_reset_state();
+    winio::fresh_state();
     std::snprintf(winio::__szModule.data(), winio::__szModule.size(), "TB");
     winio::__lpCmdLine = cmdline_;
     winio::__hPrevInst = 0;
@@ -86,7 +86,7 @@ class Desk : public ::testing::Test {
   void TearDown() override {
     platform::set_idle_hook(nullptr);
     // Nothing of this desktop may be left for the exit handler.
-    winio::winio_reset_state();
+    winio::fresh_state();
   }
 
   // A console window made current.
