@@ -1,6 +1,8 @@
-// The headless user: a script of user actions, one a line, each delivered when the program
-// waits and nothing else is pending, so a run goes the same way every time.
+// The headless user's player: the script's actions run, each when the program waits and
+// nothing else is pending (or, for a busy action, when the program at work looks for input),
+// so a run goes the same way every time.
 #include "platform/script.h"
+#include "platform/script/action.h"
 
 #include <cctype>
 #include <cstdio>
@@ -15,7 +17,7 @@
 #include "platform/desktop_state.h"
 #include "platform/display/key_decoder.h"
 #include "platform/display/pixel_display.h"
-#include "platform/progwin/progwin.h"
+#include "platform/event_loop.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
@@ -25,280 +27,13 @@ int64_t now_ms();
 
 namespace {
 
-struct Action {
-  int line = 0;
-  std::string verb;
-  std::string title;  // for window actions
-  std::string text;   // type text (escapes resolved), key name, part, item, answer, path
-  int a = 0, b = 0;   // row, or width and height, or the first cell of a drag; for wait the seconds
-  int c = 0, d = 0;   // the last cell of a drag
-  bool busy = false;  // delivered while the program works, not when it waits
-  int looks = 1;      // busy: at this look for input after the action before it
-};
+using script::Action;
+using script::parse_key;
+using script::parse_line;
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
   std::fprintf(stderr, "tarnbeck: script line %d: %s\n", a.line, why.c_str());
   desktop_end(2);
-}
-
-bool unescape(const std::string& in, std::string* out, std::string* why) {
-  out->clear();
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c != '\\') {
-      *out += c;
-      continue;
-    }
-    if (++i >= in.size()) {
-      *why = "a lone \\ at the end of the text";
-      return false;
-    }
-    switch (in[i]) {
-      case 'n': *out += '\n'; break;
-      case 't': *out += '\t'; break;
-      case 'b': *out += '\b'; break;
-      case 'e': *out += '\x1b'; break;
-      case '\\': *out += '\\'; break;
-      case 'x': {
-        if (i + 2 >= in.size() + 0 || !isxdigit(static_cast<unsigned char>(in[i + 1])) ||
-            !isxdigit(static_cast<unsigned char>(in[i + 2]))) {
-          *why = "\\x needs two hex digits";
-          return false;
-        }
-        *out += static_cast<char>(std::stoi(in.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-        break;
-      }
-      default:
-        *why = std::string("unknown escape \\") + in[i];
-        return false;
-    }
-  }
-  return true;
-}
-
-// Reads a double-quoted title at *pos (\" and \\ escapes); moves *pos past it and one blank.
-bool take_title(const std::string& s, size_t* pos, std::string* title) {
-  size_t i = *pos;
-  if (i >= s.size() || s[i] != '"') return false;
-  title->clear();
-  for (++i; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
-      *title += s[++i];
-    } else if (s[i] == '"') {
-      ++i;
-      if (i < s.size() && s[i] == ' ') ++i;
-      *pos = i;
-      return true;
-    } else {
-      *title += s[i];
-    }
-  }
-  return false;
-}
-
-struct KeyName {
-  const char* name;
-  uint16_t vk;
-  uint8_t ch;
-};
-constexpr KeyName kKeys[] = {
-    {"Enter", VK_RETURN, 13}, {"Esc", VK_ESCAPE, 27}, {"Tab", VK_TAB, 9}, {"Backspace", VK_BACK, 8},
-    {"Space", VK_SPACE, ' '}, {"Home", VK_HOME, 0},   {"End", VK_END, 0},  {"PgUp", VK_PRIOR, 0},
-    {"PgDn", VK_NEXT, 0},     {"Left", VK_LEFT, 0},   {"Right", VK_RIGHT, 0}, {"Up", VK_UP, 0},
-    {"Down", VK_DOWN, 0},     {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0}, {"Alt", VK_MENU, 0},
-    {"Ins", VK_INSERT, 0},    {"Del", VK_DELETE, 0},
-    {"Break", VK_CANCEL, 0},
-};
-
-bool parse_key(const std::string& name, InputEvent* ev) {
-  *ev = InputEvent{};
-  ev->kind = InputEvent::Key;
-  std::string rest = name;
-  for (;;) {
-    if (rest.rfind("Alt+", 0) == 0) ev->mods |= MOD_ALT, rest = rest.substr(4);
-    else if (rest.rfind("Ctrl+", 0) == 0) ev->mods |= MOD_CTRL, rest = rest.substr(5);
-    else if (rest.rfind("Shift+", 0) == 0) ev->mods |= MOD_SHIFT, rest = rest.substr(6);
-    else break;
-  }
-  for (const KeyName& k : kKeys)
-    if (rest == k.name) {
-      ev->vk = k.vk;
-      ev->ch = k.ch;
-      if (k.vk == VK_CANCEL && (ev->mods & MOD_CTRL)) ev->ch = 3;  // Ctrl+Break types what Ctrl+C does
-      if (k.vk == VK_SPACE && (ev->mods & MOD_CTRL)) ev->ch = 0;    // Ctrl+Space types NUL
-      return true;
-    }
-  if (rest.size() >= 2 && rest[0] == 'F' && rest[1] != '0' &&
-      rest.find_first_not_of("0123456789", 1) == std::string::npos) {
-    int n = std::atoi(rest.c_str() + 1);
-    if (n < 1 || n > 12) return false;
-    ev->vk = static_cast<uint16_t>(VK_F1 + n - 1);
-    return true;
-  }
-  if (rest.size() == 1 && isalnum(static_cast<unsigned char>(rest[0]))) {
-    char c = rest[0];
-    ev->vk = static_cast<uint16_t>(toupper(static_cast<unsigned char>(c)));
-    if (ev->mods & MOD_CTRL) ev->ch = isalpha(static_cast<unsigned char>(c)) ? static_cast<uint8_t>(toupper(c) - 'A' + 1) : 0;
-    else ev->ch = static_cast<uint8_t>((ev->mods & MOD_SHIFT) ? toupper(c) : tolower(c));
-    return true;
-  }
-  return false;
-}
-
-// wait "TITLE" ["TEXT"] [SECONDS]
-// An action's text, which must not be empty; missing says what is wanted.
-bool take_text(const std::string& text, Action* a, std::string* why, const char* missing) {
-  if (text.empty()) {
-    *why = missing;
-    return false;
-  }
-  a->text = text;
-  return true;
-}
-
-bool parse_wait(const std::string& rest, Action* a, std::string* why) {
-  size_t pos = 0;
-  if (!take_title(rest, &pos, &a->title)) {
-    *why = "wait needs a window title in double quotes";
-    return false;
-  }
-  a->a = 10;
-  if (pos < rest.size() && rest[pos] == '"') {
-    if (!take_title(rest, &pos, &a->text)) {
-      *why = "wait: the text needs its closing double quote";
-      return false;
-    }
-  }
-  const std::string tail = rest.substr(pos);
-  if (!tail.empty()) {
-    char* end = nullptr;
-    const long seconds = std::strtol(tail.c_str(), &end, 10);
-    if (*end != 0 || seconds < 1 || seconds > 3600) {
-      *why = "wait takes the seconds as a whole number from 1 to 3600";
-      return false;
-    }
-    a->a = static_cast<int>(seconds);
-  }
-  return true;
-}
-
-bool parse_line(const std::string& raw, int lineno, Action* a, std::string* why) {
-  std::string s = raw;
-  if (!s.empty() && s.back() == '\r') s.pop_back();
-  a->line = lineno;
-  size_t sp = s.find(' ');
-  a->verb = s.substr(0, sp);
-  std::string rest = sp == std::string::npos ? "" : s.substr(sp + 1);
-  const std::string& v = a->verb;
-  if (v == "type") return unescape(rest, &a->text, why);
-  if (v == "key") {
-    InputEvent ev;
-    a->text = rest;
-    if (!parse_key(rest, &ev)) {
-      *why = "unknown key '" + rest + "'";
-      return false;
-    }
-    return true;
-  }
-  if (v == "dump" || v == "screen") {
-    if (!rest.empty()) {
-      *why = v + " takes nothing after it";
-      return false;
-    }
-    return true;
-  }
-  if (v == "answer") {
-    if (rest != "ok" && rest != "cancel" && rest != "yes" && rest != "no") {
-      *why = "answer takes ok, cancel, yes or no";
-      return false;
-    }
-    a->text = rest;
-    return true;
-  }
-  if (v == "shot") return take_text(rest, a, why, "shot needs a file name");
-  if (v == "mouse") {
-    // mouse press|release|move X Y: the left button, at a point of the screen in display units.
-    char what[16] = {0}, extra = 0;
-    int x = 0, y = 0;
-    if (std::sscanf(rest.c_str(), "%15s %d %d %c", what, &x, &y, &extra) != 3 ||
-        (strcmp(what, "press") != 0 && strcmp(what, "release") != 0 && strcmp(what, "move") != 0) || x < 0 ||
-        y < 0) {
-      *why = "mouse needs press, release or move and a point X Y";
-      return false;
-    }
-    a->text = what;
-    a->a = x;
-    a->b = y;
-    return true;
-  }
-  if (v == "saveas") return take_text(rest, a, why, "saveas takes a path or cancel");
-  if (v == "wait") return parse_wait(rest, a, why);
-  bool window_verb = v == "dblclick" || v == "click" || v == "menu" || v == "activate" || v == "close" ||
-                     v == "minimize" || v == "restore" || v == "resize" || v == "drag";
-  if (!window_verb) {
-    *why = "unknown action '" + v + "'";
-    return false;
-  }
-  size_t pos = 0;
-  if (!take_title(rest, &pos, &a->title)) {
-    *why = v + " needs a window title in double quotes";
-    return false;
-  }
-  std::string tail = rest.substr(pos);
-  if (v == "activate" || v == "close" || v == "minimize" || v == "restore") {
-    if (!tail.empty()) {
-      *why = v + " takes only a title";
-      return false;
-    }
-    return true;
-  }
-  if (v == "dblclick") {
-    char* end = nullptr;
-    long row = std::strtol(tail.c_str(), &end, 10);
-    if (tail.empty() || *end != 0 || row < 1 || row > 10000) {
-      *why = "dblclick needs a row number from 1";
-      return false;
-    }
-    a->a = static_cast<int>(row);
-    return true;
-  }
-  if (v == "click") {
-    static const char* parts[] = {"close", "minimize", "maximize", "vscroll-up", "vscroll-down",
-                                  "hscroll-left", "hscroll-right"};
-    for (const char* p : parts)
-      if (tail == p) {
-        a->text = tail;
-        return true;
-      }
-    *why = "click needs a part: close, minimize, maximize, vscroll-up, vscroll-down, hscroll-left, hscroll-right";
-    return false;
-  }
-  if (v == "menu") return take_text(tail, a, why, "menu needs an item");
-  if (v == "drag") {
-    int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-    char extra = 0;
-    if (std::sscanf(tail.c_str(), "%d %d %d %d %c", &r0, &c0, &r1, &c1, &extra) != 4 || r0 < 1 ||
-        c0 < 1 || r1 < 1 || c1 < 1) {
-      *why = "drag needs two cells: ROW COL ROW COL, from 1";
-      return false;
-    }
-    a->a = r0;
-    a->b = c0;
-    a->c = r1;
-    a->d = c1;
-    return true;
-  }
-  // resize
-  int w = 0, h = 0;
-  char extra = 0;
-  if (std::sscanf(tail.c_str(), "%d %d %c", &w, &h, &extra) != 2 || w < 1 || h < 1) {
-    *why = "resize needs a width and a height";
-    return false;
-  }
-  a->a = w;
-  a->b = h;
-  return true;
 }
 
 HWND find_titled(const Action& a) {
@@ -431,7 +166,7 @@ bool wait_step(const Action& a, int64_t* deadline) {
                  a.text.empty() ? "" : (" showing \"" + a.text + "\"").c_str(), a.a);
     desktop_end(3);
   }
-  program_pump(static_cast<int>(std::min<int64_t>(*deadline - t, 20)));
+  event_loop().run_once(static_cast<int>(std::min<int64_t>(*deadline - t, 20)));
   return false;
 }
 
