@@ -5,7 +5,7 @@
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
-#include "platform/display/tty_keys.h"
+#include "platform/display/utf8.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -224,7 +224,7 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
       if (c->cp == CodePage::Unicode)
         append_cell_utf8(&line8, *c);
       else
-        append_utf8(&line8, u);
+        utf8::append(&line8, u);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     while (!line8.empty() && line8.back() == ' ') line8.pop_back();
@@ -253,18 +253,7 @@ void paste_clipboard(HWND target) { paste_into(target, wm().clipboard.text, wm()
 
 void paste_host(HWND target, const std::string& utf8) {
   // Into the desktop's code page, line ends as typed Enter (CR LF, CR or LF alike).
-  std::string text;
-  tty::Utf8Input in;
-  char32_t u = 0;
-  auto take = [&] {
-    while (in.next(&u)) text.push_back(static_cast<char>(unicode_to_cp(CodePage::Ansi, u)));
-  };
-  for (unsigned char c : utf8) {
-    in.push(c);
-    take();
-  }
-  in.cut();
-  take();
+  const std::string text = utf8_to_cp_text(CodePage::Ansi, utf8);
   paste_into(target, text, utf8);
 }
 
