@@ -7,7 +7,6 @@
 
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
-#include "platform/pixel/pixel_compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -297,13 +296,13 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
   if (!force && !frame_due(t)) return;
   // The frame clock runs from the last frame that showed a change: after quiet, the first
   // change goes out at once, and only changes that keep coming wait for their frame.
-  if (pixel_present(display, m, dirty_, force)) {
-    if (dirty_) last_present_ms_ = t;
-    dirty_ = false;
-    return;
-  }
+  if (present_frame(display, m, dirty_, force)) last_present_ms_ = t;
+  dirty_ = false;
+}
+
+bool Compositor::present_frame(Display* display, const Metrics& m, bool changed, bool force) {
   bool shown = false;
-  if (dirty_) {
+  if (changed) {
     compose(m);
     std::vector<bool> dirty(static_cast<size_t>(screen.rows), true);
     if (shown_.cols == screen.cols && shown_.rows == screen.rows) {
@@ -320,8 +319,8 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
     }
   }
   place_cursor(display, m);
-  if (shown) last_present_ms_ = t;
   if (force) display->flush();
+  return shown;
 }
 
 std::string Compositor::screen_text(const Metrics& m) {

@@ -14,6 +14,7 @@
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
+#include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
@@ -29,11 +30,11 @@ Desktop& make_desk() {
 
 WindowManager& wm() { return desk().wm; }
 MessageQueue& mq() { return desk().mq; }
-Compositor& compositor() { return desk().compositor; }
+Compositor& compositor() { return *desk().compositor; }
 
 void present(bool force) {
   Desktop& d = desk();
-  d.compositor.present_if_due(d.display.get(), d.m, force);
+  d.compositor->present_if_due(d.display.get(), d.m, force);
 }
 
 StartInfo& start_info() {
@@ -49,13 +50,14 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   Metrics m;
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
     m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
+    g_desk->compositor = std::make_unique<PixelCompositor>(pd);
   } else if (d) {
     m.cxScreen = d->cols();
     m.cyScreen = d->rows();
   }
   g_desk->m = m;
   g_desk->display = std::move(d);
-  g_desk->compositor.resize(m);
+  g_desk->compositor->resize(m);
   heap_reset(heap_bytes);
 }
 

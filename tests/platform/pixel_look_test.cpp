@@ -60,9 +60,9 @@ class PixelLook : public ::testing::Test {
   void TearDown() override { platform::set_idle_hook(nullptr); }
   FakePixelDisplay* display_ = nullptr;
   const platform::Framebuffer& shown() {
-    platform::desk().compositor.damage();
+    platform::desk().compositor->damage();
     platform::present(true);
-    return platform::desk().pixels->shown();
+    return static_cast<platform::PixelCompositor&>(platform::compositor()).shown();
   }
   // The client area of a window on the screen.
   static RECT client_of(HWND h) {
