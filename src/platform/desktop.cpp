@@ -124,7 +124,7 @@ std::string window_text(HWND h) {
 
 std::string dump_text() {
   std::string out;
-  auto z = wm().zorder;  // a copy: answering the request must not disturb the walk
+  auto z = wm().zorder();  // a copy: answering the request must not disturb the walk
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     Window* w = wnd(*it);
     if (!w) continue;

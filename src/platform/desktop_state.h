@@ -17,6 +17,14 @@
 namespace platform {
 
 struct Desktop {
+  // The compositor learns what changed through the window manager's one damage hook, whichever
+  // compositor the desktop has then.
+  Desktop() {
+    wm.set_damage_hook([this](win::HWND, Damage) { compositor->damage(); });
+  }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
   std::unique_ptr<Display> display;
   Metrics m;
   WindowManager wm;

@@ -21,7 +21,7 @@ constexpr HGDIOBJ WHITE_BRUSH_HANDLE = 0x100;
 
 using DC = DeviceContext;
 
-std::vector<DC>& dcs() { return wm().dcs; }
+std::vector<DC>& dcs() { return wm().dcs(); }
 
 DC* dc_of(HDC h) {
   if (h == 0 || h > dcs().size()) return nullptr;
@@ -91,7 +91,7 @@ void invalidate_client(Window& w, const RECT* r, bool erase) {
 
 // The window to paint next: topmost first, so what the user sees settles first.
 bool find_paint_window(HWND* out) {
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (w && w->has_update && !w->destroying) {
       *out = h;

@@ -149,11 +149,11 @@ TEST_F(PixelDesktop, TheBoxesAndScrollBarsAreHitWhereTheyAreDrawn) {
 TEST_F(PixelDesktop, TheSystemMenuBoxOpensAndClosesItsMenuAndADoubleClickClosesTheWindow) {
   support::click(90, 70);
   support::pump();
-  EXPECT_TRUE(platform::desk().wm.track.active);
+  EXPECT_TRUE(platform::desk().wm.track().active);
   support::click(100, 70);  // still the box (84..103), too far from the first press for a double-click
   support::pump();
-  EXPECT_FALSE(platform::desk().wm.track.active);
-  platform::desk().wm.last_press.ms = -100000;
+  EXPECT_FALSE(platform::desk().wm.track().active);
+  platform::desk().wm.last_press().ms = -100000;
   support::click(90, 70);
   support::click(92, 72);
   support::pump();

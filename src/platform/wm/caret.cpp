@@ -7,31 +7,31 @@ using namespace platform;
 
 void CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
   if (!wnd(hwnd)) return;
-  wm().caret = Caret{hwnd, width, height, 0, 0, 1};
+  wm().caret() = Caret{hwnd, width, height, 0, 0, 1};
   compositor().damage();
 }
 
 void DestroyCaret() {
-  wm().caret = Caret{};
+  wm().caret() = Caret{};
   compositor().damage();
 }
 
 void ShowCaret(HWND hwnd) {
-  Caret& c = wm().caret;
+  Caret& c = wm().caret();
   if (c.owner == 0 || (hwnd && hwnd != c.owner)) return;
   if (c.hide_count > 0) --c.hide_count;
   compositor().damage();
 }
 
 void HideCaret(HWND hwnd) {
-  Caret& c = wm().caret;
+  Caret& c = wm().caret();
   if (c.owner == 0 || (hwnd && hwnd != c.owner)) return;
   ++c.hide_count;
   compositor().damage();
 }
 
 void SetCaretPos(int x, int y) {
-  Caret& c = wm().caret;
+  Caret& c = wm().caret();
   c.x = x;
   c.y = y;
   compositor().damage();
@@ -43,19 +43,17 @@ HCURSOR LoadCursor(HINSTANCE, int id) { return static_cast<HCURSOR>(id & 0xFFFF)
 HICON LoadIcon(HINSTANCE, const char* name) { return name ? 1 : 0; }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  HCURSOR old = wm().cursor;
-  wm().cursor = cursor;
+  HCURSOR old = wm().pointer_state().cursor;
+  wm().pointer_state().cursor = cursor;
   update_pointer();
   return old;
 }
-HCURSOR GetCursor() { return wm().cursor; }
+HCURSOR GetCursor() { return wm().pointer_state().cursor; }
 
 HWND SetCapture(HWND hwnd) {
-  HWND old = wm().capture;
-  if (wnd(hwnd)) wm().capture = hwnd;
-  return old;
+  return wm().set_capture(hwnd);
 }
-void ReleaseCapture() { wm().capture = 0; }
-HWND GetCapture() { return wm().capture; }
+void ReleaseCapture() { wm().release_capture(); }
+HWND GetCapture() { return wm().capture(); }
 
 }  // namespace win

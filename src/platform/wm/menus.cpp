@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::vector<std::unique_ptr<Menu>>& menus() { return wm().menus; }
+std::vector<std::unique_ptr<Menu>>& menus() { return wm().menus(); }
 
 struct SysItem {
   const char* text;
@@ -66,7 +66,7 @@ Menu* bar_menu(HWND hwnd) {
 }
 
 Menu* open_popup() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) return nullptr;
   Menu* bar = bar_menu(t.hwnd);
   if (!bar || t.bar_index < 0 || t.bar_index >= static_cast<int>(bar->items.size())) return nullptr;
@@ -74,7 +74,7 @@ Menu* open_popup() {
 }
 
 int popup_count() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) {
     const Window* w = wnd(t.hwnd);
     return w ? system_count(*w) : 0;
@@ -84,7 +84,7 @@ int popup_count() {
 }
 
 bool popup_item_selectable(int i) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) return true;
   Menu* p = open_popup();
   if (!p || i < 0 || i >= static_cast<int>(p->items.size())) return false;
@@ -92,7 +92,7 @@ bool popup_item_selectable(int i) {
 }
 
 void step_item(int dir) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   int n = popup_count();
   if (n == 0) return;
   int i = t.item_index;
@@ -105,7 +105,7 @@ void step_item(int dir) {
 }
 
 void step_bar(int dir) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   Menu* bar = bar_menu(t.hwnd);
   if (t.system || !bar || bar->items.empty()) return;
   int n = static_cast<int>(bar->items.size());
@@ -117,7 +117,7 @@ void step_bar(int dir) {
 
 // Chooses item i of the open popup: grayed items do nothing and leave the menu open.
 void choose(int i) {
-  MenuTrack t = wm().track;
+  MenuTrack t = wm().track();
   if (t.system) {
     Window* w = wnd(t.hwnd);
     const char* text = nullptr;
@@ -193,7 +193,7 @@ bool menu_find_by_label(HMENU h, const std::string& label, const MenuItem** out)
 void menu_open_bar(HWND hwnd, int index, bool open_popup_now) {
   Menu* bar = bar_menu(hwnd);
   if (!bar || bar->items.empty()) return;
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   t = MenuTrack{true, hwnd, false, std::clamp(index, 0, static_cast<int>(bar->items.size()) - 1),
                 -1, open_popup_now};
   if (open_popup_now) {
@@ -205,17 +205,17 @@ void menu_open_bar(HWND hwnd, int index, bool open_popup_now) {
 
 void menu_open_system(HWND hwnd) {
   if (!wnd(hwnd)) return;
-  wm().track = MenuTrack{true, hwnd, true, -1, 0, true};
+  wm().track() = MenuTrack{true, hwnd, true, -1, 0, true};
   compositor().damage();
 }
 
 void menu_close() {
-  wm().track = MenuTrack{};
+  wm().track() = MenuTrack{};
   compositor().damage();
 }
 
 void menu_track_key(const InputEvent& ev) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   switch (ev.vk) {
     case VK_ESCAPE:
       if (t.popup_open && !t.system) {
@@ -280,7 +280,7 @@ void menu_track_key(const InputEvent& ev) {
 
 // Text and state of item i of the open popup, for drawing.
 bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) {
     Window* w = wnd(t.hwnd);
     const char* label = nullptr;
@@ -300,11 +300,11 @@ bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
   return true;
 }
 
-int menu_popup_count() { return wm().track.active && wm().track.popup_open ? popup_count() : 0; }
+int menu_popup_count() { return wm().track().active && wm().track().popup_open ? popup_count() : 0; }
 
 // Where the open popup is drawn: below its menu bar entry, or below the system-menu box.
 RECT menu_popup_rect() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   Window* w = wnd(t.hwnd);
   if (!w) return RECT{0, 0, 0, 0};
   Layout l = layout_of(*w);
@@ -342,7 +342,7 @@ RECT menu_popup_rect() {
 
 // Mouse on an open menu: a press on an item chooses it, a press elsewhere closes the menu.
 bool menu_mouse(const InputEvent& ev) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (!t.active) return false;
   if (ev.kind != InputEvent::MouseDown && ev.kind != InputEvent::MouseUp) return true;
   if (t.popup_open) {
@@ -397,7 +397,7 @@ void system_command(HWND hwnd, UINT cmd) {
     case SC_PASTE: paste_clipboard(hwnd); break;
     case SC_MOVE:
     case SC_SIZE:
-      wm().drag = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
+      wm().drag() = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
       break;
     default: break;
   }

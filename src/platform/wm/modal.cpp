@@ -8,17 +8,15 @@
 namespace platform {
 
 namespace {
-std::vector<ModalAnswer>& answers() { return wm().modal_answers; }
+std::vector<ModalAnswer>& answers() { return wm().modal_answers(); }
 }  // namespace
 
 void run_modal(HWND hwnd, HWND opener, const bool* done,
                std::function<bool(const std::string&, const std::string&)> answer) {
-  HWND prev_modal = wm().modal_window;
+  HWND prev_modal = wm().enter_modal(hwnd);
   HWND prev_active = opener;
-  wm().modal_window = hwnd;
-  ++wm().modal_depth;
   answers().push_back(ModalAnswer{hwnd, std::move(answer)});
-  if (wm().track.active) menu_close();
+  if (wm().track().active) menu_close();
   BringWindowToTop(hwnd);
   SetFocus(hwnd);
   while (!*done && IsWindow(hwnd)) {
@@ -28,8 +26,7 @@ void run_modal(HWND hwnd, HWND opener, const bool* done,
     DispatchMessage(&m);
   }
   answers().pop_back();
-  --wm().modal_depth;
-  wm().modal_window = prev_modal;
+  wm().leave_modal(prev_modal);
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
   // The opener gets the keyboard back where it stands: the stacking stays as it was.
   if (prev_active && IsWindow(prev_active)) SetFocus(prev_active);

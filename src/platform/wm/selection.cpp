@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-Selection& sel() { return wm().selection; }
+Selection& sel() { return wm().selection(); }
 
 bool visible_mode(Selection::Mode m) {
   return m == Selection::Dragging || m == Selection::Marking || m == Selection::Shown;
@@ -69,9 +69,9 @@ bool is_key(const InputEvent& ev, uint16_t vk, int mods) {
 }
 
 HWND key_target() {
-  HWND t = wm().focus ? wm().focus : wm().active;
-  if (wm().modal_window && t != wm().modal_window && !is_owned_by(t, wm().modal_window))
-    t = wm().modal_window;
+  HWND t = wm().focus() ? wm().focus() : wm().active();
+  if (wm().modal_window() && t != wm().modal_window() && !is_owned_by(t, wm().modal_window()))
+    t = wm().modal_window();
   return t;
 }
 
@@ -80,7 +80,7 @@ void paste_into(HWND target, const std::string& text, const std::string& utf8) {
   if (!wnd(target) || text.empty()) return;
   // A window that takes a paste whole (a program's terminal) says so by answering.
   if (SendMessage(target, win::WM_TB_PASTE, 0, reinterpret_cast<win::LPARAM>(&utf8)) != 0) return;
-  PasteFeed& f = wm().paste;
+  PasteFeed& f = wm().paste();
   if (f.target != target || f.pos >= f.text.size()) {
     f.target = target;
     f.text.clear();
@@ -117,7 +117,7 @@ void selection_mark(HWND hwnd) {
   Selection& s = sel();
   s.mode = Selection::Marking;
   s.hwnd = hwnd;
-  const Caret& c = wm().caret;
+  const Caret& c = wm().caret();
   if (c.owner == hwnd) {
     const Layout l = layout_of(*w);
     const Metrics& m = metrics();
@@ -241,15 +241,15 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
 bool selection_copy() {
   const Selection& s = sel();
   if (!visible_mode(s.mode) || !wnd(s.hwnd)) return false;
-  wm().clipboard = cells_text(s.hwnd, std::min(s.ax, s.cx), std::min(s.ay, s.cy), std::max(s.ax, s.cx),
+  wm().clipboard() = cells_text(s.hwnd, std::min(s.ax, s.cx), std::min(s.ay, s.cy), std::max(s.ax, s.cx),
                               std::max(s.ay, s.cy));
-  if (Display* d = display()) d->set_clipboard(wm().clipboard.utf8);
+  if (Display* d = display()) d->set_clipboard(wm().clipboard().utf8);
   return true;
 }
 
-bool clipboard_has_text() { return !wm().clipboard.text.empty(); }
+bool clipboard_has_text() { return !wm().clipboard().text.empty(); }
 
-void paste_clipboard(HWND target) { paste_into(target, wm().clipboard.text, wm().clipboard.utf8); }
+void paste_clipboard(HWND target) { paste_into(target, wm().clipboard().text, wm().clipboard().utf8); }
 
 void paste_host(HWND target, const std::string& utf8) {
   // Into the desktop's code page, line ends as typed Enter (CR LF, CR or LF alike).
