@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/painting.h"
 #include "platform/wm/window_manager.h"
@@ -128,7 +127,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->update_erase = false;
   w->update = RECT{0, 0, 0, 0};
   if (erase) fill(*w, r);
-  compositor().damage();
+  surface_written(*w);
   ps->hdc = new_dc(hwnd, true, r);
   ps->fErase = erase ? FALSE : TRUE;  // erased already: nothing left for the window to erase
   ps->rcPaint = r;
@@ -208,7 +207,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   if (dx > 0) strip = RECT{0, 0, dx, all.bottom};
   if (dx < 0) strip = RECT{all.right + dx, 0, all.right, all.bottom};
   if (dx != 0) invalidate_client(*w, &strip, true);
-  compositor().damage();
+  surface_written(*w);
 }
 
 HGDIOBJ GetStockObject(int id) {
@@ -287,7 +286,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
       if (Cell* c = w->surface.at((x + i * m.cxFont) / fw, y / fh))
         *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
-  compositor().damage();
+  surface_written(*w);
   return TRUE;
 }
 
@@ -302,7 +301,7 @@ BOOL HighlightRect(HDC hdc, const RECT* r) {
   for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
     for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
       if (Cell* cell = w->surface.at(x, y)) cell->role = Role::ClientInverse;
-  compositor().damage();
+  surface_written(*w);
   return TRUE;
 }
 

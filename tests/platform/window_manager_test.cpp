@@ -3,6 +3,7 @@
 // input only for the modal window while one is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -141,6 +142,38 @@ TEST_F(WindowManagerTest, AModalWindowTakesInputFromEveryWindowButItsOwn) {
   EXPECT_EQ(m.modal_depth(), 1);
   m.leave_modal(before);
   for (HWND h : {a, b, c}) EXPECT_TRUE(m.input_allowed(h));
+}
+
+// Each change of the screen reaches the one damage hook, marked with what changed.
+TEST_F(WindowManagerTest, EveryChangeOfTheScreenReachesTheDamageHook) {
+  using platform::Damage;
+  const struct {
+    const char* name;
+    void (*act)(HWND b);
+    Damage want;
+  } cases[] = {
+      {"surface written", [](HWND b) {
+         HDC dc = GetDC(b);
+         TextOut(dc, 0, 0, "x", 1);
+         ReleaseDC(b, dc);
+       }, Damage::Surface},
+      {"moved", [](HWND b) { MoveWindow(b, 3, 3, 30, 10, FALSE); }, Damage::Geometry},
+      {"raised", [](HWND b) { BringWindowToTop(b); }, Damage::Stacking},
+      {"activated", [](HWND b) { SetFocus(b); }, Damage::Activation},
+      {"hidden", [](HWND b) { ShowWindow(b, SW_HIDE); }, Damage::Shown},
+      {"caption", [](HWND b) { SetWindowText(b, "new"); }, Damage::Caption},
+      {"scroll bar", [](HWND b) { SetScrollPos(b, SB_VERT, 5, TRUE); }, Damage::ScrollBar},
+      {"caret", [](HWND b) { CreateCaret(b, 0, 1, 1); }, Damage::Caret},
+      {"menu", [](HWND b) { platform::menu_open_system(b); }, Damage::Menu},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    std::vector<std::pair<HWND, Damage>> seen;
+    platform::wm().set_damage_hook([&seen](HWND h, Damage d) { seen.emplace_back(h, d); });
+    HWND b = by_name_["b"];
+    c.act(b);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(b, c.want)), seen.end()) << c.name;
+  }
 }
 
 }  // namespace

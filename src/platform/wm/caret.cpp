@@ -1,5 +1,4 @@
 // The one caret (owned by the focus window), cursors and mouse capture.
-#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace win {
@@ -8,33 +7,33 @@ using namespace platform;
 void CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
   if (!wnd(hwnd)) return;
   wm().caret() = Caret{hwnd, width, height, 0, 0, 1};
-  compositor().damage();
+  wm().damaged(hwnd, Damage::Caret);
 }
 
 void DestroyCaret() {
   wm().caret() = Caret{};
-  compositor().damage();
+  wm().damaged(0, Damage::Caret);
 }
 
 void ShowCaret(HWND hwnd) {
   Caret& c = wm().caret();
   if (c.owner == 0 || (hwnd && hwnd != c.owner)) return;
   if (c.hide_count > 0) --c.hide_count;
-  compositor().damage();
+  wm().damaged(c.owner, Damage::Caret);
 }
 
 void HideCaret(HWND hwnd) {
   Caret& c = wm().caret();
   if (c.owner == 0 || (hwnd && hwnd != c.owner)) return;
   ++c.hide_count;
-  compositor().damage();
+  wm().damaged(c.owner, Damage::Caret);
 }
 
 void SetCaretPos(int x, int y) {
   Caret& c = wm().caret();
   c.x = x;
   c.y = y;
-  compositor().damage();
+  wm().damaged(c.owner, Damage::Caret);
 }
 
 // Cursor handles are the cursor ids. The pointer a display shows follows from the hourglass

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/wm/window_manager.h"
 
@@ -101,7 +100,7 @@ void step_item(int dir) {
     if (popup_item_selectable(i)) break;
   }
   t.item_index = i;
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void step_bar(int dir) {
@@ -112,7 +111,7 @@ void step_bar(int dir) {
   t.bar_index = (t.bar_index + dir + n) % n;
   t.item_index = t.popup_open ? 0 : -1;
   if (t.popup_open && !popup_item_selectable(0)) step_item(1);
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 // Chooses item i of the open popup: grayed items do nothing and leave the menu open.
@@ -200,18 +199,18 @@ void menu_open_bar(HWND hwnd, int index, bool open_popup_now) {
     t.item_index = 0;
     if (!popup_item_selectable(0)) step_item(1);
   }
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_open_system(HWND hwnd) {
   if (!wnd(hwnd)) return;
   wm().track() = MenuTrack{true, hwnd, true, -1, 0, true};
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_close() {
   wm().track() = MenuTrack{};
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_track_key(const InputEvent& ev) {
@@ -221,7 +220,7 @@ void menu_track_key(const InputEvent& ev) {
       if (t.popup_open && !t.system) {
         t.popup_open = false;
         t.item_index = -1;
-        compositor().damage();
+        wm().damaged(wm().track().hwnd, Damage::Menu);
       } else {
         menu_close();
       }
@@ -354,7 +353,7 @@ bool menu_mouse(const InputEvent& ev) {
       if (ev.kind == InputEvent::MouseUp && i >= 0 && i < popup_count()) choose(i);
       else if (i >= 0 && i < popup_count() && popup_item_selectable(i)) {
         t.item_index = i;
-        compositor().damage();
+        wm().damaged(wm().track().hwnd, Damage::Menu);
       }
       return true;
     }
@@ -436,7 +435,7 @@ BOOL AppendMenu(HMENU h, UINT flags, UINT idOrPopup, const char* text) {
   }
   it.text = (flags & MF_SEPARATOR) || !text ? "" : text;
   m->items.push_back(it);
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
   return TRUE;
 }
 
@@ -456,7 +455,7 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT flags) {
   if (!it) return -1;
   UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
   it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
   return static_cast<BOOL>(old);
 }
 

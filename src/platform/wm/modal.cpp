@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -49,14 +48,14 @@ void surface_text(HWND hwnd, int x, int y, const std::string& text, int role) {
   for (size_t i = 0; i < text.size(); ++i)
     if (Cell* c = w->surface.at(x + static_cast<int>(i), y))
       *c = Cell{static_cast<uint8_t>(text[i]), CodePage::Ansi, static_cast<Role>(role)};
-  compositor().damage();
+  surface_written(*w);
 }
 
 void surface_clear(HWND hwnd, int role) {
   Window* w = wnd(hwnd);
   if (!w) return;
   for (Cell& c : w->surface.cells) c = Cell{' ', CodePage::Ansi, static_cast<Role>(role)};
-  compositor().damage();
+  surface_written(*w);
 }
 
 }  // namespace platform

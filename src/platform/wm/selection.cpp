@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/display/utf8.h"
@@ -61,7 +60,7 @@ void mark_move(const InputEvent& ev) {
     s.ay = s.cy;
     s.stretched = false;
   }
-  compositor().damage();
+  wm().damaged(sel().hwnd, Damage::Selection);
 }
 
 bool is_key(const InputEvent& ev, uint16_t vk, int mods) {
@@ -101,7 +100,7 @@ bool selection_covers(HWND hwnd, int x, int y) {
 bool selection_visible(HWND hwnd) { return sel().hwnd == hwnd && visible_mode(sel().mode); }
 
 void selection_clear() {
-  if (visible_mode(sel().mode)) compositor().damage();
+  if (visible_mode(sel().mode)) wm().damaged(sel().hwnd, Damage::Selection);
   sel() = Selection{};
 }
 
@@ -126,7 +125,7 @@ void selection_mark(HWND hwnd) {
   }
   s.ax = s.cx;
   s.ay = s.cy;
-  compositor().damage();
+  wm().damaged(sel().hwnd, Damage::Selection);
 }
 
 void selection_press(HWND hwnd, int x, int y) {
@@ -153,7 +152,7 @@ void selection_move(int x, int y) {
   cell_at(*w, x, y, &cx, &cy);
   if (s.mode == Selection::Pressed && cx == s.ax && cy == s.ay) return;
   s.mode = Selection::Dragging;
-  if (cx != s.cx || cy != s.cy) compositor().damage();
+  if (cx != s.cx || cy != s.cy) wm().damaged(sel().hwnd, Damage::Selection);
   s.cx = cx;
   s.cy = cy;
 }

@@ -314,6 +314,8 @@ WindowManager& wm();
 // The window manager as drawing sees it: read only.
 inline const WindowManager& wm_view() { return wm(); }
 inline Window* wnd(HWND h) { return wm().window(h); }  // null when h is not a window
+// Every writer of a window's client surface says so, and the compositor recomposes.
+inline void surface_written(const Window& w) { wm().damaged(w.hwnd, Damage::Surface); }
 
 // windows.cpp
 void client_rect_screen(const Window& w, RECT* r);  // client area in screen units
