@@ -60,7 +60,7 @@ class PixelLook : public ::testing::Test {
   void TearDown() override { platform::set_idle_hook(nullptr); }
   FakePixelDisplay* display_ = nullptr;
   const platform::Framebuffer& shown() {
-    platform::desk().compositor->damage();
+    platform::wm().damaged(0, platform::Damage::Surface);
     platform::present(true);
     return static_cast<platform::PixelCompositor&>(platform::compositor()).shown();
   }
