@@ -271,6 +271,10 @@ void Compositor::place_cursor(Display* display, const Metrics& m) {
   display->set_cursor(true, x, y);
 }
 
+void Compositor::listen(WindowManager& wm) {
+  wm.set_damage_hook([this](HWND, Damage) { dirty_ = true; });
+}
+
 void Compositor::resize(const Metrics& m) {
   screen.resize(m.cxScreen, m.cyScreen);
   shown_.resize(0, 0);

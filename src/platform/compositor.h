@@ -11,14 +11,18 @@
 
 namespace platform {
 
-// The one face of the compositor. The desktop picks one at its start for its display (desktop.cpp): this one composes text cells and hands the display the rows that changed;
-// a pixel display gets the pixel compositor, which draws the same desktop as pixels. Both keep
+class WindowManager;
+
+// The one face of the compositor. The desktop picks one at its start for its display
+// (desktop.cpp): this one composes text cells and hands the display the rows that changed; a
+// pixel display gets the pixel compositor, which draws the same desktop as pixels. Both keep
 // the cell screen, which is what the text dump shows.
 class Compositor {
  public:
   virtual ~Compositor() = default;
-  // Something on the screen changed: the next present composes it anew. The one way to say so.
-  void damage() { dirty_ = true; }
+  // Learns from now on what changes on the screen through the window manager's damage hook,
+  // the one way to say so: the next present composes it anew.
+  void listen(WindowManager& wm);
   // A new screen size: the whole screen is sent again.
   void resize(const Metrics& m);
   // Draws the desktop into the cell screen.

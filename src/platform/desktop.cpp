@@ -50,7 +50,9 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   Metrics m;
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
     m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
-    g_desk->compositor = std::make_unique<PixelCompositor>(pd);
+    auto pixels = std::make_unique<PixelCompositor>(pd);
+    pixels->listen(g_desk->wm);
+    g_desk->compositor = std::move(pixels);
   } else if (d) {
     m.cxScreen = d->cols();
     m.cyScreen = d->rows();

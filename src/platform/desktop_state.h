@@ -17,11 +17,7 @@
 namespace platform {
 
 struct Desktop {
-  // The compositor learns what changed through the window manager's one damage hook, whichever
-  // compositor the desktop has then.
-  Desktop() {
-    wm.set_damage_hook([this](win::HWND, Damage) { compositor->damage(); });
-  }
+  Desktop() { compositor->listen(wm); }
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
