@@ -191,7 +191,8 @@ enum class Damage : uint8_t {
 // - the active window is 0 or a window; the focus is 0 or the active window (the focus leaves
 //   a window that is minimized, and goes with the activation);
 // - while a modal window is up, input reaches only it and the windows it owns: every other
-//   window, its owner first, is disabled for input (input_allowed);
+//   window, the one that opened it among them, is disabled for input (input_allowed), while
+//   its enabled flag stays as the program set it;
 // - a window that goes is out of the Z-order and takes with it the activation, the focus, the
 //   mouse capture and a drag on it.
 // Whatever changes the screen is told through the one damage hook (set_damage_hook).
@@ -200,7 +201,8 @@ class WindowManager {
   WindowManager() : windows_(65536) {}
 
   // Windows by handle. window() is null when h is no window.
-  Window* window(HWND h) const { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
+  Window* window(HWND h) { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
+  const Window* window(HWND h) const { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
   // A handle no window holds; values go round the whole 16-bit range before one is given out
   // again, so a stale handle keeps failing IsWindow for a long time. 0 when all are held.
   HWND new_handle();
@@ -208,7 +210,8 @@ class WindowManager {
   Window* add(std::unique_ptr<Window> w);
   // Ends the capture and a drag on h, as h begins to go.
   void release(HWND h);
-  // h goes: out of the Z-order and of its slot; the focus and the activation on it end.
+  // h goes: out of the Z-order and of its slot; the capture, a drag, the focus and the
+  // activation on it end.
   // Returns whether it was the active window.
   bool remove(HWND h);
   // Every window, by handle.
