@@ -7,7 +7,6 @@
 
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
-#include "platform/pixel/pixel_compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -110,7 +109,7 @@ void draw_menubar(const Window& w, const Layout& l) {
   fill(l.menubar, ' ', CodePage::Ansi, Role::MenuBar);
   Menu* bar = menu_of(w.menu);
   if (!bar) return;
-  const MenuTrack& t = wm().track;
+  const MenuTrack& t = wm_view().track();
   int x = l.menubar.left + 1;
   for (size_t i = 0; i < bar->items.size(); ++i) {
     std::string lab = menu_item_label(bar->items[i].text);
@@ -158,7 +157,7 @@ std::string icon_label(const std::string& title, int width) {
 namespace {
 
 void draw_window(const Window& w) {
-  bool active = wm().active == w.hwnd;
+  bool active = wm_view().active() == w.hwnd;
   if (w.state == ShowState::Minimized) {
     Role role = active ? Role::IconActive : Role::Icon;
     fill(w.rect, ' ', CodePage::Ansi, role);
@@ -201,7 +200,7 @@ void draw_popup() {
   RECT r = menu_popup_rect();
   fill(r, ' ', CodePage::Ansi, Role::MenuItem);
   draw_frame(r, Role::MenuItem);
-  const MenuTrack& t = wm().track;
+  const MenuTrack& t = wm_view().track();
   int inner = r.right - r.left - 2;
   for (int i = 0; i < n; ++i) {
     std::string s;
@@ -256,10 +255,10 @@ void mend_wide_cells(Screen& s) {
 // The caret shows as the terminal cursor when its window has the focus and the spot is not
 // covered by a window above it.
 void Compositor::place_cursor(Display* display, const Metrics& m) {
-  const Caret& c = wm().caret;
+  const Caret& c = wm_view().caret();
   Window* w = wnd(c.owner);
-  if (!w || c.hide_count > 0 || wm().focus != c.owner || !w->visible || w->state == ShowState::Minimized ||
-      wm().track.active) {
+  if (!w || c.hide_count > 0 || wm_view().focus() != c.owner || !w->visible || w->state == ShowState::Minimized ||
+      wm_view().track().active) {
     display->set_cursor(false, 0, 0);
     return;
   }
@@ -272,6 +271,10 @@ void Compositor::place_cursor(Display* display, const Metrics& m) {
   display->set_cursor(true, x, y);
 }
 
+void Compositor::listen(WindowManager& wm) {
+  wm.set_damage_hook([this](HWND, Damage) { dirty_ = true; });
+}
+
 void Compositor::resize(const Metrics& m) {
   screen.resize(m.cxScreen, m.cyScreen);
   shown_.resize(0, 0);
@@ -282,10 +285,9 @@ void Compositor::compose(const Metrics& m) {
   Screen& s = screen;
   if (s.cols != m.cxScreen || s.rows != m.cyScreen) s.resize(m.cxScreen, m.cyScreen);
   std::fill(s.cells.begin(), s.cells.end(), Cell{' ', CodePage::Ansi, Role::Desktop});
-  for (auto it = wm().zorder.rbegin(); it != wm().zorder.rend(); ++it) {
-    Window* w = wnd(*it);
-    if (w && w->visible && (w->style & WS_DISABLED) == 0) draw_window(*w);
-  }
+  wm_view().for_each_bottom_to_top([](const Window& w) {
+    if (w.visible && (w.style & WS_DISABLED) == 0) draw_window(w);
+  });
   draw_popup();
   mend_wide_cells(s);
   dirty_ = false;
@@ -297,13 +299,13 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
   if (!force && !frame_due(t)) return;
   // The frame clock runs from the last frame that showed a change: after quiet, the first
   // change goes out at once, and only changes that keep coming wait for their frame.
-  if (pixel_present(display, m, dirty_, force)) {
-    if (dirty_) last_present_ms_ = t;
-    dirty_ = false;
-    return;
-  }
+  if (present_frame(display, m, dirty_, force)) last_present_ms_ = t;
+  dirty_ = false;
+}
+
+bool Compositor::present_frame(Display* display, const Metrics& m, bool changed, bool force) {
   bool shown = false;
-  if (dirty_) {
+  if (changed) {
     compose(m);
     std::vector<bool> dirty(static_cast<size_t>(screen.rows), true);
     if (shown_.cols == screen.cols && shown_.rows == screen.rows) {
@@ -320,8 +322,8 @@ void Compositor::present_if_due(Display* display, const Metrics& m, bool force) 
     }
   }
   place_cursor(display, m);
-  if (shown) last_present_ms_ = t;
   if (force) display->flush();
+  return shown;
 }
 
 std::string Compositor::screen_text(const Metrics& m) {

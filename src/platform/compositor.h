@@ -11,23 +11,38 @@
 
 namespace platform {
 
+class WindowManager;
+
+// The one face of the compositor. The desktop picks one at its start for its display
+// (desktop.cpp): this one composes text cells and hands the display the rows that changed; a
+// pixel display gets the pixel compositor, which draws the same desktop as pixels. Both keep
+// the cell screen, which is what the text dump shows.
 class Compositor {
  public:
-  // Something on the screen changed: the next present composes it anew. The one way to say so.
-  void damage() { dirty_ = true; }
+  virtual ~Compositor() = default;
+  // Learns from now on what changes on the screen through the window manager's damage hook,
+  // the one way to say so: the next present composes it anew.
+  void listen(WindowManager& wm);
   // A new screen size: the whole screen is sent again.
   void resize(const Metrics& m);
-  // Draws the desktop into the screen.
+  // Draws the desktop into the cell screen.
   void compose(const Metrics& m);
-  // Hands the changed rows to the display, at most every 16 ms unless forced; forced also
-  // flushes the display.
+  // Brings the display up to date, at most every 16 ms unless forced; forced also flushes the
+  // display.
   void present_if_due(Display* display, const Metrics& m, bool force);
   // Whether an unforced present now would hand a frame to the display (16 ms have passed).
   bool frame_due(int64_t now) const { return now - last_present_ms_ >= 16; }
   // The composed screen, one text line per row (frame glyphs as ASCII look-alikes).
   std::string screen_text(const Metrics& m);
+  // Saves what the screen shows in a file (see platform::save_shot): here its text.
+  virtual bool save_shot(const std::string& path, std::string* why);
   // The screen being composed; drawn by compose() alone.
   Screen screen;
+
+ protected:
+  // Hands a due frame to the display, `changed` when something was damaged since the last
+  // one; returns whether a frame went out that restarts the frame clock.
+  virtual bool present_frame(Display* display, const Metrics& m, bool changed, bool force);
 
  private:
   void place_cursor(Display* display, const Metrics& m);

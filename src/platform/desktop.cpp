@@ -15,6 +15,7 @@
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
+#include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
@@ -70,11 +71,11 @@ void add_standing_source(EventSource* s) {
 
 WindowManager& wm() { return desk().wm; }
 MessageQueue& mq() { return desk().mq; }
-Compositor& compositor() { return desk().compositor; }
+Compositor& compositor() { return *desk().compositor; }
 
 void present(bool force) {
   Desktop& d = desk();
-  d.compositor.present_if_due(d.display.get(), d.m, force);
+  d.compositor->present_if_due(d.display.get(), d.m, force);
 }
 
 StartInfo& start_info() {
@@ -90,13 +91,16 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   Metrics m;
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
     m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
+    auto pixels = std::make_unique<PixelCompositor>(pd);
+    pixels->listen(g_desk->wm);
+    g_desk->compositor = std::move(pixels);
   } else if (d) {
     m.cxScreen = d->cols();
     m.cyScreen = d->rows();
   }
   g_desk->m = m;
   g_desk->display = std::move(d);
-  g_desk->compositor.resize(m);
+  g_desk->compositor->resize(m);
   heap_reset(heap_bytes);
 }
 
@@ -169,7 +173,7 @@ std::string window_text(HWND h) {
 
 std::string dump_text() {
   std::string out;
-  auto z = wm().zorder;  // a copy: answering the request must not disturb the walk
+  auto z = wm().zorder();  // a copy: answering the request must not disturb the walk
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     Window* w = wnd(*it);
     if (!w) continue;

@@ -17,16 +17,18 @@
 
 namespace platform {
 
-class PixelCompositor;
-
 struct Desktop {
+  Desktop() { compositor->listen(wm); }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
   EventLoop loop;  // every source of the desktop; the standing ones are added as it is made
   std::unique_ptr<Display> display;
   Metrics m;
   WindowManager wm;
   MessageQueue mq;
-  Compositor compositor;
-  std::shared_ptr<PixelCompositor> pixels;  // on a pixel display, made at its first present
+  // Picked by desktop_start for the display; the cell one until then.
+  std::unique_ptr<Compositor> compositor = std::make_unique<Compositor>();
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
   std::function<bool()> busy_waiting;

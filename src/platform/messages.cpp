@@ -190,7 +190,7 @@ BOOL PeekKeyChar(MSG* msg, HWND hwnd, BYTE ch, UINT remove) {
 BOOL FrameDue() {
   Desktop& d = desk();
   if (d.display == nullptr || (d.busy_waiting && d.busy_waiting())) return TRUE;
-  return d.compositor.frame_due(now_ms()) ? TRUE : FALSE;
+  return d.compositor->frame_due(now_ms()) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* m) {

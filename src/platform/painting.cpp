@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/message_queue.h"
 #include "platform/painting.h"
@@ -22,7 +21,7 @@ constexpr HGDIOBJ WHITE_BRUSH_HANDLE = 0x100;
 
 using DC = DeviceContext;
 
-std::vector<DC>& dcs() { return wm().dcs; }
+std::vector<DC>& dcs() { return wm().dcs(); }
 
 DC* dc_of(HDC h) {
   if (h == 0 || h > dcs().size()) return nullptr;
@@ -92,7 +91,7 @@ void invalidate_client(Window& w, const RECT* r, bool erase) {
 
 // The window to paint next: topmost first, so what the user sees settles first.
 bool find_paint_window(HWND* out) {
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (w && w->has_update && !w->destroying) {
       *out = h;
@@ -129,7 +128,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   w->update_erase = false;
   w->update = RECT{0, 0, 0, 0};
   if (erase) fill(*w, r);
-  compositor().damage();
+  surface_written(*w);
   ps->hdc = new_dc(hwnd, true, r);
   ps->fErase = erase ? FALSE : TRUE;  // erased already: nothing left for the window to erase
   ps->rcPaint = r;
@@ -209,7 +208,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT*, const RECT*) {
   if (dx > 0) strip = RECT{0, 0, dx, all.bottom};
   if (dx < 0) strip = RECT{all.right + dx, 0, all.right, all.bottom};
   if (dx != 0) invalidate_client(*w, &strip, true);
-  compositor().damage();
+  surface_written(*w);
 }
 
 HGDIOBJ GetStockObject(int id) {
@@ -288,7 +287,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
       if (Cell* c = w->surface.at((x + i * m.cxFont) / fw, y / fh))
         *c = Cell{static_cast<uint8_t>(text[i]), cp, Role::Client};
   }
-  compositor().damage();
+  surface_written(*w);
   return TRUE;
 }
 
@@ -303,7 +302,7 @@ BOOL HighlightRect(HDC hdc, const RECT* r) {
   for (int y = c.top / fh; y < (c.bottom + fh - 1) / fh; ++y)
     for (int x = c.left / fw; x < (c.right + fw - 1) / fw; ++x)
       if (Cell* cell = w->surface.at(x, y)) cell->role = Role::ClientInverse;
-  compositor().damage();
+  surface_written(*w);
   return TRUE;
 }
 

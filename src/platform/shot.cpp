@@ -3,19 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/compositor.h"
 #include "platform/desktop.h"
-#include "platform/desktop_state.h"
-#include "platform/display/pixel_display.h"
-#include "platform/pixel/pixel_compositor.h"
 
 namespace platform {
 
-bool save_shot(const std::string& path, std::string* why) {
-  Desktop& d = desk();
-  if (dynamic_cast<PixelDisplay*>(d.display.get())) {
-    present(true);  // what the screen shows now, the latest changes included
-    return write_png(d.pixels->shown(), path, why);
-  }
+bool save_shot(const std::string& path, std::string* why) { return compositor().save_shot(path, why); }
+
+bool Compositor::save_shot(const std::string& path, std::string* why) {
   std::string text = screen_dump();
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {

@@ -89,7 +89,7 @@ class PixelDesktop : public ::testing::Test {
     }
     return out;
   }
-  const platform::Framebuffer& shown() { return platform::desk().pixels->shown(); }
+  const platform::Framebuffer& shown() { return static_cast<platform::PixelCompositor&>(platform::compositor()).shown(); }
 
   std::vector<std::vector<platform::PixRect>> presents_;
   HWND h_ = 0;
@@ -149,11 +149,11 @@ TEST_F(PixelDesktop, TheBoxesAndScrollBarsAreHitWhereTheyAreDrawn) {
 TEST_F(PixelDesktop, TheSystemMenuBoxOpensAndClosesItsMenuAndADoubleClickClosesTheWindow) {
   support::click(90, 70);
   support::pump();
-  EXPECT_TRUE(platform::desk().wm.track.active);
+  EXPECT_TRUE(platform::desk().wm.track().active);
   support::click(100, 70);  // still the box (84..103), too far from the first press for a double-click
   support::pump();
-  EXPECT_FALSE(platform::desk().wm.track.active);
-  platform::desk().wm.last_press.ms = -100000;
+  EXPECT_FALSE(platform::desk().wm.track().active);
+  platform::desk().wm.last_press().ms = -100000;
   support::click(90, 70);
   support::click(92, 72);
   support::pump();
@@ -210,7 +210,7 @@ TEST_F(PixelDesktop, CellsOfProgramOutputShowInTheirOwnColours) {
   *w->surface.at(2, 0) = Cell{' ', CodePage::Unicode, Role::Client, platform::CELL_UNDERLINE, red, blue};
   *w->surface.at(3, 0) = Cell{U'\u4E00', CodePage::Unicode, Role::Client, 0, platform::kColorRole, platform::kColorRole};
   *w->surface.at(4, 0) = Cell{'?', CodePage::Ansi, Role::Client, 0, platform::kColorRole, platform::kColorRole};
-  platform::desk().compositor.damage();
+  platform::surface_written(*w);
   platform::present(true);
   const platform::Framebuffer& fb = shown();
   auto count = [&](int cell, uint32_t c) {
@@ -261,7 +261,7 @@ TEST_F(PixelDesktop, AttributesAndMarksOfProgramOutput) {
   put(10, 0x00B4, 0);      // the spacing acute
   put(11, 'e', 0, 0x0323);  // a dot below, which the font lacks
   put(12, 'x', platform::CELL_DIM, 0, false);
-  platform::desk().compositor.damage();
+  platform::surface_written(*w);
   platform::present(true);
   const platform::Framebuffer& fb = shown();
   // (The client area begins at (84,84).)

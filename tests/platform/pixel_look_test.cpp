@@ -60,9 +60,9 @@ class PixelLook : public ::testing::Test {
   void TearDown() override { platform::set_idle_hook(nullptr); }
   FakePixelDisplay* display_ = nullptr;
   const platform::Framebuffer& shown() {
-    platform::desk().compositor.damage();
+    platform::wm().damaged(0, platform::Damage::Surface);
     platform::present(true);
-    return platform::desk().pixels->shown();
+    return static_cast<platform::PixelCompositor&>(platform::compositor()).shown();
   }
   // The client area of a window on the screen.
   static RECT client_of(HWND h) {
@@ -83,7 +83,7 @@ class PixelLook : public ::testing::Test {
     platform::set_idle_hook([&]() {
       if (looked) return false;
       looked = true;
-      look(platform::desk().wm.modal_window);
+      look(platform::desk().wm.modal_window());
       return platform::answer_modal("answer", "ok");
     });
     MessageBox(0, text, "Box", type | MB_OKCANCEL);
@@ -213,7 +213,7 @@ TEST_F(PixelLook, TheSaveDialogsOkHasTheDefaultBorder) {
   platform::set_idle_hook([&]() {
     if (looked) return false;
     looked = true;
-    HWND box = platform::desk().wm.modal_window;
+    HWND box = platform::desk().wm.modal_window();
     const RECT c = client_of(box);
     const platform::Framebuffer& fb = shown();
     // OK is at cells 8..17 of row 4, Cancel at 22..31.

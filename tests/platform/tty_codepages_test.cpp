@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 
 namespace platform {
 namespace {
@@ -111,7 +112,7 @@ TEST(TtyCodePages, Utf8EncodingAtEachLengthAndOfNonCharacters) {
   };
   for (const auto& c : cases) {
     std::string out = "x";
-    append_utf8(&out, c.u);
+    utf8::append(&out, c.u);
     EXPECT_EQ(out, std::string("x") + c.utf8) << std::hex << static_cast<uint32_t>(c.u);
   }
 }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "platform/display/box_glyphs.h"
+#include "platform/display/utf8.h"
 
 namespace platform {
 
@@ -11,22 +12,6 @@ namespace {
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
   return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
          static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
-// One UTF-8 sequence of a version 2 table; false at a malformed byte.
-bool next_utf8(const std::vector<uint8_t>& d, size_t* at, char32_t* out) {
-  uint8_t b = d[*at];
-  int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || *at + static_cast<size_t>(extra) >= d.size()) return false;
-  char32_t u = extra == 0 ? b : b & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    uint8_t c = d[*at + static_cast<size_t>(i)];
-    if ((c & 0xC0) != 0x80) return false;
-    u = (u << 6) | (c & 0x3F);
-  }
-  *at += static_cast<size_t>(extra) + 1;
-  *out = u;
-  return true;
 }
 
 }  // namespace
@@ -119,8 +104,9 @@ bool BitmapFont::parse(const std::vector<uint8_t>& d, std::string* why) {
           ++at;
           continue;
         }
-        char32_t u = 0;
-        if (!next_utf8(d, &at, &u)) {
+        bool ok = false;
+        const char32_t u = utf8::decode(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), &at, &ok);
+        if (!ok) {
           *why = "malformed Unicode table";
           return false;
         }

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/display/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -98,64 +100,25 @@ uint8_t unicode_to_cp(CodePage cp, char32_t u) {
   return '?';
 }
 
-void append_utf8(std::string* out, char32_t u) {
-  if ((u >= 0xD800 && u < 0xE000) || u > 0x10FFFF) u = 0xFFFD;
-  if (u < 0x80) {
-    out->push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else if (u < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (u >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-}
-
-char32_t next_utf8(std::string_view text, size_t* at) {
-  const auto b = static_cast<uint8_t>(text[*at]);
-  const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || text.size() - *at <= static_cast<size_t>(extra)) {
-    ++*at;
-    return 0xFFFD;
-  }
-  char32_t u = extra == 0 ? b : b & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    const auto c = static_cast<uint8_t>(text[*at + static_cast<size_t>(i)]);
-    if ((c & 0xC0) != 0x80) {
-      ++*at;
-      return 0xFFFD;
-    }
-    u = (u << 6) | (c & 0x3F);
-  }
-  *at += static_cast<size_t>(extra) + 1;
-  return u;
-}
-
 std::string cp_text_to_utf8(CodePage cp, std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) append_utf8(&out, cp_to_unicode(cp, static_cast<uint8_t>(c)));
+  for (char c : text) utf8::append(&out, cp_to_unicode(cp, static_cast<uint8_t>(c)));
   return out;
 }
 
 std::string utf8_to_cp_text(CodePage cp, std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t at = 0; at < utf8.size();) out.push_back(static_cast<char>(unicode_to_cp(cp, next_utf8(utf8, &at))));
+  for (size_t at = 0; at < utf8.size();) out.push_back(static_cast<char>(unicode_to_cp(cp, utf8::decode(utf8, &at))));
   return out;
 }
 
 void append_cell_utf8(std::string* out, const Cell& c) {
-  append_utf8(out, c.ch);
+  utf8::append(out, c.ch);
   for (char32_t m : c.marks) {
     if (m == 0) break;
-    append_utf8(out, m);
+    utf8::append(out, m);
   }
 }
 

@@ -22,13 +22,6 @@ char32_t cp_display_char(CodePage cp, uint8_t byte);
 // U+001F and U+007F map to themselves in both code pages.
 uint8_t unicode_to_cp(CodePage cp, char32_t u);
 
-// Appends u as UTF-8; a value that is no code point (a surrogate, past U+10FFFF) gives U+FFFD.
-void append_utf8(std::string* out, char32_t u);
-
-// The code point of the UTF-8 sequence at text[*at], moving *at past it; a malformed or cut
-// sequence gives U+FFFD and moves one byte.
-char32_t next_utf8(std::string_view text, size_t* at);
-
 // Text in a code page as UTF-8 (bytes without a character, U+FFFD), and UTF-8 text in a code
 // page ('?' for a character it lacks).
 std::string cp_text_to_utf8(CodePage cp, std::string_view text);

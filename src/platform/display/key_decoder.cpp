@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 #include "platform/win.h"
 
 namespace platform::tty {
@@ -322,7 +323,7 @@ void KeyDecoder::paste_byte(uint8_t byte) {
     // A terminal that does not speak UTF-8 pastes in the locale's own set.
     for (unsigned char c : paste_) {
       if (c < 0x80) ev.text.push_back(static_cast<char>(c));
-      else append_utf8(&ev.text, single_byte_(c));
+      else utf8::append(&ev.text, single_byte_(c));
     }
   } else {
     ev.text = std::move(paste_);

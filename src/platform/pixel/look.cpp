@@ -29,7 +29,7 @@ void draw_icon(Canvas& c, const Window& w, bool active, const Metrics& m) {
 }
 
 void draw_window(Canvas& c, const Window& w, const Metrics& m) {
-  bool active = wm().active == w.hwnd;
+  bool active = wm_view().active() == w.hwnd;
   if (w.state == ShowState::Minimized) {
     draw_icon(c, w, active, m);
     return;
@@ -56,7 +56,7 @@ void draw_popup(Canvas& c, const Metrics& m) {
   c.fill(RECT{r.right, r.top + 2, r.right + 2, r.bottom + 2}, kBlack);
   c.fill(r, kWhite);
   c.outline(r, kBlack);
-  const MenuTrack& t = wm().track;
+  const MenuTrack& t = wm_view().track();
   const int fw = m.cxFont;
   for (int i = 0; i < n; ++i) {
     std::string s;
@@ -86,18 +86,17 @@ void draw_popup(Canvas& c, const Metrics& m) {
 void draw_scene(Canvas& c, const Metrics& m) {
   c.reset_clip();
   c.fill(RECT{0, 0, m.cxScreen, m.cyScreen}, kTeal);
-  for (auto it = wm().zorder.rbegin(); it != wm().zorder.rend(); ++it) {
-    Window* w = wnd(*it);
-    if (w && w->visible && (w->style & WS_DISABLED) == 0) draw_window(c, *w, m);
-  }
+  wm_view().for_each_bottom_to_top([&](const Window& w) {
+    if (w.visible && (w.style & WS_DISABLED) == 0) draw_window(c, w, m);
+  });
   draw_popup(c, m);
 }
 
 bool caret_rect(RECT* out) {
-  const Caret& c = wm().caret;
+  const Caret& c = wm_view().caret();
   Window* w = wnd(c.owner);
-  if (!w || c.hide_count > 0 || wm().focus != c.owner || !w->visible || w->state == ShowState::Minimized ||
-      wm().track.active)
+  if (!w || c.hide_count > 0 || wm_view().focus() != c.owner || !w->visible || w->state == ShowState::Minimized ||
+      wm_view().track().active)
     return false;
   Layout l = layout_of(*w);
   RECT r{l.client.left + c.x, l.client.top + c.y, l.client.left + c.x + std::max(1, c.width),

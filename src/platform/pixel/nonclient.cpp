@@ -100,7 +100,7 @@ void draw_menubar(Canvas& c, const Window& w, const Layout& l, const Metrics& m)
   c.hline(bar.left, bar.right, bar.bottom - 1, kBlack);
   Menu* menu = menu_of(w.menu);
   if (!menu) return;
-  const MenuTrack& t = wm().track;
+  const MenuTrack& t = wm_view().track();
   const int fw = m.cxFont;
   int x = bar.left + fw;
   c.set_clip(RECT{bar.left, bar.top, bar.right, bar.bottom - 1});

@@ -58,10 +58,12 @@ void PixelCompositor::damage_tiles(std::vector<PixRect>* out) {
   }
 }
 
-void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, bool force) {
+bool PixelCompositor::present_frame(Display*, const Metrics& m, bool changed, bool force) {
+  PixelDisplay* d = display_;
+  const bool damaged = changed;
   const int64_t now = now_ms();
   pending_ = pending_ || changed;
-  if (!force && now - last_frame_ms_ < kFrameMs) return;
+  if (!force && now - last_frame_ms_ < kFrameMs) return damaged;
   changed = pending_;
   pending_ = false;
   std::vector<PixRect> damage;
@@ -105,15 +107,12 @@ void PixelCompositor::present(PixelDisplay* d, const Metrics& m, bool changed, b
     last_frame_ms_ = now;
   }
   if (force) d->flush();
+  return damaged;
 }
 
-bool pixel_present(Display* d, const Metrics& m, bool changed, bool force) {
-  auto* pd = dynamic_cast<PixelDisplay*>(d);
-  if (!pd) return false;
-  Desktop& desktop = desk();
-  if (!desktop.pixels) desktop.pixels = std::make_shared<PixelCompositor>();
-  desktop.pixels->present(pd, m, changed, force);
-  return true;
+bool PixelCompositor::save_shot(const std::string& path, std::string* why) {
+  present(true);  // what the screen shows now, the latest changes included
+  return write_png(shown_, path, why);
 }
 
 }  // namespace platform

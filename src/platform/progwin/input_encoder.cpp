@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
 
@@ -74,7 +75,7 @@ int ctrl_of(char32_t u) {
 
 void append_char(char32_t u, int mods, std::string* out) {
   if (mods & MOD_ALT) out->push_back('\x1b');
-  append_utf8(out, u);
+  utf8::append(out, u);
 }
 
 // Appends a mouse coordinate or button code (already offset) in the default or UTF-8
@@ -82,7 +83,7 @@ void append_char(char32_t u, int mods, std::string* out) {
 bool mouse_value(MouseEncoding enc, int v, std::string* out) {
   if (enc == MouseEncoding::Utf8) {
     if (v > 0x7FF) return false;  // xterm sends at most two UTF-8 bytes
-    append_utf8(out, static_cast<char32_t>(v));
+    utf8::append(out, static_cast<char32_t>(v));
     return true;
   }
   if (v > 0xFF) return false;

@@ -1,6 +1,7 @@
 #include "platform/progwin/scrollback.h"
 
 #include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 #include "platform/progwin/char_width.h"
 
 namespace platform {
@@ -12,16 +13,6 @@ bool plain(const Cell& c) {
 }
 
 bool bare_blank(const Cell& c) { return plain(c) && c.ch == ' ' && c.marks[0] == 0; }
-
-// Decodes one UTF-8 sequence written by append_utf8 (always well formed).
-char32_t next_utf8(const std::string& s, size_t* i) {
-  const unsigned char c = static_cast<unsigned char>(s[(*i)++]);
-  if (c < 0x80) return c;
-  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t u = c & (0x3F >> more);
-  while (more-- > 0 && *i < s.size()) u = (u << 6) | (static_cast<unsigned char>(s[(*i)++]) & 0x3F);
-  return u;
-}
 
 }  // namespace
 
@@ -71,7 +62,7 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
   size_t pos = 0;
   x = 0;
   while (pos < line.text.size() && x < count) {
-    const char32_t u = next_utf8(line.text, &pos);
+    const char32_t u = utf8::decode(line.text, &pos);
     // A combining mark (no width of its own) follows its base in the text.
     if (u >= 0x300 && char_width(u) == 0) {
       if (x > 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 
 namespace platform {
 
@@ -140,7 +141,7 @@ void VtParser::osc_put(char32_t c) {
     return;
   }
   if (c < 0x80) osc_.push_back(static_cast<char>(c));
-  else append_utf8(&osc_, c);
+  else utf8::append(&osc_, c);
 }
 
 void VtParser::osc_end() {

@@ -10,7 +10,6 @@
 // Before anything that brings in the POSIX headers, whose macros would rename the DOS calls.
 #include "platform/dos/dos.h"
 
-#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/progwin/program.h"
 #include "platform/progwin/progwin.h"
@@ -105,7 +104,7 @@ void paint(HWND hwnd, Program* p) {
       view_row(p, y, row.data(), cols);
       std::copy(row.begin(), row.end(), w->surface.at(0, y));
     }
-    compositor().damage();
+    surface_written(*w);
   }
   EndPaint(hwnd, &ps);
   p->last_paint_ms = now_ms();

@@ -40,7 +40,7 @@ HWND find_titled(const Action& a) {
   HWND h = FindWindow(nullptr, a.title.c_str());
   if (!h) runtime_error(a, "no window titled \"" + a.title + "\"");
   // While a modal window is up a user reaches only it and the windows it owns.
-  HWND m = wm().modal_window;
+  HWND m = wm().modal_window();
   if (m && h != m && !is_owned_by(h, m)) {
     char caption[256];
     GetWindowText(m, caption, sizeof caption);
@@ -58,7 +58,7 @@ void click_row(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
   if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
-  if (wm().active != h) BringWindowToTop(h);
+  if (wm().active() != h) BringWindowToTop(h);
   int y = (a.a - 1) * metrics().cyFont;
   if (a.a < 1 || a.a > w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
   LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
@@ -72,7 +72,7 @@ void click_part(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
   const std::string& p = a.text;
-  if (wm().active != h && w->state != ShowState::Minimized) BringWindowToTop(h);
+  if (wm().active() != h && w->state != ShowState::Minimized) BringWindowToTop(h);
   if (p == "close") {
     PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (p == "minimize") {
@@ -95,7 +95,7 @@ void drag_cells(const Action& a) {
   HWND h = find_titled(a);
   Window* w = wnd(h);
   if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
-  if (wm().active != h || wm().zorder.front() != h) BringWindowToTop(h);
+  if (wm().active() != h || wm().zorder().front() != h) BringWindowToTop(h);
   const Metrics& m = metrics();
   const Layout l = layout_of(*w);
   auto at = [&](int row, int col, int* x, int* y) {
@@ -124,7 +124,7 @@ void choose_menu(const Action& a) {
   Window* w = wnd(h);
   const MenuItem* item = nullptr;
   if (w->menu && menu_find_by_label(w->menu, a.text, &item)) {
-    if (wm().active != h) BringWindowToTop(h);
+    if (wm().active() != h) BringWindowToTop(h);
     if (!(item->flags & (MF_GRAYED | MF_DISABLED))) PostMessage(h, WM_COMMAND, static_cast<WPARAM>(item->id), 0);
     return;
   }
@@ -144,7 +144,7 @@ void choose_menu(const Action& a) {
 
 // A window titled TITLE, or TITLE and " (" (a program window that has ended), showing TEXT.
 bool wait_met(const Action& a) {
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     const Window* w = wnd(h);
     if (!w) continue;
     const std::string& t = w->title;

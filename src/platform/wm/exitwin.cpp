@@ -5,7 +5,7 @@ namespace win {
 using namespace platform;
 
 BOOL ExitWindows(DWORD, UINT) {
-  std::vector<HWND> z = wm().zorder;
+  std::vector<HWND> z = wm().zorder();
   std::vector<HWND> asked;
   for (HWND h : z) {
     if (!IsWindow(h)) continue;

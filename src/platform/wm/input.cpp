@@ -14,13 +14,7 @@ namespace {
 
 constexpr int kDoubleClickMs = 500;
 
-HWND modal_root() { return wm().modal_window; }
-
-// While a modal window is up, input reaches only it and the windows it owns.
-bool input_allowed(HWND h) {
-  HWND m = modal_root();
-  return m == 0 || h == m || is_owned_by(h, m);
-}
+bool input_allowed(HWND h) { return wm().input_allowed(h); }
 
 void scroll(HWND h, int bar, WPARAM code, int pos = 0) {
   PostMessage(h, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, code, MAKELONG(static_cast<WORD>(pos), 0));
@@ -67,7 +61,7 @@ void scrollbar_press(Window& w, int bar, int x, int y) {
     else if (along >= t + a) scroll(w.hwnd, bar, SB_PAGEDOWN);
     else {
       // The thumb keeps the spot where it was taken under the mouse.
-      wm().drag = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, along - t, bar, s.pos};
+      wm().drag() = Drag{Drag::Thumb, w.hwnd, x, y, w.rect, along - t, bar, s.pos};
       return;
     }
   }
@@ -75,7 +69,7 @@ void scrollbar_press(Window& w, int bar, int x, int y) {
 }
 
 void thumb_move(const InputEvent& ev, bool release) {
-  Drag& d = wm().drag;
+  Drag& d = wm().drag();
   Window* w = wnd(d.hwnd);
   if (!w) {
     d = Drag{};
@@ -99,7 +93,7 @@ void thumb_move(const InputEvent& ev, bool release) {
 }
 
 void drag_to(const InputEvent& ev) {
-  Drag& d = wm().drag;
+  Drag& d = wm().drag();
   Window* w = wnd(d.hwnd);
   if (!w) {
     d = Drag{};
@@ -122,7 +116,7 @@ void drag_to(const InputEvent& ev) {
 
 // Keyboard move and size from the system menu: arrows move or grow by a character cell.
 void keyboard_drag(const InputEvent& ev) {
-  Drag& d = wm().drag;
+  Drag& d = wm().drag();
   Window* w = wnd(d.hwnd);
   if (!w || ev.vk == VK_RETURN || ev.vk == VK_ESCAPE) {
     if (w && ev.vk == VK_ESCAPE)
@@ -146,15 +140,15 @@ void keyboard_drag(const InputEvent& ev) {
 // included, so each is reached in turn; an icon chosen this way is restored.
 void next_window() {
   std::vector<HWND> order;
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (w && w->visible && w->enabled && !w->destroying) order.push_back(h);
   }
   if (order.empty()) return;
   std::sort(order.begin(), order.end());
-  auto after = std::upper_bound(order.begin(), order.end(), wm().active);
+  auto after = std::upper_bound(order.begin(), order.end(), wm().active());
   HWND next = after == order.end() ? order.front() : *after;
-  if (next == wm().active) return;
+  if (next == wm().active()) return;
   BringWindowToTop(next);
   if (IsIconic(next)) ShowWindow(next, SW_RESTORE);
 }
@@ -163,33 +157,33 @@ void next_window() {
 // sees what is typed.
 void raise_if_caret_covered(HWND h) {
   Window* w = wnd(h);
-  if (!w || wm().caret.owner != h || w->state == ShowState::Minimized || !w->visible) return;
+  if (!w || wm().caret().owner != h || w->state == ShowState::Minimized || !w->visible) return;
   Layout l = layout_of(*w);
   // The caret's position is in units from the client area's corner.
-  int x = l.client.left + wm().caret.x;
-  int y = l.client.top + wm().caret.y;
+  int x = l.client.left + wm().caret().x;
+  int y = l.client.top + wm().caret().y;
   if (!in_rect(l.client, x, y)) return;
   if (window_at(x, y) != h) BringWindowToTop(h);
 }
 
 void key_event(const InputEvent& ev) {
-  if (wm().drag.kind != Drag::None && wm().drag.start_x < 0) {
+  if (wm().drag().kind != Drag::None && wm().drag().start_x < 0) {
     keyboard_drag(ev);
     return;
   }
   bool alt = ev.mods & MOD_ALT;
-  if (wm().track.active && alt && ev.vk != VK_MENU) menu_close();  // Alt+key leaves the menu and acts
-  if (wm().track.active) {
+  if (wm().track().active && alt && ev.vk != VK_MENU) menu_close();  // Alt+key leaves the menu and acts
+  if (wm().track().active) {
     menu_track_key(ev);
     return;
   }
-  HWND active = wm().active;
+  HWND active = wm().active();
   if (alt && ev.vk == VK_F4) {
     if (active) PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
     return;
   }
   if ((alt && ev.vk == VK_TAB) || (ev.vk == VK_F1 + 5 && !alt)) {  // Alt+Tab and F6
-    if (wm().modal_window == 0) next_window();
+    if (wm().modal_window() == 0) next_window();
     return;
   }
   if (alt && ev.vk == VK_SPACE) {
@@ -198,7 +192,7 @@ void key_event(const InputEvent& ev) {
   }
   if (selection_key(ev)) return;
   // A program window's program takes every other key (F10 and Alt+letters too).
-  if (Window* aw = wnd(active); aw && aw->raw_keys && wm().modal_window == 0 && wm().focus == active) {
+  if (Window* aw = wnd(active); aw && aw->raw_keys && wm().modal_window() == 0 && wm().focus() == active) {
     // Text beyond the desktop's code page reaches a program whole, not as its ANSI byte.
     if (ev.uch >= 0x80 && ev.vk == 0)
       PostMessage(active, WM_TB_UNICHAR, static_cast<WPARAM>(ev.mods), static_cast<LPARAM>(ev.uch));
@@ -226,15 +220,15 @@ void key_event(const InputEvent& ev) {
     return;
   }
   // While a modal window is up the keyboard reaches only it, wherever the focus was left.
-  HWND target = wm().focus;
-  if (wm().modal_window && !input_allowed(target)) target = wm().modal_window;
+  HWND target = wm().focus();
+  if (wm().modal_window() && !input_allowed(target)) target = wm().modal_window();
   if (target && (ev.ch || ev.vk == VK_RETURN)) raise_if_caret_covered(target);
   if (!target) return;
   post_key(target, ev.vk, ev.ch, ev.mods, ev.uch);
 }
 
 void mouse_down(const InputEvent& ev) {
-  if (wm().track.active && menu_mouse(ev)) return;
+  if (wm().track().active && menu_mouse(ev)) return;
   HWND h = window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w) return;
@@ -245,20 +239,20 @@ void mouse_down(const InputEvent& ev) {
   int64_t t = now_ms();
   // Nearly the same spot: a column either way and the same row on cells, 4 pixels on pixels.
   const Metrics& m = metrics();
-  bool dbl = h == wm().last_press.hwnd && t - wm().last_press.ms <= kDoubleClickMs &&
-             std::abs(ev.x - wm().last_press.x) <= std::max(1, m.cxFont / 2) &&
-             std::abs(ev.y - wm().last_press.y) <= m.cyFont / 4;
+  bool dbl = h == wm().last_press().hwnd && t - wm().last_press().ms <= kDoubleClickMs &&
+             std::abs(ev.x - wm().last_press().x) <= std::max(1, m.cxFont / 2) &&
+             std::abs(ev.y - wm().last_press().y) <= m.cyFont / 4;
   if (dbl) {
-    wm().last_press.ms = -100000;
+    wm().last_press().ms = -100000;
   } else {
-    wm().last_press.ms = t;
-    wm().last_press.x = ev.x;
-    wm().last_press.y = ev.y;
-    wm().last_press.hwnd = h;
+    wm().last_press().ms = t;
+    wm().last_press().x = ev.x;
+    wm().last_press().y = ev.y;
+    wm().last_press().hwnd = h;
   }
   // A click raises the window it lands on, also when that window is active already but
   // covered by another.
-  if (w->state != ShowState::Minimized && (wm().active != h || wm().zorder.empty() || wm().zorder.front() != h))
+  if (w->state != ShowState::Minimized && (wm().active() != h || wm().zorder().empty() || wm().zorder().front() != h))
     BringWindowToTop(h);
   int detail = 0;
   Hit hit = hit_test(*w, ev.x, ev.y, &detail);
@@ -274,15 +268,15 @@ void mouse_down(const InputEvent& ev) {
       if (dbl && (w->style & WS_MAXIMIZEBOX))
         ShowWindow(h, w->state == ShowState::Maximized ? SW_RESTORE : SW_SHOWMAXIMIZED);
       else if (w->state == ShowState::Normal)
-        wm().drag = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
+        wm().drag() = Drag{Drag::Move, h, ev.x, ev.y, w->rect, 0};
       break;
     case Hit::SysMenu:
       // The first press opens the system menu; a second one closes it, or the window when it
       // makes a double-click.
       if (dbl) {
-        if (wm().track.active) menu_close();
+        if (wm().track().active) menu_close();
         PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-      } else if (wm().track.active && wm().track.system && wm().track.hwnd == h) {
+      } else if (wm().track().active && wm().track().system && wm().track().hwnd == h) {
         menu_close();
       } else {
         menu_open_system(h);
@@ -299,7 +293,7 @@ void mouse_down(const InputEvent& ev) {
       break;
     case Hit::Frame:
       if (w->state == ShowState::Normal && (w->style & WS_THICKFRAME))
-        wm().drag = Drag{Drag::Size, h, ev.x, ev.y, w->rect, detail};
+        wm().drag() = Drag{Drag::Size, h, ev.x, ev.y, w->rect, detail};
       break;
     case Hit::VScroll:
       scrollbar_press(*w, SB_VERT, ev.x, ev.y);
@@ -320,22 +314,22 @@ void mouse_down(const InputEvent& ev) {
 }
 
 void mouse_up(const InputEvent& ev) {
-  if (wm().track.active && menu_mouse(ev)) return;
-  if (wm().drag.kind == Drag::Thumb) {
+  if (wm().track().active && menu_mouse(ev)) return;
+  if (wm().drag().kind == Drag::Thumb) {
     thumb_move(ev, true);
     return;
   }
-  if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) {
+  if (wm().drag().kind != Drag::None && wm().drag().start_x >= 0) {
     drag_to(ev);
-    wm().drag = Drag{};
+    wm().drag() = Drag{};
     return;
   }
   selection_release();
-  HWND h = wm().capture ? wm().capture : window_at(ev.x, ev.y);
+  HWND h = wm().capture() ? wm().capture() : window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w || !input_allowed(h)) return;
   Layout l = layout_of(*w);
-  if (in_rect(l.client, ev.x, ev.y) || wm().capture == h)
+  if (in_rect(l.client, ev.x, ev.y) || wm().capture() == h)
     PostMessage(h, WM_LBUTTONUP, 0,
                 MAKELONG(static_cast<WORD>(ev.x - l.client.left), static_cast<WORD>(ev.y - l.client.top)));
 }
@@ -343,11 +337,11 @@ void mouse_up(const InputEvent& ev) {
 // The window that takes the mouse under the pointer (or holding the capture), with the pointer
 // in its client coordinates; 0 when there is none.
 HWND mouse_taker(const InputEvent& ev, LPARAM* pos) {
-  const HWND h = wm().capture ? wm().capture : window_at(ev.x, ev.y);
+  const HWND h = wm().capture() ? wm().capture() : window_at(ev.x, ev.y);
   Window* w = wnd(h);
   if (!w || !w->takes_mouse || !input_allowed(h)) return 0;
   const Layout l = layout_of(*w);
-  if (!in_rect(l.client, ev.x, ev.y) && wm().capture != h) return 0;
+  if (!in_rect(l.client, ev.x, ev.y) && wm().capture() != h) return 0;
   *pos = MAKELONG(static_cast<WORD>(std::max(0, ev.x - l.client.left)),
                   static_cast<WORD>(std::max(0, ev.y - l.client.top)));
   return h;
@@ -362,9 +356,9 @@ void other_button(const InputEvent& ev, bool down) {
 }
 
 void mouse_move(const InputEvent& ev) {
-  if (wm().drag.kind == Drag::Thumb) {
+  if (wm().drag().kind == Drag::Thumb) {
     thumb_move(ev, false);
-  } else if (wm().drag.kind != Drag::None && wm().drag.start_x >= 0) {
+  } else if (wm().drag().kind != Drag::None && wm().drag().start_x >= 0) {
     drag_to(ev);
   } else {
     selection_move(ev.x, ev.y);
@@ -391,7 +385,7 @@ void resize_screen(int cols, int rows) {
   d.m.cxScreen = std::max(1, cols);
   d.m.cyScreen = std::max(1, rows);
   // A copy: WM_SIZE handlers run while the windows are walked.
-  const std::vector<HWND> windows = wm().zorder;
+  const std::vector<HWND> windows = wm().zorder();
   for (HWND h : windows) {
     Window* w = wnd(h);
     if (!w) continue;
@@ -421,7 +415,7 @@ void post_key(HWND target, uint16_t vk, uint8_t ch, int mods, char32_t typed) {
 }
 
 HWND window_at(int x, int y) {
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (!w || !w->visible) continue;
     if (in_rect(w->rect, x, y)) return h;
@@ -471,7 +465,7 @@ Hit hit_test(const Window& w, int x, int y, int* detail) {
 
 void handle_input(const InputEvent& ev) {
   const bool mouse = ev.kind == InputEvent::MouseDown || ev.kind == InputEvent::MouseUp || ev.kind == InputEvent::MouseMove;
-  if (mouse) wm().mouse_x = ev.x, wm().mouse_y = ev.y;
+  if (mouse) wm().pointer_state().mouse_x = ev.x, wm().pointer_state().mouse_y = ev.y;
   switch (ev.kind) {
     case InputEvent::Key: if (!paste_hold(ev)) key_event(ev); break;
     case InputEvent::MouseDown:

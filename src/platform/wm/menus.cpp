@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/wm/window_manager.h"
 
@@ -11,7 +10,7 @@ namespace platform {
 
 namespace {
 
-std::vector<std::unique_ptr<Menu>>& menus() { return wm().menus; }
+std::vector<std::unique_ptr<Menu>>& menus() { return wm().menus(); }
 
 struct SysItem {
   const char* text;
@@ -66,7 +65,7 @@ Menu* bar_menu(HWND hwnd) {
 }
 
 Menu* open_popup() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) return nullptr;
   Menu* bar = bar_menu(t.hwnd);
   if (!bar || t.bar_index < 0 || t.bar_index >= static_cast<int>(bar->items.size())) return nullptr;
@@ -74,7 +73,7 @@ Menu* open_popup() {
 }
 
 int popup_count() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) {
     const Window* w = wnd(t.hwnd);
     return w ? system_count(*w) : 0;
@@ -84,7 +83,7 @@ int popup_count() {
 }
 
 bool popup_item_selectable(int i) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) return true;
   Menu* p = open_popup();
   if (!p || i < 0 || i >= static_cast<int>(p->items.size())) return false;
@@ -92,7 +91,7 @@ bool popup_item_selectable(int i) {
 }
 
 void step_item(int dir) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   int n = popup_count();
   if (n == 0) return;
   int i = t.item_index;
@@ -101,23 +100,23 @@ void step_item(int dir) {
     if (popup_item_selectable(i)) break;
   }
   t.item_index = i;
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void step_bar(int dir) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   Menu* bar = bar_menu(t.hwnd);
   if (t.system || !bar || bar->items.empty()) return;
   int n = static_cast<int>(bar->items.size());
   t.bar_index = (t.bar_index + dir + n) % n;
   t.item_index = t.popup_open ? 0 : -1;
   if (t.popup_open && !popup_item_selectable(0)) step_item(1);
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 // Chooses item i of the open popup: grayed items do nothing and leave the menu open.
 void choose(int i) {
-  MenuTrack t = wm().track;
+  MenuTrack t = wm().track();
   if (t.system) {
     Window* w = wnd(t.hwnd);
     const char* text = nullptr;
@@ -193,35 +192,35 @@ bool menu_find_by_label(HMENU h, const std::string& label, const MenuItem** out)
 void menu_open_bar(HWND hwnd, int index, bool open_popup_now) {
   Menu* bar = bar_menu(hwnd);
   if (!bar || bar->items.empty()) return;
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   t = MenuTrack{true, hwnd, false, std::clamp(index, 0, static_cast<int>(bar->items.size()) - 1),
                 -1, open_popup_now};
   if (open_popup_now) {
     t.item_index = 0;
     if (!popup_item_selectable(0)) step_item(1);
   }
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_open_system(HWND hwnd) {
   if (!wnd(hwnd)) return;
-  wm().track = MenuTrack{true, hwnd, true, -1, 0, true};
-  compositor().damage();
+  wm().track() = MenuTrack{true, hwnd, true, -1, 0, true};
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_close() {
-  wm().track = MenuTrack{};
-  compositor().damage();
+  wm().track() = MenuTrack{};
+  wm().damaged(wm().track().hwnd, Damage::Menu);
 }
 
 void menu_track_key(const InputEvent& ev) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   switch (ev.vk) {
     case VK_ESCAPE:
       if (t.popup_open && !t.system) {
         t.popup_open = false;
         t.item_index = -1;
-        compositor().damage();
+        wm().damaged(wm().track().hwnd, Damage::Menu);
       } else {
         menu_close();
       }
@@ -280,7 +279,7 @@ void menu_track_key(const InputEvent& ev) {
 
 // Text and state of item i of the open popup, for drawing.
 bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (t.system) {
     Window* w = wnd(t.hwnd);
     const char* label = nullptr;
@@ -300,11 +299,11 @@ bool menu_popup_item(int i, std::string* text, bool* grayed, bool* separator) {
   return true;
 }
 
-int menu_popup_count() { return wm().track.active && wm().track.popup_open ? popup_count() : 0; }
+int menu_popup_count() { return wm().track().active && wm().track().popup_open ? popup_count() : 0; }
 
 // Where the open popup is drawn: below its menu bar entry, or below the system-menu box.
 RECT menu_popup_rect() {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   Window* w = wnd(t.hwnd);
   if (!w) return RECT{0, 0, 0, 0};
   Layout l = layout_of(*w);
@@ -342,7 +341,7 @@ RECT menu_popup_rect() {
 
 // Mouse on an open menu: a press on an item chooses it, a press elsewhere closes the menu.
 bool menu_mouse(const InputEvent& ev) {
-  MenuTrack& t = wm().track;
+  MenuTrack& t = wm().track();
   if (!t.active) return false;
   if (ev.kind != InputEvent::MouseDown && ev.kind != InputEvent::MouseUp) return true;
   if (t.popup_open) {
@@ -354,7 +353,7 @@ bool menu_mouse(const InputEvent& ev) {
       if (ev.kind == InputEvent::MouseUp && i >= 0 && i < popup_count()) choose(i);
       else if (i >= 0 && i < popup_count() && popup_item_selectable(i)) {
         t.item_index = i;
-        compositor().damage();
+        wm().damaged(wm().track().hwnd, Damage::Menu);
       }
       return true;
     }
@@ -397,7 +396,7 @@ void system_command(HWND hwnd, UINT cmd) {
     case SC_PASTE: paste_clipboard(hwnd); break;
     case SC_MOVE:
     case SC_SIZE:
-      wm().drag = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
+      wm().drag() = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};
       break;
     default: break;
   }
@@ -436,7 +435,7 @@ BOOL AppendMenu(HMENU h, UINT flags, UINT idOrPopup, const char* text) {
   }
   it.text = (flags & MF_SEPARATOR) || !text ? "" : text;
   m->items.push_back(it);
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
   return TRUE;
 }
 
@@ -456,7 +455,7 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT flags) {
   if (!it) return -1;
   UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
   it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
-  compositor().damage();
+  wm().damaged(wm().track().hwnd, Damage::Menu);
   return static_cast<BOOL>(old);
 }
 

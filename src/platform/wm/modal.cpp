@@ -2,23 +2,20 @@
 
 #include <vector>
 
-#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
 
 namespace {
-std::vector<ModalAnswer>& answers() { return wm().modal_answers; }
+std::vector<ModalAnswer>& answers() { return wm().modal_answers(); }
 }  // namespace
 
 void run_modal(HWND hwnd, HWND opener, const bool* done,
                std::function<bool(const std::string&, const std::string&)> answer) {
-  HWND prev_modal = wm().modal_window;
+  HWND prev_modal = wm().enter_modal(hwnd);
   HWND prev_active = opener;
-  wm().modal_window = hwnd;
-  ++wm().modal_depth;
   answers().push_back(ModalAnswer{hwnd, std::move(answer)});
-  if (wm().track.active) menu_close();
+  if (wm().track().active) menu_close();
   BringWindowToTop(hwnd);
   SetFocus(hwnd);
   while (!*done && IsWindow(hwnd)) {
@@ -28,8 +25,7 @@ void run_modal(HWND hwnd, HWND opener, const bool* done,
     DispatchMessage(&m);
   }
   answers().pop_back();
-  --wm().modal_depth;
-  wm().modal_window = prev_modal;
+  wm().leave_modal(prev_modal);
   if (IsWindow(hwnd)) DestroyWindow(hwnd);
   // The opener gets the keyboard back where it stands: the stacking stays as it was.
   if (prev_active && IsWindow(prev_active)) SetFocus(prev_active);
@@ -52,14 +48,14 @@ void surface_text(HWND hwnd, int x, int y, const std::string& text, int role) {
   for (size_t i = 0; i < text.size(); ++i)
     if (Cell* c = w->surface.at(x + static_cast<int>(i), y))
       *c = Cell{static_cast<uint8_t>(text[i]), CodePage::Ansi, static_cast<Role>(role)};
-  compositor().damage();
+  surface_written(*w);
 }
 
 void surface_clear(HWND hwnd, int role) {
   Window* w = wnd(hwnd);
   if (!w) return;
   for (Cell& c : w->surface.cells) c = Cell{' ', CodePage::Ansi, static_cast<Role>(role)};
-  compositor().damage();
+  surface_written(*w);
 }
 
 }  // namespace platform

@@ -188,7 +188,7 @@ int message_box(HWND, const char* text, const char* caption, UINT type) {
     if (static_cast<int>(l.size()) > chars - margin) l.resize(static_cast<size_t>(std::max(0, chars - margin)));
   int height = std::min(m.cyScreen, (b.rows + 4) * fh + m.cyCaption + 2 * m.cyBorder);
   int x = std::max(0, (m.cxScreen - width) / 2), y = std::max(0, (m.cyScreen - height) / 2);
-  HWND opener = wm().active;
+  HWND opener = wm().active();
   HWND h = CreateWindow(kBoxClass, caption ? caption : "Error", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER,
                         x, y, width, height, 0, 0, 0, nullptr);
   if (!h) return 0;

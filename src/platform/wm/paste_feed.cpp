@@ -14,8 +14,8 @@ bool typing(const PasteFeed& f) { return f.pos < f.text.size(); }
 // those after it wait again, behind that paste.
 void release_held() {
   std::deque<InputEvent> held;
-  held.swap(wm().paste.held);
-  wm().paste = PasteFeed{};
+  held.swap(wm().paste().held);
+  wm().paste() = PasteFeed{};
   while (!held.empty()) {
     const InputEvent ev = std::move(held.front());
     held.pop_front();
@@ -27,7 +27,7 @@ void release_held() {
 class PasteTurn final : public EventSource {
  public:
   int timeout_ms() const override {
-    const PasteFeed& f = wm().paste;
+    const PasteFeed& f = wm().paste();
     return typing(f) || !f.held.empty() ? 0 : -1;
   }
   void ready(short) override { paste_feed_one(); }
@@ -41,14 +41,14 @@ class PasteTurn final : public EventSource {
 }  // namespace
 
 bool paste_hold(const InputEvent& ev) {
-  PasteFeed& f = wm().paste;
+  PasteFeed& f = wm().paste();
   if (!typing(f) && f.held.empty()) return false;
   f.held.push_back(ev);
   return true;
 }
 
 void paste_forget(HWND hwnd) {
-  PasteFeed& f = wm().paste;
+  PasteFeed& f = wm().paste();
   if (f.target != hwnd) return;
   f.target = 0;
   f.text.clear();
@@ -56,7 +56,7 @@ void paste_forget(HWND hwnd) {
 }
 
 bool paste_feed_one() {
-  PasteFeed& f = wm().paste;
+  PasteFeed& f = wm().paste();
   if (typing(f) && !wnd(f.target)) paste_forget(f.target);
   if (!typing(f)) {
     if (f.held.empty()) return false;

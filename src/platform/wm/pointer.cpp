@@ -14,15 +14,15 @@ Pointer sizing(int edges) {
 }
 
 Pointer wanted() {
-  if (wm().cursor == static_cast<HCURSOR>(IDC_WAIT & 0xFFFF)) return Pointer::Wait;
-  const Drag& d = wm().drag;
+  if (wm().pointer_state().cursor == static_cast<HCURSOR>(IDC_WAIT & 0xFFFF)) return Pointer::Wait;
+  const Drag& d = wm().drag();
   if (d.kind == Drag::Move) return Pointer::Move;
   if (d.kind == Drag::Size) return sizing(d.edges);
-  if (wm().track.active || wm().mouse_x < 0) return Pointer::Arrow;
-  Window* w = wnd(window_at(wm().mouse_x, wm().mouse_y));
+  if (wm().track().active || wm().pointer_state().mouse_x < 0) return Pointer::Arrow;
+  Window* w = wnd(window_at(wm().pointer_state().mouse_x, wm().pointer_state().mouse_y));
   if (!w) return Pointer::Arrow;
   int detail = 0;
-  Hit hit = hit_test(*w, wm().mouse_x, wm().mouse_y, &detail);
+  Hit hit = hit_test(*w, wm().pointer_state().mouse_x, wm().pointer_state().mouse_y, &detail);
   return pointer_for(*w, hit, detail);
 }
 
@@ -38,9 +38,9 @@ void update_pointer() {
   Display* d = display();
   if (!d) return;
   const Pointer p = wanted();
-  if (wm().pointer_shown && p == wm().pointer) return;
-  wm().pointer = p;
-  wm().pointer_shown = true;
+  if (wm().pointer_state().pointer_shown && p == wm().pointer_state().pointer) return;
+  wm().pointer_state().pointer = p;
+  wm().pointer_state().pointer_shown = true;
   d->set_pointer(p);
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/wm/window_manager.h"
 
@@ -19,7 +18,7 @@ BOOL SetWindowProgress(HWND h, int permille, const char* figure) {
   if (p == w->progress_permille && f == w->progress_figure) return TRUE;
   w->progress_permille = p;
   w->progress_figure = f;
-  compositor().damage();
+  wm().damaged(h, Damage::Caption);
   present(false);
   return TRUE;
 }

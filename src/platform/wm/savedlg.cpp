@@ -202,7 +202,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn) {
   // Six lines of kFieldWidth + 4 characters inside the border and caption.
   const int width = std::min(m.cxScreen, (kFieldWidth + 4) * std::max(1, m.cxFont) + 2 * m.cxBorder);
   const int height = std::min(m.cyScreen, 6 * std::max(1, m.cyFont) + m.cyCaption + 2 * m.cyBorder);
-  HWND opener = wm().active;
+  HWND opener = wm().active();
   HWND h = CreateWindow(kDialogClass, ofn->lpstrTitle ? ofn->lpstrTitle : "Save As",
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER, std::max(0, (m.cxScreen - width) / 2),
                         std::max(0, (m.cyScreen - height) / 2), width, height, 0, 0, 0, nullptr);

@@ -2,7 +2,6 @@
 // WM_HSCROLL and WM_VSCROLL.
 #include <algorithm>
 
-#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace win {
@@ -20,7 +19,7 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL) {
   s->min = min;
   s->max = std::max(min, max);
   s->pos = std::clamp(s->pos, s->min, s->max);
-  compositor().damage();
+  wm().damaged(hwnd, Damage::ScrollBar);
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
@@ -28,7 +27,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL) {
   if (!s) return 0;
   int old = s->pos;
   s->pos = std::clamp(pos, s->min, s->max);
-  compositor().damage();
+  wm().damaged(hwnd, Damage::ScrollBar);
   return old;
 }
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
-#include "platform/display/tty_keys.h"
+#include "platform/display/utf8.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
 
 namespace {
 
-Selection& sel() { return wm().selection; }
+Selection& sel() { return wm().selection(); }
 
 bool visible_mode(Selection::Mode m) {
   return m == Selection::Dragging || m == Selection::Marking || m == Selection::Shown;
@@ -61,7 +60,7 @@ void mark_move(const InputEvent& ev) {
     s.ay = s.cy;
     s.stretched = false;
   }
-  compositor().damage();
+  wm().damaged(sel().hwnd, Damage::Selection);
 }
 
 bool is_key(const InputEvent& ev, uint16_t vk, int mods) {
@@ -69,9 +68,9 @@ bool is_key(const InputEvent& ev, uint16_t vk, int mods) {
 }
 
 HWND key_target() {
-  HWND t = wm().focus ? wm().focus : wm().active;
-  if (wm().modal_window && t != wm().modal_window && !is_owned_by(t, wm().modal_window))
-    t = wm().modal_window;
+  HWND t = wm().focus() ? wm().focus() : wm().active();
+  if (wm().modal_window() && t != wm().modal_window() && !is_owned_by(t, wm().modal_window()))
+    t = wm().modal_window();
   return t;
 }
 
@@ -80,7 +79,7 @@ void paste_into(HWND target, const std::string& text, const std::string& utf8) {
   if (!wnd(target) || text.empty()) return;
   // A window that takes a paste whole (a program's terminal) says so by answering.
   if (SendMessage(target, win::WM_TB_PASTE, 0, reinterpret_cast<win::LPARAM>(&utf8)) != 0) return;
-  PasteFeed& f = wm().paste;
+  PasteFeed& f = wm().paste();
   if (f.target != target || f.pos >= f.text.size()) {
     f.target = target;
     f.text.clear();
@@ -101,7 +100,7 @@ bool selection_covers(HWND hwnd, int x, int y) {
 bool selection_visible(HWND hwnd) { return sel().hwnd == hwnd && visible_mode(sel().mode); }
 
 void selection_clear() {
-  if (visible_mode(sel().mode)) compositor().damage();
+  if (visible_mode(sel().mode)) wm().damaged(sel().hwnd, Damage::Selection);
   sel() = Selection{};
 }
 
@@ -117,7 +116,7 @@ void selection_mark(HWND hwnd) {
   Selection& s = sel();
   s.mode = Selection::Marking;
   s.hwnd = hwnd;
-  const Caret& c = wm().caret;
+  const Caret& c = wm().caret();
   if (c.owner == hwnd) {
     const Layout l = layout_of(*w);
     const Metrics& m = metrics();
@@ -126,7 +125,7 @@ void selection_mark(HWND hwnd) {
   }
   s.ax = s.cx;
   s.ay = s.cy;
-  compositor().damage();
+  wm().damaged(sel().hwnd, Damage::Selection);
 }
 
 void selection_press(HWND hwnd, int x, int y) {
@@ -153,7 +152,7 @@ void selection_move(int x, int y) {
   cell_at(*w, x, y, &cx, &cy);
   if (s.mode == Selection::Pressed && cx == s.ax && cy == s.ay) return;
   s.mode = Selection::Dragging;
-  if (cx != s.cx || cy != s.cy) compositor().damage();
+  if (cx != s.cx || cy != s.cy) wm().damaged(sel().hwnd, Damage::Selection);
   s.cx = cx;
   s.cy = cy;
 }
@@ -224,7 +223,7 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
       if (c->cp == CodePage::Unicode)
         append_cell_utf8(&line8, *c);
       else
-        append_utf8(&line8, u);
+        utf8::append(&line8, u);
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     while (!line8.empty() && line8.back() == ' ') line8.pop_back();
@@ -241,30 +240,19 @@ Clipboard cells_text(HWND hwnd, int left, int top, int right, int bottom) {
 bool selection_copy() {
   const Selection& s = sel();
   if (!visible_mode(s.mode) || !wnd(s.hwnd)) return false;
-  wm().clipboard = cells_text(s.hwnd, std::min(s.ax, s.cx), std::min(s.ay, s.cy), std::max(s.ax, s.cx),
+  wm().clipboard() = cells_text(s.hwnd, std::min(s.ax, s.cx), std::min(s.ay, s.cy), std::max(s.ax, s.cx),
                               std::max(s.ay, s.cy));
-  if (Display* d = display()) d->set_clipboard(wm().clipboard.utf8);
+  if (Display* d = display()) d->set_clipboard(wm().clipboard().utf8);
   return true;
 }
 
-bool clipboard_has_text() { return !wm().clipboard.text.empty(); }
+bool clipboard_has_text() { return !wm().clipboard().text.empty(); }
 
-void paste_clipboard(HWND target) { paste_into(target, wm().clipboard.text, wm().clipboard.utf8); }
+void paste_clipboard(HWND target) { paste_into(target, wm().clipboard().text, wm().clipboard().utf8); }
 
 void paste_host(HWND target, const std::string& utf8) {
   // Into the desktop's code page, line ends as typed Enter (CR LF, CR or LF alike).
-  std::string text;
-  tty::Utf8Input in;
-  char32_t u = 0;
-  auto take = [&] {
-    while (in.next(&u)) text.push_back(static_cast<char>(unicode_to_cp(CodePage::Ansi, u)));
-  };
-  for (unsigned char c : utf8) {
-    in.push(c);
-    take();
-  }
-  in.cut();
-  take();
+  const std::string text = utf8_to_cp_text(CodePage::Ansi, utf8);
   paste_into(target, text, utf8);
 }
 

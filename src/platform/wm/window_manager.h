@@ -157,46 +157,172 @@ struct ModalAnswer {
   std::function<bool(const std::string&, const std::string&)> take;
 };
 
+// Where the mouse was last seen and which pointer the display was told.
+struct PointerState {
+  HCURSOR cursor = 0;
+  int mouse_x = -1, mouse_y = -1;    // -1 before the mouse was seen
+  bool pointer_shown = false;        // the display was told a pointer
+  Pointer pointer = Pointer::Arrow;  // the one it was told
+};
+
+// What changed on the screen, as the window manager's operations and the writers of surfaces
+// tell it (see WindowManager::damaged).
+enum class Damage : uint8_t {
+  Surface,     // a window's client surface was written
+  Geometry,    // a window moved, was sized, minimized, maximized or restored; icons rearranged
+  Stacking,    // the Z-order changed
+  Shown,       // a window was shown, hidden or destroyed
+  Activation,  // the active window changed (its caption's colour)
+  Caption,     // a caption's text or progress
+  Menu,        // a menu bar's items, or the open menu
+  ScrollBar,   // a scroll bar's range or thumb
+  Caret,       // the caret was made, moved, shown or hidden
+  Selection,   // the mouse selection over a window
+};
+
 // The window manager: every window, class and menu of one desktop, their stacking, the
 // keyboard focus, the mouse capture and drag, the caret, the open menu and the modal windows.
 // A new desktop constructs a new one, so nothing of an earlier desktop survives.
+//
+// Its state changes through its operations only, which keep these invariants whenever no
+// operation is running (window procedures called from inside one may see a step between):
+// - the Z-order holds every window once, topmost first; a window's owned windows stand above
+//   it (raise moves a window with them);
+// - the active window is 0 or a window; the focus is 0 or the active window (the focus leaves
+//   a window that is minimized, and goes with the activation);
+// - while a modal window is up, input reaches only it and the windows it owns: every other
+//   window, the one that opened it among them, is disabled for input (input_allowed), while
+//   its enabled flag stays as the program set it;
+// - a window that goes is out of the Z-order and takes with it the activation, the focus, the
+//   mouse capture and a drag on it.
+// Whatever changes the screen is told through the one damage hook (set_damage_hook).
 class WindowManager {
  public:
-  WindowManager() : windows(65536) {}
+  WindowManager() : windows_(65536) {}
 
-  uint16_t next_hwnd = 1;
-  std::vector<std::unique_ptr<Window>> windows;  // indexed by handle, 65536 slots
-  std::vector<HWND> zorder;                      // top-level windows, topmost first
-  std::vector<std::shared_ptr<WndClass>> classes;
-  std::vector<std::unique_ptr<Menu>> menus = std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
-  HWND active = 0;
-  HWND focus = 0;
-  HWND capture = 0;
-  int modal_depth = 0;        // nested modal loops (message boxes, dialogs)
-  HWND modal_window = 0;      // the innermost modal window: input reaches only it
-  std::vector<ModalAnswer> modal_answers;  // innermost last
-  Caret caret;
-  HCURSOR cursor = 0;
-  int mouse_x = -1, mouse_y = -1;  // where the mouse was last seen, -1 before
-  bool pointer_shown = false;      // the display was told a pointer
-  Pointer pointer = Pointer::Arrow;  // the one it was told
-  MenuTrack track;
-  Drag drag;
-  Click last_press;
-  Selection selection;
-  Clipboard clipboard;
-  PasteFeed paste;
-  std::vector<DeviceContext> dcs = std::vector<DeviceContext>(64);  // HDC n is dcs[n - 1]
+  // Windows by handle. window() is null when h is no window.
+  Window* window(HWND h) { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
+  const Window* window(HWND h) const { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
+  // A handle no window holds; values go round the whole 16-bit range before one is given out
+  // again, so a stale handle keeps failing IsWindow for a long time. 0 when all are held.
+  HWND new_handle();
+  // Takes a new window, topmost.
+  Window* add(std::unique_ptr<Window> w);
+  // Ends the capture and a drag on h, as h begins to go.
+  void release(HWND h);
+  // h goes: out of the Z-order and of its slot; the capture, a drag, the focus and the
+  // activation on it end.
+  // Returns whether it was the active window.
+  bool remove(HWND h);
+  // Every window, by handle.
+  template <class F>
+  void for_each_window(F&& f) {
+    for (auto& p : windows_)
+      if (p) f(*p);
+  }
+
+  // Classes.
+  std::shared_ptr<WndClass> find_class(const char* name) const;
+  ATOM add_class(std::shared_ptr<WndClass> c);  // its atom
+  bool remove_class(const char* name);
+
+  // Stacking: the top-level windows, topmost first.
+  const std::vector<HWND>& zorder() const { return zorder_; }
+  HWND top() const { return zorder_.empty() ? 0 : zorder_.front(); }
+  // Moves h and every window it owns to the top, the owned ones above it in their order.
+  void raise(HWND h);
+  // The windows bottom to top, for drawing.
+  template <class F>
+  void for_each_bottom_to_top(F&& f) const {
+    for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it)
+      if (const Window* w = window(*it)) f(*w);
+  }
+
+  // Activation and focus.
+  HWND active() const { return active_; }
+  HWND focus() const { return focus_; }
+  // Makes h (0: none) the active window, with the focus unless it is an icon.
+  void activate(HWND h);
+  // Moves the keyboard to h (0: nowhere), making it the active window without restacking;
+  // false when h cannot take it (no window, hidden, an icon).
+  bool set_focus(HWND h);
+
+  // Modal windows.
+  HWND modal_window() const { return modal_window_; }  // the innermost; 0 when none
+  int modal_depth() const { return modal_depth_; }
+  // h becomes the innermost modal window; returns the one it was.
+  HWND enter_modal(HWND h);
+  void leave_modal(HWND previous);
+  bool input_allowed(HWND h) const;
+
+  // The mouse capture: every mouse event goes to it.
+  HWND capture() const { return capture_; }
+  HWND set_capture(HWND h);  // returns the capture before; a handle that is no window is ignored
+  void release_capture() { capture_ = 0; }
+
+  // Damage: what changed on the screen reaches the compositor through this one hook.
+  void set_damage_hook(std::function<void(HWND, Damage)> hook) { damage_hook_ = std::move(hook); }
+  void damaged(HWND h, Damage what) const {
+    if (damage_hook_) damage_hook_(h, what);
+  }
+
+  // The state of one room of the window manager each, kept here so that a new desktop starts
+  // without any: the caret (caret.cpp), the pointer (pointer.cpp), the open menu and the menus
+  // (menus.cpp), the drag and the last press (input.cpp), the selection, clipboard and paste
+  // (selection.cpp, paste_feed.cpp), the device contexts (painting.cpp), the modal answers
+  // (modal.cpp).
+  Caret& caret() { return caret_; }
+  const Caret& caret() const { return caret_; }
+  PointerState& pointer_state() { return pointer_; }
+  MenuTrack& track() { return track_; }
+  const MenuTrack& track() const { return track_; }
+  std::vector<std::unique_ptr<Menu>>& menus() { return menus_; }
+  Drag& drag() { return drag_; }
+  Click& last_press() { return last_press_; }
+  Selection& selection() { return selection_; }
+  const Selection& selection() const { return selection_; }
+  Clipboard& clipboard() { return clipboard_; }
+  PasteFeed& paste() { return paste_; }
+  std::vector<DeviceContext>& dcs() { return dcs_; }
+  std::vector<ModalAnswer>& modal_answers() { return modal_answers_; }
+
+ private:
+  void set_active(HWND h);  // with the WM_ACTIVATE messages
+  void set_focus_only(HWND h);  // with the WM_KILLFOCUS and WM_SETFOCUS messages
+
+  uint16_t next_hwnd_ = 1;
+  std::vector<std::unique_ptr<Window>> windows_;  // indexed by handle, 65536 slots
+  std::vector<HWND> zorder_;                      // top-level windows, topmost first
+  std::vector<std::shared_ptr<WndClass>> classes_;
+  std::vector<std::unique_ptr<Menu>> menus_ = std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
+  HWND active_ = 0;
+  HWND focus_ = 0;
+  HWND capture_ = 0;
+  int modal_depth_ = 0;    // nested modal loops (message boxes, dialogs)
+  HWND modal_window_ = 0;  // the innermost modal window: input reaches only it
+  std::vector<ModalAnswer> modal_answers_;  // innermost last
+  Caret caret_;
+  PointerState pointer_;
+  MenuTrack track_;
+  Drag drag_;
+  Click last_press_;
+  Selection selection_;
+  Clipboard clipboard_;
+  PasteFeed paste_;
+  std::vector<DeviceContext> dcs_ = std::vector<DeviceContext>(64);  // HDC n is dcs[n - 1]
+  std::function<void(HWND, Damage)> damage_hook_;
 };
 
 WindowManager& wm();
-Window* wnd(HWND h);  // null when h is not a window
+// The window manager as drawing sees it: read only.
+inline const WindowManager& wm_view() { return wm(); }
+inline Window* wnd(HWND h) { return wm().window(h); }  // null when h is not a window
+// Every writer of a window's client surface says so, and the compositor recomposes.
+inline void surface_written(const Window& w) { wm().damaged(w.hwnd, Damage::Surface); }
 
 // windows.cpp
 void client_rect_screen(const Window& w, RECT* r);  // client area in screen units
 void layout_changed(Window& w);                       // recompute surface after a move/size
-void activate(HWND h);
-void set_focus_internal(HWND h);
 HWND top_visible_window(HWND except = 0);
 bool is_owned_by(HWND w, HWND owner);
 void send_size(Window& w);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/message_queue.h"
 #include "platform/painting.h"
@@ -21,13 +20,6 @@ void Surface::resize(int w, int h) {
   cells.swap(fresh);
   width = w;
   height = h;
-}
-
-Window* wnd(HWND h) {
-  if (h == 0) return nullptr;
-  auto& ws = wm().windows;
-  if (h >= ws.size()) return nullptr;
-  return ws[h].get();
 }
 
 bool rect_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -102,7 +94,7 @@ void layout_changed(Window& w) {
     w.surface.resize(cw, ch);
     invalidate_client(w, nullptr, true);
   }
-  compositor().damage();
+  wm().damaged(w.hwnd, Damage::Geometry);
 }
 
 void send_size(Window& w) {
@@ -128,7 +120,7 @@ bool is_owned_by(HWND w, HWND owner) {
 // no window is open.
 HWND top_visible_window(HWND except) {
   HWND icon = 0;
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (h == except || !w || !w->visible || w->destroying || !w->enabled || is_owned_by(h, except)) continue;
     if (w->state != ShowState::Minimized) return h;
@@ -142,8 +134,9 @@ void arrange_icons() {
   int slot = 0;
   // Icons fill the bottom row from the left in the order the windows were minimized.
   std::vector<Window*> icons;
-  for (auto& p : wm().windows)
-    if (p && p->state == ShowState::Minimized && p->visible) icons.push_back(p.get());
+  wm().for_each_window([&](Window& w) {
+    if (w.state == ShowState::Minimized && w.visible) icons.push_back(&w);
+  });
   std::sort(icons.begin(), icons.end(),
             [](Window* a, Window* b) { return a->icon_slot < b->icon_slot; });
   int per_row = std::max(1, m.cxScreen / std::max(1, m.cxIcon));
@@ -153,7 +146,7 @@ void arrange_icons() {
     w->rect = RECT{col * m.cxIcon, m.cyScreen - (row + 1) * m.cyIcon, (col + 1) * m.cxIcon,
                    m.cyScreen - row * m.cyIcon};
   }
-  compositor().damage();
+  wm().damaged(0, Damage::Geometry);
 }
 
 // r cut to a screen of cx by cy units where it is larger, then moved to lie wholly on it.
@@ -198,47 +191,6 @@ void fit_to_screen(Window& w) {
     send_size(w);
 }
 
-static std::shared_ptr<WndClass> find_class(const char* name) {
-  for (auto& c : wm().classes)
-    if (strcasecmp(c->name.c_str(), name) == 0) return c;
-  return nullptr;
-}
-
-// Moves h and every window it owns to the top of the Z-order, the owned ones above it in
-// their present order.
-static void raise_group(HWND h) {
-  auto& z = wm().zorder;
-  std::vector<HWND> group;
-  for (HWND x : z)
-    if (x == h || is_owned_by(x, h)) group.push_back(x);
-  z.erase(std::remove_if(z.begin(), z.end(),
-                         [&](HWND x) { return std::find(group.begin(), group.end(), x) != group.end(); }),
-          z.end());
-  z.insert(z.begin(), group.begin(), group.end());
-  compositor().damage();
-}
-
-void set_focus_internal(HWND h) {
-  if (wm().focus == h) return;
-  HWND old = wm().focus;
-  wm().focus = h;
-  if (old && wnd(old)) SendMessage(old, WM_KILLFOCUS, h, 0);
-  if (h && wnd(h) && wm().focus == h) SendMessage(h, WM_SETFOCUS, old, 0);
-}
-
-void activate(HWND h) {
-  if (h && !wnd(h)) return;
-  if (wm().active != h) {
-    HWND old = wm().active;
-    wm().active = h;
-    if (old && wnd(old)) SendMessage(old, WM_ACTIVATE, 0, h);
-    if (h) SendMessage(h, WM_ACTIVATE, 1, old);
-    compositor().damage();
-  }
-  Window* w = wnd(h);
-  set_focus_internal(w && w->state != ShowState::Minimized ? h : 0);
-}
-
 }  // namespace platform
 
 namespace win {
@@ -246,7 +198,7 @@ using namespace platform;
 
 ATOM RegisterClass(const WNDCLASS* wc) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-  if (find_class(wc->lpszClassName)) return 0;
+  if (wm().find_class(wc->lpszClassName)) return 0;
   auto c = std::make_shared<WndClass>();
   c->name = wc->lpszClassName;
   c->style = wc->style;
@@ -256,38 +208,19 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   c->icon = wc->hIcon;
   c->cursor = wc->hCursor;
   c->brush = wc->hbrBackground;
-  wm().classes.push_back(c);
-  return static_cast<ATOM>(wm().classes.size());
+  return wm().add_class(std::move(c));
 }
 
 BOOL UnregisterClass(const char* name, HINSTANCE) {
-  auto& cs = wm().classes;
-  for (auto it = cs.begin(); it != cs.end(); ++it)
-    if (strcasecmp((*it)->name.c_str(), name) == 0) {
-      cs.erase(it);
-      return TRUE;
-    }
-  return FALSE;
-}
-
-// Handles go round the whole 16-bit range before a value is used again, and a value still
-// held by a window is skipped, so a stale handle keeps failing IsWindow for a long time.
-static HWND new_handle() {
-  for (int tries = 0; tries < 65536; ++tries) {
-    HWND h = wm().next_hwnd;
-    wm().next_hwnd = static_cast<uint16_t>(wm().next_hwnd + 1);
-    if (wm().next_hwnd == 0) wm().next_hwnd = 1;
-    if (h != 0 && !wm().windows[h]) return h;
-  }
-  return 0;
+  return wm().remove_class(name) ? TRUE : FALSE;
 }
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND owner, HMENU menu, HINSTANCE inst, void* param) {
-  auto cls = className ? find_class(className) : nullptr;
+  auto cls = className ? wm().find_class(className) : nullptr;
   if (!cls) return 0;
   if (owner && !wnd(owner)) return 0;
-  HWND h = new_handle();
+  HWND h = wm().new_handle();
   if (!h) return 0;
   auto w = std::make_unique<Window>();
   w->hwnd = h;
@@ -307,9 +240,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   w->normal_rect = w->rect;
   w->extra.assign(static_cast<size_t>((cls->cbWndExtra + 3) / 4), 0);
   if (style & WS_DISABLED) w->enabled = false;
-  wm().windows[h] = std::move(w);
-  wm().zorder.insert(wm().zorder.begin(), h);
-  Window* pw = wnd(h);
+  Window* pw = wm().add(std::move(w));
   layout_changed(*pw);  // the client surface exists before the first show
 
   CREATESTRUCT cs{param, inst, menu, owner, height, width, y, x, style, title, className};
@@ -341,44 +272,39 @@ BOOL DestroyWindow(HWND h) {
   w->destroying = true;
   // Owned windows go first, topmost first.
   std::vector<HWND> owned;
-  for (HWND x : wm().zorder)
+  for (HWND x : wm().zorder())
     if (x != h && is_owned_by(x, h)) owned.push_back(x);
   for (HWND x : owned) DestroyWindow(x);
   bool was_visible = w->visible;
   w->visible = false;
-  if (wm().track.active && wm().track.hwnd == h) menu_close();
-  if (wm().drag.hwnd == h) wm().drag = Drag{};
-  if (wm().capture == h) wm().capture = 0;
+  if (wm().track().active && wm().track().hwnd == h) menu_close();
+  wm().release(h);
   selection_forget(h);
   SendMessage(h, WM_DESTROY, 0, 0);
   SendMessage(h, WM_NCDESTROY, 0, 0);
-  if (wm().caret.owner == h) wm().caret = Caret{};
+  if (wm().caret().owner == h) wm().caret() = Caret{};
   mq().timers.erase(std::remove_if(mq().timers.begin(), mq().timers.end(),
                                 [h](const Timer& t) { return t.hwnd == h; }),
                  mq().timers.end());
   mq().posted.erase(std::remove_if(mq().posted.begin(), mq().posted.end(),
                                [h](const MSG& m) { return m.hwnd == h; }),
                 mq().posted.end());
-  wm().zorder.erase(std::remove(wm().zorder.begin(), wm().zorder.end(), h), wm().zorder.end());
   bool was_minimized = w->state == ShowState::Minimized;
   HWND owner = w->owner;
   if (w->menu) DestroyMenu(w->menu);
-  wm().windows[h].reset();
-  if (wm().focus == h) wm().focus = 0;
-  if (wm().active == h) {
-    wm().active = 0;
+  if (wm().remove(h)) {
     // An owned window gives the activation back to its owner, where it stands; any other
     // window to the topmost open one.
     Window* ow = wnd(owner);
-    if (ow && ow->visible && ow->state != ShowState::Minimized && wm().modal_window == 0) {
+    if (ow && ow->visible && ow->state != ShowState::Minimized && wm().modal_window() == 0) {
       SetFocus(owner);
     } else {
       HWND next = top_visible_window();
-      if (next && wm().modal_window == 0) activate(next);
+      if (next && wm().modal_window() == 0) wm().activate(next);
     }
   }
   if (was_minimized) arrange_icons();
-  if (was_visible) compositor().damage();
+  if (was_visible) wm().damaged(h, Damage::Shown);
   return TRUE;
 }
 
@@ -410,7 +336,7 @@ BOOL ShowWindow(HWND h, int cmd) {
       w->visible = false;
       activate_it = false;
       // Windows it owns are hidden with it.
-      for (HWND x : wm().zorder)
+      for (HWND x : wm().zorder())
         if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = false;
       break;
     case SW_SHOWMINIMIZED:
@@ -450,7 +376,7 @@ BOOL ShowWindow(HWND h, int cmd) {
   }
   // Owned windows show with their owner and hide while it is an icon.
   if (w->visible && cmd != SW_HIDE)
-    for (HWND x : wm().zorder)
+    for (HWND x : wm().zorder())
       if (is_owned_by(x, h) && wnd(x)) wnd(x)->visible = w->state != ShowState::Minimized;
   if (before == ShowState::Minimized || w->state == ShowState::Minimized) arrange_icons();
   layout_changed(*w);
@@ -468,21 +394,21 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (wnd(h)) PostMessage(h, WM_NULL, 0, 0);
   }
   if (!wnd(h)) return was_visible;
-  compositor().damage();
-  if (activate_it && w->visible && wm().modal_window == 0) {
-    raise_group(h);
-    activate(h);
-  } else if (activate_it && w->visible && (h == wm().modal_window || is_owned_by(h, wm().modal_window))) {
-    raise_group(h);
-    activate(h);
-  } else if (!w->visible && (wm().active == h || is_owned_by(wm().active, h))) {
+  wm().damaged(h, Damage::Shown);
+  if (activate_it && w->visible && wm().modal_window() == 0) {
+    wm().raise(h);
+    wm().activate(h);
+  } else if (activate_it && w->visible && (h == wm().modal_window() || is_owned_by(h, wm().modal_window()))) {
+    wm().raise(h);
+    wm().activate(h);
+  } else if (!w->visible && (wm().active() == h || is_owned_by(wm().active(), h))) {
     HWND next = top_visible_window(h);
-    activate(next);
-  } else if (w->state == ShowState::Minimized && (wm().active == h || is_owned_by(wm().active, h))) {
+    wm().activate(next);
+  } else if (w->state == ShowState::Minimized && (wm().active() == h || is_owned_by(wm().active(), h))) {
     // Minimizing hands the keyboard on (its owned windows are hidden now); with no other
     // window the icon stays active without the focus.
     HWND next = top_visible_window(h);
-    activate(next ? next : h);
+    wm().activate(next ? next : h);
   }
   return was_visible;
 }
@@ -490,20 +416,20 @@ BOOL ShowWindow(HWND h, int cmd) {
 BOOL BringWindowToTop(HWND h) {
   Window* w = wnd(h);
   if (!w) return FALSE;
-  raise_group(h);
-  if (w->visible) activate(h);
+  wm().raise(h);
+  if (w->visible) wm().activate(h);
   return TRUE;
 }
 
 HWND SetActiveWindow(HWND h) {
-  HWND old = wm().active;
+  HWND old = wm().active();
   if (wnd(h)) BringWindowToTop(h);
   return old;
 }
-HWND GetActiveWindow() { return wm().active; }
+HWND GetActiveWindow() { return wm().active(); }
 
 HWND GetWindow(HWND h, int rel) {
-  auto& z = wm().zorder;
+  const auto& z = wm().zorder();
   if (rel == GW_HWNDFIRST) return z.empty() ? 0 : z.front();
   if (rel == GW_HWNDLAST) return z.empty() ? 0 : z.back();
   Window* w = wnd(h);
@@ -518,11 +444,11 @@ HWND GetWindow(HWND h, int rel) {
 
 HWND GetTopWindow(HWND parent) {
   if (parent) return 0;
-  return wm().zorder.empty() ? 0 : wm().zorder.front();
+  return wm().top();
 }
 
 HWND FindWindow(const char* className, const char* title) {
-  for (HWND h : wm().zorder) {
+  for (HWND h : wm().zorder()) {
     Window* w = wnd(h);
     if (!w) continue;
     if (className && strcasecmp(w->cls->name.c_str(), className) != 0) continue;
@@ -554,7 +480,7 @@ BOOL SetWindowText(HWND h, const char* text) {
   Window* w = wnd(h);
   if (!w) return FALSE;
   w->title = text ? text : "";
-  compositor().damage();
+  wm().damaged(h, Damage::Caption);
   return TRUE;
 }
 
@@ -589,7 +515,7 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
   layout_changed(*w);
   if (before.right - before.left != width || before.bottom - before.top != height) send_size(*w);
   if (repaint && wnd(h)) invalidate_client(*w, nullptr, true);
-  compositor().damage();
+  wm().damaged(h, Damage::Geometry);
   return TRUE;
 }
 
@@ -640,22 +566,13 @@ int GetClassName(HWND h, char* buf, int max) {
   return n;
 }
 
-HWND GetFocus() { return wm().focus; }
+HWND GetFocus() { return wm().focus(); }
 
 // Moves the keyboard to h and makes it the active window without changing the stacking, so a
 // window in front keeps showing while typing goes to the one behind it.
 HWND SetFocus(HWND h) {
-  HWND old = wm().focus;
-  Window* w = wnd(h);
-  if (h != 0 && (!w || !w->visible || w->state == ShowState::Minimized)) return old;
-  if (h && wm().active != h) {
-    HWND was = wm().active;
-    wm().active = h;
-    if (was && wnd(was)) SendMessage(was, WM_ACTIVATE, 0, h);
-    if (wnd(h)) SendMessage(h, WM_ACTIVATE, 1, was);
-    compositor().damage();
-  }
-  set_focus_internal(h);
+  HWND old = wm().focus();
+  wm().set_focus(h);
   return old;
 }
 
