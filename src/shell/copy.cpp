@@ -116,31 +116,19 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
 
   Progress progress;
   const uint64_t total = _pinfo->ff_fsize > 0 ? static_cast<uint64_t>(_pinfo->ff_fsize) : 0;
-  uint64_t done = 0;
-  for (bool first = true;; first = false) {
-    // Between two blocks; the part copied is closed and kept, as after a failed write.
-    if (!first && stopped()) {
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    int read_len = dos::read(source_fp, copy_buf.get(), COPY_BUF_SIZE);
-    if (read_len == -1) {
-      printf("Error reading source file %s\n", actual_src);
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    int write_len = dos::write(dest_fp, copy_buf.get(), static_cast<unsigned>(read_len));
-    if (write_len == -1 || write_len < read_len) {
-      printf("Error writting destination file %s\n", actual_dest);
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    done += static_cast<unsigned>(write_len);
+  // Between two blocks a break stops the copy; the part copied is closed and kept, as after a
+  // failed write.
+  auto step = [&](unsigned long long done, bool last) {
     progress.bytes(done, total);
-    if (static_cast<unsigned>(read_len) != COPY_BUF_SIZE) break;
+    return last || !stopped();
+  };
+  dos::CopyResult result = dos::copy_file(source_fp, dest_fp, copy_buf.get(), COPY_BUF_SIZE, step);
+  if (result != dos::COPY_DONE) {
+    if (result == dos::COPY_READ_ERROR) printf("Error reading source file %s\n", actual_src);
+    if (result == dos::COPY_WRITE_ERROR) printf("Error writting destination file %s\n", actual_dest);
+    dos::close(source_fp);
+    dos::close(dest_fp);
+    return -1;
   }
 
   dos::close(source_fp);
