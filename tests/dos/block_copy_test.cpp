@@ -23,7 +23,7 @@ namespace {
 using namespace dostest;
 
 constexpr unsigned kBlock = 40000;
-constexpr size_t kLarge = 20u << 20;  // larger than any step the host makes in a copy_file
+constexpr size_t kLarge = 20u << 20;  // larger than the first step the host makes in a copy_file
 
 std::string pattern_bytes(size_t n) {
   std::string s(n, '\0');
@@ -132,7 +132,7 @@ TEST_F(DosDir, AWriteOfABlockJustReadLeavesTheFileExactlyAtItsBytes) {
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), written) << "before block " << k;
     EXPECT_EQ(host_size(dst_host), written) << "before block " << k;
     written += kBlock;
-    return k < 300;  // past 8 MB, the host's largest step
+    return k < 300;  // past 8 MB, the first step the host makes in a copy_file
   });
   EXPECT_EQ(run.result, 300);
   EXPECT_GE(fd, 0);

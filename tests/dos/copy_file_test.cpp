@@ -25,7 +25,7 @@ namespace {
 using namespace dostest;
 
 constexpr unsigned kBlock = 40000;
-constexpr size_t kStep = 8u << 20;  // the host's step in kcopy.cpp
+constexpr size_t kStep = 8u << 20;  // the host's first step in kcopy.cpp
 constexpr size_t kLarge = 20u << 20;
 
 std::string pattern_bytes(size_t n) {

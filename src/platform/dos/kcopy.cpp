@@ -2,6 +2,7 @@
 // in large steps, and are reported in the caller's blocks. The blocks reported are the truth
 // of the copy: a stop, or a step the kernel cannot take, cuts the destination back to them,
 // so the file is what copy_file's reads and writes would have made.
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,9 +14,11 @@
 namespace dos::detail {
 namespace {
 
-// One copy_file_range call. Larger steps cost fewer calls; each step is moved before the
-// blocks in it are reported, so a stop may have to cut as much back.
-constexpr size_t kStep = 8u << 20;
+// One copy_file_range call: the first one, and the largest after it doubles. Larger steps
+// cost fewer calls; each is moved before the blocks in it are reported, so a break waits for
+// one step, and a stop may have to cut as much back.
+constexpr size_t kFirstStep = 8u << 20;
+constexpr size_t kLargestStep = 64u << 20;
 
 }  // namespace
 
@@ -24,7 +27,10 @@ KernelEnd kernel_copy(int src, off_t src_at, int dst, off_t dst_at, unsigned blo
   off_t in = src_at, out = dst_at;  // where the kernel has moved to
   off_t reported = 0;
   bool end = false;
+  size_t want = kFirstStep;
   *dst_end = dst_at;
+  // The source is read once from start to end: the host may read ahead further.
+  ::posix_fadvise(src, src_at, 0, POSIX_FADV_SEQUENTIAL);
   // Cuts dst back to the blocks reported; `how` when that holds.
   auto cut = [&](KernelEnd how) {
     *moved = reported;
@@ -34,7 +40,7 @@ KernelEnd kernel_copy(int src, off_t src_at, int dst, off_t dst_at, unsigned blo
   for (;;) {
     while (!end && out - dst_at - reported < static_cast<off_t>(block)) {
       loff_t from = in, to = out;
-      ssize_t n = ::copy_file_range(src, &from, dst, &to, kStep, 0);
+      ssize_t n = ::copy_file_range(src, &from, dst, &to, want, 0);
       if (n < 0 && errno == EINTR) continue;
       // Another file system, a full disk, an error: the plain reads and writes meet it again
       // and tell which it is.
@@ -42,6 +48,7 @@ KernelEnd kernel_copy(int src, off_t src_at, int dst, off_t dst_at, unsigned blo
       if (n == 0) end = true;
       in += n;
       out += n;
+      want = std::min(2 * want, kLargestStep);
     }
     size_t n = static_cast<size_t>(std::min<off_t>(block, out - dst_at - reported));
     reported += static_cast<off_t>(n);
