@@ -16,6 +16,9 @@ namespace {
 
 constexpr unsigned COPY_BUF_SIZE = 40000;
 
+// What copy_file returns, and GO: a step that lets the copy go on.
+constexpr int COPIED = 0, SKIPPED = 1, STOP = -1, GO = 2;
+
 // The 40000-byte transfer buffer, from the global heap; given back on every way out.
 class CopyBuffer {
  public:
@@ -37,6 +40,111 @@ class CopyBuffer {
   char* p_ = nullptr;
 };
 
+// A file handle, closed on every way out that has not closed it; -1 when it failed to open.
+class FileHandle {
+ public:
+  explicit FileHandle(int fp) : fp_(fp) {}
+  ~FileHandle() { close(); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int get() const { return fp_; }
+  void close() {
+    if (fp_ != -1) dos::close(fp_);
+    fp_ = -1;
+  }
+
+ private:
+  int fp_;
+};
+
+// What each answer to copy's questions does with the file asked about.
+struct Answer {
+  char key;
+  int then;
+};
+constexpr Answer ANSWERS[] = {{'y', GO}, {'n', SKIPPED}, {'s', STOP}};
+
+// The answer to the question just printed, one of `keys`: GO, SKIPPED or STOP. A break
+// stops, and shows its ^C instead of ending the line.
+int answer(const char* keys) {
+  int c = answer_key(keys);
+  if (c == ANSWER_BREAK) {
+    stopped();
+    return STOP;
+  }
+  printf("\n");
+  for (const Answer& a : ANSWERS)
+    if (a.key == c) return a.then;
+  return STOP;
+}
+
+// "/P": whether to copy this file at all. The look at the directories is not held across the
+// question, and is taken again when the copy goes on.
+int ask_to_copy(const char* actual_src, const char* actual_dest, std::optional<dos::OneLook>* look) {
+  look->reset();
+  printf("Copy %s to %s (y/n/s)?", actual_src, actual_dest);
+  int then = answer("yns");
+  if (then == GO) look->emplace();
+  return then;
+}
+
+// "/R": whether to replace the destination, when there is one.
+int ask_to_replace(const char* actual_dest, std::optional<dos::OneLook>* look) {
+  dos::ffblk replace{};
+  // The search with attribute 0 misses files that creat still replaces; those are asked about
+  // too.
+  if (dos::findfirst(actual_dest, &replace, 0) != 0 && !reaches_file(actual_dest)) return GO;
+  look->reset();
+  printf("%s exists. Overwrite (y/n)?", actual_dest);
+  return answer("yn");
+}
+
+// The source, opened for its raw bytes; -1 reported.
+int open_source(const char* actual_src) {
+  int source_fp = dos::open(actual_src, dos::O_RDONLY | dos::O_BINARY);
+  if (source_fp == -1) printf("Error opening source file %s\n", actual_src);
+  return source_fp;
+}
+
+// The destination, made or emptied; -1 reported. It ends the look at the directories.
+int make_destination(const char* actual_dest, std::optional<dos::OneLook>* look) {
+  int dest_fp = dos::creat(actual_dest, dos::S_IREAD | dos::S_IWRITE);
+  look->reset();
+  if (dest_fp == -1) printf("Error opening destination file %s\n", actual_dest);
+  return dest_fp;
+}
+
+// How a transfer that ends early is reported: the words before the file they name.
+struct TransferEnd {
+  dos::CopyResult result;
+  const char* words;  // null: nothing more to say (a break has shown its ^C)
+  bool names_dest;
+};
+constexpr TransferEnd TRANSFER_ENDS[] = {
+    {dos::COPY_READ_ERROR, "Error reading source file", false},
+    {dos::COPY_WRITE_ERROR, "Error writting destination file", true},
+    {dos::COPY_STOPPED, nullptr, false},
+};
+
+// Moves the bytes in 40000-byte blocks, showing the share done and looking for a break
+// between two blocks. False when the transfer ended early (reported); the part copied stays.
+bool move_bytes(int source_fp, int dest_fp, char* copy_buf, long size, const char* actual_src,
+                const char* actual_dest) {
+  Progress progress;
+  const uint64_t total = size > 0 ? static_cast<uint64_t>(size) : 0;
+  auto step = [&](unsigned long long done, bool last) {
+    progress.bytes(done, total);
+    return last || !stopped();
+  };
+  dos::CopyResult result = dos::copy_file(source_fp, dest_fp, copy_buf, COPY_BUF_SIZE, step);
+  for (const TransferEnd& end : TRANSFER_ENDS) {
+    if (end.result != result) continue;
+    if (end.words) printf("%s %s\n", end.words, end.names_dest ? actual_dest : actual_src);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // 0 copied, 1 skipped (answer n, or the destination is the source itself), -1 stop.
@@ -53,21 +161,11 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
   // Before any question or any change: the source must stay intact.
   if (same_host_file(actual_src, actual_dest)) {
     printf("File cannot be copied onto itself\n");
-    return 1;
+    return SKIPPED;
   }
-
   if (pause_mode) {
-    look.reset();
-    printf("Copy %s to %s (y/n/s)?", actual_src, actual_dest);
-    int c = answer_key("yns");
-    if (c == ANSWER_BREAK) {
-      stopped();
-      return -1;
-    }
-    printf("\n");
-    if (c == 'n') return 1;
-    if (c == 's') return -1;
-    look.emplace();
+    int then = ask_to_copy(actual_src, actual_dest, &look);
+    if (then != GO) return then;
   }
 
   CopyBuffer copy_buf;
@@ -75,78 +173,27 @@ int copy_file(dos::ffblk* _pinfo, char* _src, char* _dest, int quiet_mode, int p
     printf(
         "Not enough memory for copy operation. Close one or more applications and try "
         "agian.\n");
-    return -1;
+    return STOP;
   }
 
-  int source_fp = dos::open(actual_src, dos::O_RDONLY | dos::O_BINARY);
-  if (source_fp == -1) {
-    printf("Error opening source file %s\n", actual_src);
-    return -1;
-  }
-
+  FileHandle source(open_source(actual_src));
+  if (source.get() == -1) return STOP;
   if (replace_mode) {
-    dos::ffblk replace{};
-    // The search with attribute 0 misses files that creat still replaces; those are asked
-    // about too.
-    if (dos::findfirst(actual_dest, &replace, 0) == 0 || reaches_file(actual_dest)) {
-      look.reset();
-      printf("%s exists. Overwrite (y/n)?", actual_dest);
-      int c = answer_key("yn");
-      if (c == ANSWER_BREAK) {
-        stopped();
-        dos::close(source_fp);
-        return -1;
-      }
-      if (c == 'n') {
-        dos::close(source_fp);
-        printf("\n");
-        return 1;
-      }
-      printf("\n");
-    }
+    int then = ask_to_replace(actual_dest, &look);
+    if (then != GO) return then;
   }
+  FileHandle dest_file(make_destination(actual_dest, &look));
+  if (dest_file.get() == -1) return STOP;
 
-  int dest_fp = dos::creat(actual_dest, dos::S_IREAD | dos::S_IWRITE);
-  look.reset();
-  if (dest_fp == -1) {
-    printf("Error opening destination file %s\n", actual_dest);
-    dos::close(source_fp);
-    return -1;
-  }
+  if (!move_bytes(source.get(), dest_file.get(), copy_buf.get(), _pinfo->ff_fsize, actual_src,
+                  actual_dest))
+    return STOP;
 
-  Progress progress;
-  const uint64_t total = _pinfo->ff_fsize > 0 ? static_cast<uint64_t>(_pinfo->ff_fsize) : 0;
-  uint64_t done = 0;
-  for (bool first = true;; first = false) {
-    // Between two blocks; the part copied is closed and kept, as after a failed write.
-    if (!first && stopped()) {
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    int read_len = dos::read(source_fp, copy_buf.get(), COPY_BUF_SIZE);
-    if (read_len == -1) {
-      printf("Error reading source file %s\n", actual_src);
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    int write_len = dos::write(dest_fp, copy_buf.get(), static_cast<unsigned>(read_len));
-    if (write_len == -1 || write_len < read_len) {
-      printf("Error writting destination file %s\n", actual_dest);
-      dos::close(source_fp);
-      dos::close(dest_fp);
-      return -1;
-    }
-    done += static_cast<unsigned>(write_len);
-    progress.bytes(done, total);
-    if (static_cast<unsigned>(read_len) != COPY_BUF_SIZE) break;
-  }
-
-  dos::close(source_fp);
-  dos::close(dest_fp);
+  // The new file keeps the date and time of its writing and the normal attribute.
+  source.close();
+  dest_file.close();
   if (!quiet_mode) printf("%s => %s\n", actual_src, actual_dest);
-  return 0;
+  return COPIED;
 }
 
 int do_copy() {

@@ -203,7 +203,7 @@ TEST_F(FilesCopy, SizesAndBinaryContent) {
     size_t size;
   };
   // 40000 is one whole buffer (a second read returns 0); the others cross block edges. The
-  // largest is moved in the kernel ahead of its writes.
+  // largest is moved by the host, not through the buffer.
   const Case cases[] = {{"zero.bin", 0},
                         {"one.bin", 1},
                         {"full.bin", 40000},

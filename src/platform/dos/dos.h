@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dos {
@@ -185,8 +186,30 @@ int write(int handle, const void* buf, unsigned n);  // count (short when the di
 int close(int handle);
 int unlink(const char* path);
 int rename(const char* oldname, const char* newname);
-// Cuts every file whose copy is still being moved ahead of its writes back to the bytes its
-// writes made: for a process about to end without closing its files (exit() does it itself).
+
+// The result of copy_file.
+enum CopyResult {
+  COPY_DONE,         // the source's end was reached
+  COPY_STOPPED,      // a step said stop: the destination holds the blocks reported
+  COPY_READ_ERROR,   // a read failed: the destination holds the blocks before it
+  COPY_WRITE_ERROR,  // a write failed or the disk was full: the destination holds the blocks
+                     // before it and what of this block fitted
+};
+// Called after each block copy_file has moved, with the bytes moved so far and whether the
+// block was the last one (shorter than the block size, 0 bytes included). After a block that
+// is not the last, false stops the copy there. While it runs, the two handles take no call.
+using CopyStep = std::function<bool(unsigned long long done, bool last)>;
+// Copies the rest of the source handle, from its position on, to the destination handle at
+// its position, block by block, as read(source, buf, block) and write(dest, buf, count) in
+// turn would until a read shorter than the block: the same blocks reported, the same errors
+// and short counts, the same bytes, through buf (`block` bytes) where they pass the process.
+// Where they need not (a fresh file from creat as destination, a long rest of the source,
+// both on one file system) the host moves them, so that buf may stay unused; a source that
+// another program changes meanwhile gives bytes read before or after the change, as any
+// copy does. Both handles stay open, each positioned after the bytes copied.
+CopyResult copy_file(int source, int dest, void* buf, unsigned block, const CopyStep& step);
+// Cuts a file whose copy is inside a step back to the blocks reported: for a process about to
+// end there without closing its files (exit() does it itself).
 void settle_writes();
 
 // Kernel file calls of the Save Buffer path: DOS names, raw bytes.

@@ -1,18 +1,15 @@
 // File handles: raw bytes, a per-handle read-ahead buffer for small reads, writes straight
 // through, a full disk shown as a short count. The DOS rules the host would not enforce for
 // root: read-only files are not truncated or erased, a read-only drive takes no change,
-// rename never replaces a name and stays on its drive.
-//
-// A copy of a large file (a block just read from one handle written whole to a new file) is
-// moved in the kernel ahead of its writes (KernelCopy); each write still means what it says:
-// its bytes are compared with the ones moved, and any other write, an error, a full disk or a
-// close cuts the move back so that the file holds exactly what the writes made.
+// rename never replaces a name and stays on its drive. copy_file moves a long rest of a file
+// to a fresh one in the kernel (kcopy.cpp), everything else through reads and writes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,9 +35,9 @@ constexpr int kDosWrOnly = 0x0002, kDosRdWr = 0x0004, kDosIRead = 0x0100, kDosIW
 constexpr int kFirstHandle = 5;  // 0-4 are the DOS standard devices
 constexpr int kHandles = 40;
 constexpr size_t kReadAhead = 4096;
-// Below this much left of the source a copy is written plainly: a thread costs more.
-constexpr off_t kKernelCopyMin = 8 << 20;
-constexpr size_t kKernelCopyBlock = 4096;  // a smaller block is no bulk copy
+// Below this much left of the source a copy is made by reads and writes: the kernel's moves
+// pay off over many blocks.
+constexpr off_t kKernelCopyMin = 1 << 20;
 
 struct Handle {
   bool used = false;
@@ -50,19 +47,12 @@ struct Handle {
   size_t pos = 0, len = 0;  // unread bytes of the read-ahead: buf[pos, len)
   off_t fd_pos = 0;         // the host file position as the DOS calls see it
   off_t size = 0;           // the file's size when opened
-  bool fresh = false;       // made by creat: every byte of it comes through write
-  bool plain = false;       // its writes are not moved in the kernel (tried once, or left)
-  std::unique_ptr<KernelCopy> kcopy;
+  bool fresh = false;       // made by creat and written only at its end: nothing past fd_pos
+  // While a copy_file in the kernel is inside a step: where the file ends by the blocks
+  // reported (it may hold more), and the process copying; -1 otherwise.
+  off_t copy_end = -1;
+  pid_t copy_owner = 0;
 };
-
-// The last read, when it filled the caller's whole request straight from the host: the block a
-// copy writes next.
-struct LastRead {
-  int handle = -1;
-  const char* buf = nullptr;
-  size_t n = 0;
-  off_t at = 0;  // where in the file it began
-} last_read;
 
 std::vector<Handle>& handles() {
   static auto& h = *new std::vector<Handle>(kHandles);  // never destroyed: exit handlers still write files
@@ -149,39 +139,27 @@ void drop_read_ahead(Handle* h) {
   h->pos = h->len = 0;
 }
 
-// Every copy still moving is cut back to its confirmed bytes before the process ends.
-void finish_kernel_copies() {
-  for (Handle& h : handles()) h.kcopy.reset();
+// A file whose copy is inside a step is cut back to the blocks reported, so that a process
+// ending there leaves what the reads and writes would have made.
+void cut_copies_back() {
+  for (Handle& h : handles())
+    if (h.used && h.copy_end >= 0 && h.copy_owner == ::getpid()) ::ftruncate(h.fd, h.copy_end);
 }
 
-// Ends the handle's kernel copy: its file is cut to the confirmed bytes, and plain writes
-// continue from there. False when the file could not be cut back.
-bool leave_kernel_copy(Handle* h) {
-  off_t end;
-  bool ok = h->kcopy->finish(&end);
-  h->kcopy.reset();
-  h->plain = true;
-  h->fd_pos = end;
-  return ::lseek(h->fd, end, SEEK_SET) == end && ok;
-}
-
-// A block just read whole from a large file, written whole to a new file: the rest of the copy
-// is moved in the kernel. True when the kernel copy has taken the block.
-bool start_kernel_copy(Handle* h, int handle_no, const char* in, size_t n) {
-  if (!h->fresh || h->plain || n < kKernelCopyBlock) return false;
-  if (last_read.handle < 0 || last_read.handle == handle_no || last_read.buf != in || last_read.n != n)
-    return false;
-  h->plain = true;  // one try per file
-  Handle* src = handle(last_read.handle);
-  if (!src || src->size - last_read.at < kKernelCopyMin) return false;
-  h->kcopy = KernelCopy::start(src->fd, last_read.at, h->fd, h->fd_pos);
-  if (!h->kcopy) return false;
-  ++kcopies_made;
-  static bool at_exit = false;
-  if (!at_exit) at_exit = std::atexit(finish_kernel_copies) == 0;
-  if (h->kcopy->confirm(in, n)) return true;
-  leave_kernel_copy(h);
-  return false;
+// Copies through the caller's buffer, block by block; done counts from *done on.
+CopyResult copy_plainly(int source, int dest, char* buf, unsigned block, const CopyStep& step,
+                        unsigned long long* done) {
+  for (;;) {
+    int r = dos::read(source, buf, block);
+    if (r < 0) return COPY_READ_ERROR;
+    int w = dos::write(dest, buf, static_cast<unsigned>(r));
+    if (w < r) return COPY_WRITE_ERROR;  // -1 included
+    *done += static_cast<unsigned>(w);
+    bool last = static_cast<unsigned>(r) != block;
+    bool go = step(*done, last);
+    if (last) return COPY_DONE;
+    if (!go) return COPY_STOPPED;
+  }
 }
 
 }  // namespace
@@ -193,11 +171,9 @@ unsigned long long kernel_copies() { return kcopies_made; }
 void close_all_handles() {
   for (Handle& h : handles())
     if (h.used) {
-      h.kcopy.reset();
       ::close(h.fd);
       h = Handle{};
     }
-  last_read = LastRead{};
 }
 
 }  // namespace detail
@@ -263,7 +239,6 @@ int read(int handle_no, void* out_void, unsigned n) {
   if (!h || !h->can_read || (!out_void && n)) return -1;
   if (n > INT_MAX) n = INT_MAX;
   char* out = static_cast<char*>(out_void);
-  last_read = LastRead{};
   size_t done = 0;
   if (h->pos < h->len) {
     size_t take = std::min<size_t>(n, h->len - h->pos);
@@ -277,10 +252,8 @@ int read(int handle_no, void* out_void, unsigned n) {
   size_t rest = n - done;
   bool failed;
   if (rest >= kReadAhead) {
-    off_t at = h->fd_pos;
     size_t r = read_fd(h, out + done, rest, &failed);
     if (failed) return -1;
-    if (done == 0 && r == n) last_read = LastRead{handle_no, out, r, at};
     return static_cast<int>(done + r);
   }
   if (h->buf.size() < kReadAhead) h->buf.resize(kReadAhead);
@@ -303,17 +276,6 @@ int write(int handle_no, const void* in_void, unsigned n) {
   drop_read_ahead(h);
   const char* in = static_cast<const char*>(in_void);
   if (n == 0) return 0;
-  if (h->kcopy) {
-    if (h->kcopy->confirm(in, n)) {
-      h->fd_pos += n;
-      return static_cast<int>(n);
-    }
-    if (!leave_kernel_copy(h)) return -1;
-  } else if (start_kernel_copy(h, handle_no, in, n)) {
-    h->fd_pos += n;
-    return static_cast<int>(n);
-  }
-  last_read = LastRead{};
   size_t done = 0;
   while (done < n) {
     ++writes_made;
@@ -331,16 +293,46 @@ int write(int handle_no, const void* in_void, unsigned n) {
   return static_cast<int>(done);
 }
 
-void settle_writes() { finish_kernel_copies(); }
+CopyResult copy_file(int source, int dest, void* buf_void, unsigned block, const CopyStep& step) {
+  char* buf = static_cast<char*>(buf_void);
+  unsigned long long done = 0;
+  Handle* s = handle(source);
+  Handle* d = handle(dest);
+  // Bad handles, a bad buffer and short rests go the plain way, whose calls refuse them
+  // as read and write do.
+  if (s && d && source != dest && s->can_read && d->can_write && d->fresh && buf && block > 0) {
+    drop_read_ahead(s);
+    if (s->size - s->fd_pos >= kKernelCopyMin) {
+      ++kcopies_made;
+      static bool at_exit = false;
+      if (!at_exit) at_exit = std::atexit(cut_copies_back) == 0;
+      d->copy_owner = ::getpid();
+      off_t moved = 0;
+      KernelEnd end =
+          kernel_copy(s->fd, s->fd_pos, d->fd, d->fd_pos, block, step, &d->copy_end, &moved);
+      d->copy_end = -1;
+      done = static_cast<unsigned long long>(moved);
+      // The host positions stayed where the copy began.
+      s->fd_pos += moved;
+      d->fd_pos += moved;
+      bool placed = ::lseek(s->fd, s->fd_pos, SEEK_SET) == s->fd_pos &&
+                    ::lseek(d->fd, d->fd_pos, SEEK_SET) == d->fd_pos;
+      if (end == KernelEnd::failed || !placed) return COPY_WRITE_ERROR;
+      if (end == KernelEnd::done) return COPY_DONE;
+      if (end == KernelEnd::stopped) return COPY_STOPPED;
+    }
+  }
+  return copy_plainly(source, dest, buf, block, step, &done);
+}
+
+void settle_writes() { cut_copies_back(); }
 
 int close(int handle_no) {
   Handle* h = handle(handle_no);
   if (!h) return -1;
-  bool cut = !h->kcopy || leave_kernel_copy(h);
-  if (last_read.handle == handle_no) last_read = LastRead{};
   int r = ::close(h->fd);
   *h = Handle{};
-  return r == 0 && cut ? 0 : -1;
+  return r == 0 ? 0 : -1;
 }
 
 int unlink(const char* path) {

@@ -307,42 +307,20 @@ bool match(const Pattern& p, const std::string& dos_name);   // dos_name: "NAME"
 bool match_dot_entry(const Pattern& p, bool dotdot);          // for "." and ".."
 
 // ---- copies moved in the kernel (kcopy.cpp) ----------------------------------------------
-// The bytes of src from src_at on, moved to dst from dst_at on by a thread of its own, ahead of
-// the writes that confirm them. dst must hold nothing past dst_at that it needs: bytes moved and
-// not confirmed are cut off again. While it runs, nothing else writes dst.
-class KernelCopy {
- public:
-  // Null when no thread can be had.
-  static std::unique_ptr<KernelCopy> start(int src_fd, off_t src_at, int dst_fd, off_t dst_at);
-  ~KernelCopy();
-  KernelCopy(const KernelCopy&) = delete;
-  KernelCopy& operator=(const KernelCopy&) = delete;
-  // The next n bytes of dst are to be `in`: true when they were moved and are the same bytes,
-  // and then they are confirmed. False when the move did not reach them or the bytes differ;
-  // nothing is confirmed then, and the caller finishes and writes them itself.
-  bool confirm(const char* in, size_t n);
-  // Stops the move and cuts dst to the confirmed bytes; *end is where dst ends then. False
-  // when the cut failed.
-  bool finish(off_t* end);
-
- private:
-  KernelCopy(int src, off_t src_at, int dst, off_t dst_at);
-  void move();  // the thread
-  const char* window(off_t at);  // the source mapped around `at`, null when it cannot be
-
-  int src_, dst_;
-  off_t src_at_, dst_at_;
-  pid_t owner_;  // the process whose thread moves
-  std::thread mover_;
-  std::mutex mu_;
-  std::condition_variable wake_;
-  off_t moved_ = 0, confirmed_ = 0;  // bytes from src_at_ / dst_at_ on
-  size_t step_ = 0;                  // the step the thread waits to make room for
-  bool ended_ = false, stop_ = false, failed_ = false;
-  void* map_ = nullptr;
-  off_t map_at_ = 0;
-  size_t map_len_ = 0;
+// How the kernel's part of a copy_file ended.
+enum class KernelEnd {
+  done,     // the source's end: every byte moved and reported
+  stopped,  // a step said stop: dst is cut back to the blocks reported
+  left,     // the kernel cannot move the next bytes: dst is cut back to the blocks reported,
+            // and the caller moves the rest itself
+  failed,   // dst could not be cut back
 };
+// The source's bytes from src_at on moved to dst from dst_at on by the host, never through
+// the process, and reported to `step` block by block as copy_file reports them. *dst_end
+// follows the end of dst by the blocks reported; dst may hold more while a step runs. dst
+// holds nothing past dst_at that it needs. *moved: the bytes reported.
+KernelEnd kernel_copy(int src, off_t src_at, int dst, off_t dst_at, unsigned block,
+                      const CopyStep& step, off_t* dst_end, off_t* moved);
 
 // ---- state reset --------------------------------------------------------------------------
 void close_all_handles();
@@ -351,7 +329,7 @@ void clear_searches();
 int searches_in_use();                 // walks held in the search pool (for tests)
 unsigned long long host_read_calls();  // read(2) calls made for DOS reads (for tests)
 unsigned long long host_write_calls();  // write(2) calls made for DOS writes (for tests)
-unsigned long long kernel_copies();     // kernel copies started (for tests)
+unsigned long long kernel_copies();     // copy_file calls that tried the kernel (for tests)
 unsigned long long dir_reads();        // full directory reads made by list_dir (for tests)
 // True when host path `dir` (a directory) is the root or the current directory of a drive.
 bool is_root_or_cwd(const struct ::stat& st);

@@ -1,8 +1,9 @@
-// A copy of a large file, in the shell's 40000-byte blocks, is moved in the kernel ahead of its
-// writes. Each DOS call must still mean what it says: the destination holds exactly the bytes
-// written, a full disk gives the short count with the partial file kept, a read error comes
-// from the read that meets it, changed bytes are written as changed, and a copy stopped (or a
-// process ending) part-way leaves exactly the blocks written.
+// A copy made of reads and writes in 40000-byte blocks, of small and large files. Each DOS call
+// means what it says, and a write only writes: the destination holds exactly the bytes
+// written, at the position written, and nothing ahead of them; a full disk gives the short
+// count with the partial file kept, a read error comes from the read that meets it, changed
+// bytes are written as changed, and a copy stopped (or a process ending) part-way leaves
+// exactly the blocks written.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,7 +23,7 @@ namespace {
 using namespace dostest;
 
 constexpr unsigned kBlock = 40000;
-constexpr size_t kLarge = 20u << 20;  // large enough to be moved in the kernel
+constexpr size_t kLarge = 20u << 20;  // larger than the first step the host makes in a copy_file
 
 std::string pattern_bytes(size_t n) {
   std::string s(n, '\0');
@@ -36,7 +37,7 @@ std::string pattern_bytes(size_t n) {
   return s;
 }
 
-// The shell's copy loop. `before_write(k, block, dst)` runs before the write of block k and may
+// A copy loop of reads and writes. `before_write(k, block, dst)` runs before the write of block k and may
 // change the block, write to the destination handle itself, or return false to stop the copy.
 // The result: -1 after a failed read or write, else the number of blocks written.
 struct CopyRun {
@@ -99,12 +100,43 @@ TEST_F(DosDir, CopiesOfEverySizeHoldTheSourceBytes) {
     CopyRun run = copy_blocks("src.bin", "dst.bin");
     EXPECT_EQ(run.result, static_cast<int>(size / kBlock + 1));
     EXPECT_TRUE(content("dst.bin") == data) << "the copy differs";
-    if (size >= kLarge) {
-      EXPECT_EQ(dos::detail::kernel_copies() - copies, 1u);
-      // The blocks were confirmed, not written one by one.
-      EXPECT_LT(dos::detail::host_write_calls() - writes, 10u);
-    }
+    // No copy starts behind the writes: each block with bytes is one write of its own.
+    EXPECT_EQ(dos::detail::kernel_copies() - copies, 0u);
+    EXPECT_EQ(dos::detail::host_write_calls() - writes, (size + kBlock - 1) / kBlock);
   }
+}
+
+// The descriptor open on a file: where the host position shows, and a host-level way to make
+// the source's next read fail.
+int host_fd(const std::string& host_path) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    char link[512];
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
+    if (n > 0 && std::string(link, static_cast<size_t>(n)) == host_path) return fd;
+  }
+  return -1;
+}
+
+TEST_F(DosDir, AWriteOfABlockJustReadLeavesTheFileExactlyAtItsBytes) {
+  // After each write of a block just read, the host file ends at the bytes written and its
+  // position is there: nothing was moved ahead, nothing is left to be cut back.
+  std::string data = pattern_bytes(kLarge);
+  make_file("src.bin", data);
+  make_file("dst.bin");
+  const std::string dst_host = std::filesystem::canonical(host("dst.bin")).string();
+  int fd = -1;
+  off_t written = 0;
+  CopyRun run = copy_blocks("src.bin", "dst.bin", [&](int k, char*, int) {
+    if (k == 0) fd = host_fd(dst_host);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), written) << "before block " << k;
+    EXPECT_EQ(host_size(dst_host), written) << "before block " << k;
+    written += kBlock;
+    return k < 300;  // past 8 MB, the first step the host makes in a copy_file
+  });
+  EXPECT_EQ(run.result, 300);
+  EXPECT_GE(fd, 0);
+  EXPECT_TRUE(content("dst.bin") == data.substr(0, 300 * kBlock));
 }
 
 TEST_F(DosDir, ABlockChangedBetweenReadAndWriteIsWrittenAsChanged) {
@@ -214,17 +246,6 @@ TEST_F(DosDir, AFullDiskMidCopyGivesTheShortCountAndKeepsThePartialFile) {
   }
 }
 
-// The source's own descriptor: a host-level way to make its next read fail.
-int source_fd(const std::string& host_path) {
-  for (int fd = 3; fd < 1024; ++fd) {
-    char link[512];
-    std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
-    if (n > 0 && std::string(link, static_cast<size_t>(n)) == host_path) return fd;
-  }
-  return -1;
-}
-
 TEST_F(DosDir, AReadErrorMidCopyComesFromTheReadAndKeepsTheBlocksWritten) {
   std::string data = pattern_bytes(kLarge);
   make_file("src.bin", data);
@@ -232,7 +253,7 @@ TEST_F(DosDir, AReadErrorMidCopyComesFromTheReadAndKeepsTheBlocksWritten) {
   CopyRun run = copy_blocks("src.bin", "dst.bin", [&](int k, char*, int) {
     if (k == 5) {
       // Unbuffered reads take only aligned blocks: the next read of 40000 bytes fails.
-      int fd = source_fd(std::filesystem::canonical(host("src.bin")).string());
+      int fd = host_fd(std::filesystem::canonical(host("src.bin")).string());
       direct = fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0;
     }
     return true;
