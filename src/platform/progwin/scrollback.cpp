@@ -1,5 +1,7 @@
 #include "platform/progwin/scrollback.h"
 
+#include <algorithm>
+
 #include "platform/display/codepages.h"
 #include "platform/progwin/char_width.h"
 
@@ -28,29 +30,49 @@ char32_t next_utf8(const std::string& s, size_t* i) {
 void Scrollback::push(const Cell* cells, int count) {
   int end = count;
   while (end > 0 && bare_blank(cells[end - 1])) --end;
+  const auto n = static_cast<size_t>(end);
   Line line;
-  line.text.reserve(static_cast<size_t>(end));
-  // One pass: the text, and the runs in a scratch list that is copied out (at its exact size)
-  // only when some cell is not plain.
-  static std::vector<Run> runs;
-  runs.clear();
-  bool all_plain = true;
-  for (int x = 0; x < end; ++x) {
+  // Most rows are ASCII, one byte a cell: the text is written at its exact size in one pass
+  // without a branch a cell, which also finds whether any cell is coloured (it needs runs) or
+  // takes more than its one byte (a code point past ASCII, marks, a wide character's tail).
+  line.text.assign(n, '\0');
+  char* out = line.text.data();
+  uint32_t styled = 0;
+  uint32_t not_ascii = 0;
+  for (size_t x = 0; x < n; ++x) {
     const Cell& c = cells[x];
-    all_plain = all_plain && plain(c);
-    Run* last = runs.empty() ? nullptr : &runs.back();
-    if (last && last->fg == c.fg && last->bg == c.bg && last->attrs == c.attrs && last->cells < 0xFFFF)
-      ++last->cells;
-    else
-      runs.push_back(Run{c.fg, c.bg, 1, c.attrs});
-    if (c.attrs & CELL_WIDE_TAIL) continue;
-    if (c.ch < 0x80 && c.marks[0] == 0)
-      line.text.push_back(static_cast<char>(c.ch));
-    else
-      append_cell_utf8(&line.text, c);
+    styled |= c.fg | c.bg | c.attrs;
+    not_ascii |= (c.ch & ~char32_t{0x7F}) | c.marks[0] | (c.attrs & CELL_WIDE_TAIL);
+    out[x] = static_cast<char>(c.ch);
   }
-  if (!all_plain) line.runs.assign(runs.begin(), runs.end());
-  if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
+  if (not_ascii != 0) {
+    line.text.clear();
+    for (size_t x = 0; x < n; ++x) {
+      const Cell& c = cells[x];
+      if (c.attrs & CELL_WIDE_TAIL) continue;
+      if (c.ch < 0x80 && c.marks[0] == 0)
+        line.text.push_back(static_cast<char>(c.ch));
+      else
+        append_cell_utf8(&line.text, c);
+    }
+    if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
+  }
+  if (styled != 0) {
+    // The runs are gathered in a scratch list and copied out at their exact size.
+    static std::vector<Run> runs;
+    runs.clear();
+    for (size_t x = 0; x < n;) {
+      const Cell& first = cells[x];
+      size_t to = x + 1;
+      while (to < n && cells[to].fg == first.fg && cells[to].bg == first.bg && cells[to].attrs == first.attrs) ++to;
+      for (; x < to;) {
+        const size_t k = std::min<size_t>(to - x, 0xFFFF);
+        runs.push_back(Run{first.fg, first.bg, static_cast<uint16_t>(k), first.attrs});
+        x += k;
+      }
+    }
+    line.runs.assign(runs.begin(), runs.end());
+  }
   lines_.push_back(std::move(line));
   if (lines_.size() > limit_) lines_.pop_front();
 }
