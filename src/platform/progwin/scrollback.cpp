@@ -1,6 +1,7 @@
 #include "platform/progwin/scrollback.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/display/codepages.h"
 #include "platform/progwin/char_width.h"
@@ -16,7 +17,7 @@ bool plain(const Cell& c) {
 bool bare_blank(const Cell& c) { return plain(c) && c.ch == ' ' && c.marks[0] == 0; }
 
 // Decodes one UTF-8 sequence written by append_utf8 (always well formed).
-char32_t next_utf8(const std::string& s, size_t* i) {
+char32_t decode_utf8(std::string_view s, size_t* i) {
   const unsigned char c = static_cast<unsigned char>(s[(*i)++]);
   if (c < 0x80) return c;
   int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
@@ -27,16 +28,25 @@ char32_t next_utf8(const std::string& s, size_t* i) {
 
 }  // namespace
 
+Scrollback::Run Scrollback::Line::run(size_t k) const {
+  Run r;
+  std::memcpy(&r, data.get() + k * sizeof(Run), sizeof r);
+  return r;
+}
+
 void Scrollback::push(const Cell* cells, int count) {
+  if (limit_ == 0) return;
   int end = count;
   while (end > 0 && bare_blank(cells[end - 1])) --end;
   const auto n = static_cast<size_t>(end);
-  Line line;
-  // Most rows are ASCII, one byte a cell: the text is written at its exact size in one pass
-  // without a branch a cell, which also finds whether any cell is coloured (it needs runs) or
-  // takes more than its one byte (a code point past ASCII, marks, a wide character's tail).
-  line.text.assign(n, '\0');
-  char* out = line.text.data();
+  // The text and the runs are gathered in scratch space and copied into the line's block.
+  static std::string text;
+  static std::vector<Run> runs;
+  // Most rows are ASCII, one byte a cell: the text is written in one pass without a branch a
+  // cell, which also finds whether any cell is coloured (it needs runs) or takes more than its
+  // one byte (a code point past ASCII, marks, a wide character's tail).
+  text.resize(n);
+  char* out = text.data();
   uint32_t styled = 0;
   uint32_t not_ascii = 0;
   for (size_t x = 0; x < n; ++x) {
@@ -46,21 +56,18 @@ void Scrollback::push(const Cell* cells, int count) {
     out[x] = static_cast<char>(c.ch);
   }
   if (not_ascii != 0) {
-    line.text.clear();
+    text.clear();
     for (size_t x = 0; x < n; ++x) {
       const Cell& c = cells[x];
       if (c.attrs & CELL_WIDE_TAIL) continue;
       if (c.ch < 0x80 && c.marks[0] == 0)
-        line.text.push_back(static_cast<char>(c.ch));
+        text.push_back(static_cast<char>(c.ch));
       else
-        append_cell_utf8(&line.text, c);
+        append_cell_utf8(&text, c);
     }
-    if (line.text.capacity() > line.text.size() + 16) line.text.shrink_to_fit();
   }
+  runs.clear();
   if (styled != 0) {
-    // The runs are gathered in a scratch list and copied out at their exact size.
-    static std::vector<Run> runs;
-    runs.clear();
     for (size_t x = 0; x < n;) {
       const Cell& first = cells[x];
       size_t to = x + 1;
@@ -71,10 +78,19 @@ void Scrollback::push(const Cell* cells, int count) {
         x += k;
       }
     }
-    line.runs.assign(runs.begin(), runs.end());
+  }
+  // The oldest line goes first, so that its block is at hand for the new one.
+  if (lines_.size() >= limit_) lines_.pop_front();
+  Line line;
+  line.run_count = static_cast<uint32_t>(runs.size());
+  line.text_size = static_cast<uint32_t>(text.size());
+  const size_t run_bytes = runs.size() * sizeof(Run);
+  if (run_bytes + text.size() > 0) {
+    line.data = std::make_unique_for_overwrite<char[]>(run_bytes + text.size());
+    if (run_bytes > 0) std::memcpy(line.data.get(), runs.data(), run_bytes);
+    if (!text.empty()) std::memcpy(line.data.get() + run_bytes, text.data(), text.size());
   }
   lines_.push_back(std::move(line));
-  if (lines_.size() > limit_) lines_.pop_front();
 }
 
 void Scrollback::cells(size_t i, Cell* out, int count) const {
@@ -84,16 +100,19 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
   const Line& line = lines_[i];
   // Attributes first, so the text knows which columns are the tails of wide characters.
   int x = 0;
-  for (const Run& r : line.runs)
+  for (size_t i_run = 0; i_run < line.run_count; ++i_run) {
+    const Run r = line.run(i_run);
     for (int k = 0; k < r.cells && x < count; ++k, ++x) {
       out[x].fg = r.fg;
       out[x].bg = r.bg;
       out[x].attrs = r.attrs;
     }
+  }
+  const std::string_view text = line.text();
   size_t pos = 0;
   x = 0;
-  while (pos < line.text.size() && x < count) {
-    const char32_t u = next_utf8(line.text, &pos);
+  while (pos < text.size() && x < count) {
+    const char32_t u = decode_utf8(text, &pos);
     // A combining mark (no width of its own) follows its base in the text.
     if (u >= 0x300 && char_width(u) == 0) {
       if (x > 0) {
@@ -107,7 +126,7 @@ void Scrollback::cells(size_t i, Cell* out, int count) const {
       continue;
     }
     out[x].ch = u;
-    if (!line.runs.empty() && (out[x].attrs & CELL_WIDE)) {
+    if (line.run_count > 0 && (out[x].attrs & CELL_WIDE)) {
       if (x + 1 < count) out[x + 1].ch = ' ';
       x += 2;
     } else {
@@ -130,6 +149,6 @@ bool Scrollback::pop(Cell* out, int count) {
   return true;
 }
 
-std::string Scrollback::text(size_t i) const { return i < lines_.size() ? lines_[i].text : std::string(); }
+std::string Scrollback::text(size_t i) const { return i < lines_.size() ? std::string(lines_[i].text()) : std::string(); }
 
 }  // namespace platform
