@@ -10,11 +10,13 @@ namespace platform {
 
 namespace {
 
-bool plain(const Cell& c) {
-  return c.fg == kColorRole && c.bg == kColorRole && c.attrs == 0;
-}
+// The tests below join their fields with | and ^ into one comparison, so a row costs one
+// well-predicted branch a cell; a plain colour must then be all zero bits.
+static_assert(kColorRole == 0);
 
-bool bare_blank(const Cell& c) { return plain(c) && c.ch == ' ' && c.marks[0] == 0; }
+bool bare_blank(const Cell& c) { return ((c.ch ^ U' ') | c.fg | c.bg | c.attrs | c.marks[0]) == 0; }
+
+bool same_style(const Cell& a, const Cell& b) { return ((a.fg ^ b.fg) | (a.bg ^ b.bg) | (a.attrs ^ b.attrs)) == 0; }
 
 // Decodes one UTF-8 sequence written by append_utf8 (always well formed).
 char32_t decode_utf8(std::string_view s, size_t* i) {
@@ -71,7 +73,7 @@ void Scrollback::push(const Cell* cells, int count) {
     for (size_t x = 0; x < n;) {
       const Cell& first = cells[x];
       size_t to = x + 1;
-      while (to < n && cells[to].fg == first.fg && cells[to].bg == first.bg && cells[to].attrs == first.attrs) ++to;
+      while (to < n && same_style(cells[to], first)) ++to;
       for (; x < to;) {
         const size_t k = std::min<size_t>(to - x, 0xFFFF);
         runs.push_back(Run{first.fg, first.bg, static_cast<uint16_t>(k), first.attrs});
