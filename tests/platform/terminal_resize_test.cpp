@@ -85,6 +85,44 @@ TEST(TerminalScrollback, KeepsMarksColoursAndWideCharacters) {
   EXPECT_EQ(cells[4].ch, U' ');
 }
 
+TEST(TerminalScrollback, EachRunOfColoursComesBackOnItsOwnColumns) {
+  TermScreen s;
+  s.feed("ab\x1b[31mcd\x1b[1;32mef\x1b[mgh\x1b[44m \x1b[m\r\n\n\n\n");
+  ASSERT_EQ(s.t.scrollback().size(), 1u);
+  EXPECT_EQ(s.t.scrollback().text(0), "abcdefgh ");
+  std::vector<Cell> cells(10);
+  s.t.scrollback().cells(0, cells.data(), 10);
+  const uint32_t fg[] = {0, 0, kColorIndexed | 1, kColorIndexed | 1, kColorIndexed | 2, kColorIndexed | 2, 0, 0, 0, 0};
+  const uint16_t attrs[] = {0, 0, 0, 0, CELL_BOLD, CELL_BOLD, 0, 0, 0, 0};
+  for (int x = 0; x < 10; ++x) {
+    EXPECT_EQ(cells[x].fg, fg[x]) << "column " << x;
+    EXPECT_EQ(cells[x].attrs, attrs[x]) << "column " << x;
+    EXPECT_EQ(cells[x].bg, x == 8 ? (kColorIndexed | 4) : 0u) << "column " << x;
+  }
+}
+
+TEST(TerminalScrollback, PastItsBoundTheOldestLinesGo) {
+  TermScreen s(10, 2, 3);
+  s.feed("1\r\n2\r\n3\r\n4\r\n\x1b[31m5\x1b[m\r\n6");
+  ASSERT_EQ(s.t.scrollback().size(), 3u);
+  EXPECT_EQ(s.t.scrollback().text(0), "2");
+  EXPECT_EQ(s.t.scrollback().text(1), "3");
+  EXPECT_EQ(s.t.scrollback().text(2), "4");
+  s.feed("\r\n");
+  EXPECT_EQ(s.t.scrollback().text(2), "5");
+  std::vector<Cell> cells(2);
+  s.t.scrollback().cells(2, cells.data(), 2);
+  EXPECT_EQ(cells[0].fg, kColorIndexed | 1);
+  EXPECT_EQ(cells[1].fg, 0u);
+}
+
+TEST(TerminalScrollback, ABoundOfNoLinesKeepsNone) {
+  TermScreen s(10, 2, 0);
+  s.feed("1\r\n2\r\n3");
+  EXPECT_EQ(s.t.scrollback().size(), 0u);
+  EXPECT_EQ(s.rows(), (Rows{"2", "3"}));
+}
+
 TEST(TerminalScrollback, APlainLineWithAMarkKeepsIt) {
   TermScreen s;
   s.feed("a \xcc\x81\r\n\n\n\n");  // the mark on a blank: not a trailing blank to drop

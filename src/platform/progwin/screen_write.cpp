@@ -39,10 +39,13 @@ void Terminal::print_ascii(const char* s, size_t n) {
     // leaves a half outside, which goes blank.
     if ((row[x_].attrs & CELL_WIDE_TAIL) && x_ > 0) row[x_ - 1] = blank();
     if ((row[last].attrs & CELL_WIDE) && last + 1 < cols_) row[last + 1] = blank();
+    // The pen goes in whole and the character after it, each cell stored straight from
+    // registers: building the cell in a local first makes every wide copy of it wait on the
+    // narrow store of its character.
     Cell* at = row + x_;
     for (size_t i = 0; i < k; ++i) {
-      c.ch = static_cast<unsigned char>(s[i]);
       at[i] = c;
+      at[i].ch = static_cast<unsigned char>(s[i]);
     }
     last_char_ = static_cast<unsigned char>(s[k - 1]);
     x_ += static_cast<int>(k);

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -35,9 +37,17 @@ class Scrollback {
     uint16_t cells;
     uint16_t attrs;
   };
+  // One block a line, kept at its exact size: its runs (none when every cell is plain), then
+  // its text, one code point per column (wide ones once), combining marks after their base.
+  // A line without text or runs holds no block.
   struct Line {
-    std::string text;       // one code point per column (wide ones once), combining marks after their base
-    std::vector<Run> runs;  // empty when every cell is plain
+    std::unique_ptr<char[]> data;
+    uint32_t run_count = 0;
+    uint32_t text_size = 0;
+    std::string_view text() const {
+      return {data.get() + run_count * sizeof(Run), text_size};
+    }
+    Run run(size_t k) const;
   };
   std::deque<Line> lines_;
   size_t limit_;
