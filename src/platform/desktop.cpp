@@ -2,6 +2,7 @@
 // every window, and the single end path that restores the terminal exactly once.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,10 +22,50 @@ namespace platform {
 
 Desktop* g_desk = nullptr;
 
+namespace {
+
+// Never destroyed: sources of the process outlive every desktop.
+std::vector<EventSource*>& standing_sources() {
+  static auto* list = new std::vector<EventSource*>;
+  return *list;
+}
+
+// The headless user's turn: when the program waits and nothing else is pending.
+class IdleTurn final : public EventSource {
+ public:
+  bool idle() const override { return true; }
+  int timeout_ms() const override { return has_idle_source() ? 0 : -1; }
+  // When the user has nothing more to do, the run ends the next time the program waits.
+  void ready(short) override {
+    if (!idle_step()) desktop_end(0);
+  }
+};
+
+void add_idle_turn() {
+  static EventSource* const turn = new IdleTurn;  // never destroyed
+  add_standing_source(turn);
+}
+
+Desktop* new_desktop() {
+  auto* d = new Desktop;
+  for (EventSource* s : standing_sources()) d->loop.add(s);
+  return d;
+}
+
+}  // namespace
+
 Desktop& make_desk() {
   // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
-  if (!g_desk) g_desk = new Desktop;
+  if (!g_desk) g_desk = new_desktop();
   return *g_desk;
+}
+
+EventLoop& event_loop() { return desk().loop; }
+
+void add_standing_source(EventSource* s) {
+  auto& list = standing_sources();
+  if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
+  if (g_desk) g_desk->loop.add(s);
 }
 
 WindowManager& wm() { return desk().wm; }
@@ -44,7 +85,7 @@ StartInfo& start_info() {
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   // A new desktop replaces the old one whole; the old one goes only now, after its last use.
   Desktop* old = g_desk;
-  g_desk = new Desktop;
+  g_desk = new_desktop();
   delete old;
   Metrics m;
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
@@ -68,8 +109,14 @@ void desktop_start_headless(const Metrics& m, uint32_t heap_bytes) {
 const Metrics& metrics() { return desk().m; }
 Display* display() { return g_desk ? g_desk->display.get() : nullptr; }
 
-void set_idle_hook(std::function<bool()> hook) { desk().idle_hook = std::move(hook); }
-void set_end_when_idle(bool on) { desk().end_when_idle = on; }
+void set_idle_hook(std::function<bool()> hook) {
+  add_idle_turn();
+  desk().idle_hook = std::move(hook);
+}
+void set_end_when_idle(bool on) {
+  add_idle_turn();
+  desk().end_when_idle = on;
+}
 void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 void set_busy_hook(std::function<void()> hook) { desk().busy_hook = std::move(hook); }
 void set_busy_waiting(std::function<bool()> waiting) { desk().busy_waiting = std::move(waiting); }

@@ -11,6 +11,7 @@
 #include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/display/display.h"
+#include "platform/event_loop.h"
 #include "platform/message_queue.h"
 #include "platform/wm/window_manager.h"
 
@@ -19,6 +20,7 @@ namespace platform {
 class PixelCompositor;
 
 struct Desktop {
+  EventLoop loop;  // every source of the desktop; the standing ones are added as it is made
   std::unique_ptr<Display> display;
   Metrics m;
   WindowManager wm;

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -19,30 +20,56 @@ class EventSource {
   virtual int fd() const { return -1; }
   virtual short events() const { return POLLIN; }
   // Milliseconds until the source wants its turn although its descriptor stays quiet: -1
-  // never, 0 at once.
+  // never, 0 at once (more is waiting: the wait does not block).
   virtual int timeout_ms() const { return -1; }
   // Its turn: revents as the wait found them, 0 when its deadline came.
   virtual void ready(short revents) = 0;
+
+  // An idle source (the headless user) acts only when nothing else is pending: run_once never
+  // serves it; run_idle does, when its timeout_ms() is 0.
+  virtual bool idle() const { return false; }
+  // An urgent source is also looked at when the program looks for messages without waiting
+  // (run_urgent): its turn comes there when its timeout_ms() is 0. The check costs no system
+  // call, so the busy paths can afford it at every look.
+  virtual bool urgent() const { return false; }
+  // A signal that interrupts the wait may have changed what the source holds (a terminal
+  // resize is read as input): such a source gets a turn (revents 0) after an interrupted wait.
+  virtual bool after_signal() const { return false; }
 };
 
 class EventLoop {
  public:
   // A source stays registered until removed; adding or removing during a turn is safe (a
-  // source removed meanwhile gets no turn).
+  // source removed meanwhile gets no turn; one added meanwhile waits for the next wait).
+  // Adding a source twice registers it once; removing one that is not registered does nothing.
   void add(EventSource* s);
   void remove(EventSource* s);
+  bool has(const EventSource* s) const;
   // Waits until a source is ready or timeout_ms pass (-1: no bound but the sources'), then
-  // gives every ready source its turn. Returns how many had one.
+  // gives every ready source its turn, in the order they were added. Returns how many had
+  // one; -1 without waiting when nothing could ever end the wait (no descriptor, no deadline).
   int run_once(int timeout_ms);
+  // Whether an idle source wants its turn, and that turn for each such source; how many.
+  bool idle_waiting() const;
+  int run_idle();
+  // The turns of urgent sources that are due; how many. Never waits, never calls the system.
+  int run_urgent();
 
  private:
+  using Turns = std::vector<EventSource*>;
+  int give_turns(Turns* turns, const std::vector<short>& revents);
+
   std::vector<EventSource*> sources_;
-  std::vector<pollfd> fds_;
-  std::vector<EventSource*> polled_;
-  unsigned generation_ = 0;
+  // The turn lists being walked (turns nest: a turn may wait for messages itself); a removed
+  // source is blanked in each.
+  std::vector<Turns*> walking_;
 };
 
 // The desktop's loop (one per desktop, made with it).
 EventLoop& event_loop();
+// A source of the whole process rather than of one desktop (signals, the child-exit pipe, the
+// display's input of whichever desktop is current): added to the current desktop's loop and
+// to the loop of every desktop made later. It lives for the rest of the process.
+void add_standing_source(EventSource* s);
 
 }  // namespace platform

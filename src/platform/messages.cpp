@@ -1,7 +1,6 @@
-// The message queue: posting, sending, the wait for the next message (poll on the display's
-// input, the next timer and the next screen flush), synthesised WM_PAINT and WM_TIMER, key
+// The message queue: posting, sending, the wait for the next message (the desktop's loop of
+// registered sources, the queue's timers among them), synthesised WM_PAINT and WM_TIMER, key
 // translation, dispatch and the default window procedure.
-#include <poll.h>
 #include <unistd.h>
 #include <time.h>
 
@@ -9,13 +8,12 @@
 #include <vector>
 #include <cerrno>
 
-#include "platform/signals.h"
-#include "platform/winexec.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
+#include "platform/display_input.h"
+#include "platform/event_loop.h"
+#include "platform/frame_pacer.h"
 #include "platform/message_queue.h"
-#include "platform/painting.h"
-#include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -66,105 +64,63 @@ static bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) 
   return false;
 }
 
-// Events the display may still hold although its descriptor reads empty: the last pump
-// stopped at its bound.
-static bool g_input_left = false;
-
-// Reads every input event the display has ready and turns it into messages; how many.
-static int pump_display_input() {
-  Desktop& d = desk();
-  if (!d.display) return 0;
-  InputEvent ev;
-  int taken = 0;
-  g_input_left = true;
-  while (taken < 256) {
-    if (!d.display->read_input(&ev)) {
-      g_input_left = false;
-      break;
+// The message queue's timers as a source: the wait ends when the next one is due.
+class TimerDeadline final : public EventSource {
+ public:
+  int timeout_ms() const override {
+    const int64_t t = now_ms();
+    int64_t best = -1;
+    for (const Timer& tm : mq().timers) {
+      const int64_t left = std::max<int64_t>(0, tm.due_ms - t);
+      if (best < 0 || left < best) best = left;
     }
-    ++taken;
-    handle_input(ev);
+    return static_cast<int>(std::min<int64_t>(best, INT32_MAX));
   }
-  mq().last_input_check_ms = now_ms();
-  return taken;
-}
+  // A due timer is taken as WM_TIMER after the wait.
+  void ready(short) override {}
+};
 
-// Blocks until input, a timer or a flush deadline; never spins.
+[[maybe_unused]] static const bool g_timers_registered = [] {
+  add_standing_source(new TimerDeadline);
+  return true;
+}();
+
+// Blocks until a source of the desktop's loop is ready; never spins.
 static void wait_for_something() {
-  Desktop& d = desk();
-  // While programs pour out output the screen follows at the frame rate, not at every piece.
-  static bool programs_busy = false;
-  present(!programs_busy);
-  int64_t t = now_ms();
-  int timeout = -1;
-  for (auto& tm : mq().timers) {
-    int64_t left = std::max<int64_t>(0, tm.due_ms - t);
-    if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
-  }
-  const int pt = program_timeout_ms();
-  if (pt >= 0 && (timeout < 0 || pt < timeout)) timeout = pt;
-  if (programs_busy) {
-    const int flush = d.display ? d.display->flush_deadline_ms() : -1;
-    const int frame = flush >= 0 ? flush : 16;
-    if (timeout < 0 || frame < timeout) timeout = frame;
-  }
-  int fd = d.display ? d.display->input_fd() : -1;
-  std::vector<pollfd> fds;
-  if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
-  int sfd = signal_fd();
-  if (sfd >= 0) fds.push_back(pollfd{sfd, POLLIN, 0});
-  const size_t first_program = fds.size();
-  program_pollfds(&fds);
-  const int n = static_cast<int>(fds.size());
-  if (n == 0 && timeout < 0) {
+  frame_before_wait();
+  if (event_loop().run_once(-1) < 0) {
     // Nothing could ever wake this wait: a fault of the caller, said at once instead of a hang.
     static const char msg[] = "tarnbeck: the program waits for a message that nothing will send\n";
     ssize_t w = write(2, msg, sizeof msg - 1);
     (void)w;
     _exit(3);
   }
-  int r = poll(fds.data(), static_cast<nfds_t>(n), timeout);
-  if (r < 0 && errno != EINTR) return;
-  handle_pending_signals();
-  winexec_reap();
-  programs_busy = r > 0 && program_service(fds, first_program);
-  if (r == 0) program_service(fds, fds.size());
-  if (r == 0 && !g_input_left) {
-    // The timeout ended the wait: no descriptor is ready, so there is nothing to read (a
-    // signal, a resize among them, ends the wait with EINTR instead).
-    mq().last_input_check_ms = now_ms();
-    return;
-  }
-  pump_display_input();
+  // The wait looked at the display's descriptor too.
+  mq().last_input_check_ms = now_ms();
+}
+
+static bool take(MSG* msg, HWND hwnd, UINT first, UINT last) {
+  if (!take_ready(msg, hwnd, first, last, true)) return false;
+  if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
+  return true;
 }
 
 BOOL get_message(MSG* msg, HWND hwnd, UINT first, UINT last) {
-  Desktop& d = desk();
+  EventLoop& loop = event_loop();
   for (;;) {
-    handle_pending_signals();
-    if (d.display && now_ms() - mq().last_input_check_ms >= 10 && d.display->input_fd() >= 0) {
+    loop.run_urgent();
+    if (display_has_input_fd() && now_ms() - mq().last_input_check_ms >= 10) {
       present(false);
-      pollfd p{d.display->input_fd(), POLLIN, 0};
-      if (poll(&p, 1, 0) > 0) pump_display_input();
+      look_at_display_input();
       mq().last_input_check_ms = now_ms();
     }
-    if (take_ready(msg, hwnd, first, last, true)) {
-      if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
-      return msg->message != WM_QUIT;
-    }
-    if (paste_feed_one()) continue;  // a paste types on whenever the program waits
-    if (has_idle_source()) {
-      // What programs wrote meanwhile is taken first, so the user acts on what is there.
-      if (programs_exist()) {
-        program_pump(0);
-        if (take_ready(msg, hwnd, first, last, true)) {
-          if (msg->message == WM_PAINT || msg->message == WM_TIMER) present(false);
-          return msg->message != WM_QUIT;
-        }
-      }
-      // The headless user (a script, or a test) acts only when nothing else is pending; when
-      // it has nothing more to do, the run ends the next time the program waits.
-      if (!idle_step()) desktop_end(0);
+    if (take(msg, hwnd, first, last)) return msg->message != WM_QUIT;
+    if (loop.idle_waiting()) {
+      // The headless user (a script, or a test) acts only when nothing else is pending: what
+      // the sources hold (a paste, what programs wrote) is taken first, so the user acts on
+      // what is there.
+      if (loop.run_once(0) > 0 && take(msg, hwnd, first, last)) return msg->message != WM_QUIT;
+      loop.run_idle();
       continue;
     }
     wait_for_something();
@@ -194,24 +150,18 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
-  Desktop& d = desk();
-  handle_pending_signals();
-  if (d.display && d.display->input_fd() >= 0) {
-    pollfd p{d.display->input_fd(), POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) pump_display_input();
-  }
+  event_loop().run_urgent();
+  look_at_display_input();
   return take_ready(msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL GetInputState() {
-  Desktop& d = desk();
-  handle_pending_signals();
+  event_loop().run_urgent();
   busy_step();
-  if (d.display && d.display->input_fd() >= 0 && now_ms() - mq().last_input_check_ms >= 10) {
-    pollfd p{d.display->input_fd(), POLLIN, 0};
+  if (display_has_input_fd() && now_ms() - mq().last_input_check_ms >= 10) {
     // What the user did meanwhile (a window dragged by its caption or frame, a menu opened) is
     // shown at once: the program at work may not wait for input for a long time.
-    if (poll(&p, 1, 0) > 0 && pump_display_input() > 0) present(true);
+    if (look_at_display_input() > 0) present(true);
     mq().last_input_check_ms = now_ms();
   }
   for (const MSG& m : mq().posted) {

@@ -9,6 +9,7 @@
 
 #include "platform/compositor.h"
 #include "platform/desktop.h"
+#include "platform/message_queue.h"
 #include "platform/painting.h"
 #include "platform/wm/window_manager.h"
 

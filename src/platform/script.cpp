@@ -15,7 +15,7 @@
 #include "platform/desktop_state.h"
 #include "platform/display/key_decoder.h"
 #include "platform/display/pixel_display.h"
-#include "platform/progwin/progwin.h"
+#include "platform/event_loop.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
@@ -431,7 +431,7 @@ bool wait_step(const Action& a, int64_t* deadline) {
                  a.text.empty() ? "" : (" showing \"" + a.text + "\"").c_str(), a.a);
     desktop_end(3);
   }
-  program_pump(static_cast<int>(std::min<int64_t>(*deadline - t, 20)));
+  event_loop().run_once(static_cast<int>(std::min<int64_t>(*deadline - t, 20)));
   return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/desktop.h"
 #include "platform/display/display.h"
+#include "platform/event_loop.h"
 
 namespace platform {
 
@@ -109,9 +110,21 @@ bool catch_unless_ignored(int sig, const struct sigaction& sa) {
   return sigaction(sig, &sa, nullptr) == 0;
 }
 
+// The self-pipe as a source of the desktop's loop; urgent, so that an ending signal is served
+// while the program works and never waits for input.
+class SignalPipe final : public EventSource {
+ public:
+  int fd() const override { return pipe_fds[0]; }
+  int timeout_ms() const override { return wake_pending != 0 ? 0 : -1; }
+  bool urgent() const override { return true; }
+  void ready(short) override { handle_pending_signals(); }
+};
+
 }  // namespace
 
 void install_signal_handlers() {
+  static EventSource* const source = new SignalPipe;  // never destroyed: signals outlive desktops
+  add_standing_source(source);
   if (pipe_fds[0] < 0 && pipe(pipe_fds) == 0) {
     for (int fd : pipe_fds) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -1,5 +1,5 @@
 // Signals that end the desktop (SIGTERM, SIGHUP, SIGINT from outside) arrive through a
-// self-pipe, so the message loop ends the desktop on its single end path. Every other signal
+// self-pipe, a source of the desktop's loop, so the loop ends the desktop on its single end path. Every other signal
 // whose default action ends the process restores the terminal in its handler and then takes
 // that default action, so the process ends as the signal says. SIGTSTP gives the terminal back
 // and stops; at SIGCONT the message loop takes the terminal again and repaints it.

@@ -27,6 +27,7 @@
 
 #include "platform/command_line.h"
 #include "platform/display/codepages.h"
+#include "platform/event_loop.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
 #include "platform/program_env.h"
@@ -58,6 +59,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 struct sigaction g_previous;
 bool g_handler_installed = false;
+// Written by the SIGCHLD handler: a child's end wakes the desktop's wait once, also where the
+// kernel gives no process descriptor to wait on.
+int g_ended_pipe[2] = {-1, -1};
 
 void reap_known() {
   for (int i = 0; i < kSlots; ++i) {
@@ -75,6 +79,10 @@ void reap_known() {
 void on_sigchld(int sig, siginfo_t* info, void* context) {
   const int saved = errno;
   reap_known();
+  if (g_ended_pipe[1] >= 0) {
+    const char c = 1;
+    (void)!::write(g_ended_pipe[1], &c, 1);
+  }
   errno = saved;
   // Whoever handled SIGCHLD before us still hears of its own children.
   if (g_previous.sa_flags & SA_SIGINFO) {
@@ -84,8 +92,24 @@ void on_sigchld(int sig, siginfo_t* info, void* context) {
   }
 }
 
+// The child-exit pipe as a source of the desktop's loop.
+class ChildEnded final : public EventSource {
+ public:
+  int fd() const override { return g_ended_pipe[0]; }
+  void ready(short) override {
+    char buf[64];
+    while (::read(g_ended_pipe[0], buf, sizeof buf) > 0) {
+    }
+    program_children_ended();
+  }
+};
+
 void install_handler() {
   if (g_handler_installed) return;
+  if (g_ended_pipe[0] < 0 && ::pipe2(g_ended_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    static EventSource* const source = new ChildEnded;  // never destroyed: children outlive desktops
+    add_standing_source(source);
+  }
   struct sigaction sa {};
   sa.sa_sigaction = on_sigchld;
   sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;

@@ -1,6 +1,7 @@
 // Children started by WinExec are reaped by a SIGCHLD handler that waits only for the
-// processes WinExec started; winexec_reap does the same from the message loop, so a child is
-// never left a zombie whether or not the handler ran.
+// processes WinExec started and wakes the desktop's loop through a pipe of its own;
+// winexec_reap does the same on demand, so a child is never left a zombie whether or not the
+// handler ran.
 #pragma once
 
 #include <sys/types.h>

@@ -4,6 +4,7 @@
 #include "platform/progwin/program.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/desktop_state.h"
+#include "platform/event_loop.h"
+#include "platform/frame_pacer.h"
 #include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
@@ -39,20 +42,17 @@ std::vector<std::unique_ptr<Program>>& programs() {
   return *list;
 }
 
-// What each descriptor of the last program_pollfds stands for.
-struct Watched {
-  Program* p;
-  bool is_pidfd;
-};
-std::vector<Watched>& watched() {
-  static auto* w = new std::vector<Watched>;
-  return *w;
-}
-
 void close_master(Program* p) {
+  if (p->pty_source) event_loop().remove(p->pty_source.get());
   if (p->master >= 0) ::close(p->master);
   p->master = -1;
   p->to_program.clear();
+}
+
+void close_pidfd(Program* p) {
+  if (p->process_source) event_loop().remove(p->process_source.get());
+  if (p->pidfd >= 0) ::close(p->pidfd);
+  p->pidfd = -1;
 }
 
 // Reads what the program wrote; false when nothing was there.
@@ -108,8 +108,7 @@ bool reap(Program* p) {
     w->takes_mouse = false;
     w->raw_keys = false;
   }
-  if (p->pidfd >= 0) ::close(p->pidfd);
-  p->pidfd = -1;
+  close_pidfd(p);
   p->kill_at_ms = 0;
   // What it wrote before it ended is shown before its window says it ended.
   read_output(p, kPiecesPerLook * 4);
@@ -126,6 +125,7 @@ void drop_finished() {
     Program* p = it->get();
     if (p->hwnd == 0 && !p->running) {
       close_master(p);
+      close_pidfd(p);
       it = list.erase(it);
     } else {
       ++it;
@@ -133,11 +133,29 @@ void drop_finished() {
   }
 }
 
+bool droppable() {
+  for (auto& up : programs())
+    if (up->hwnd == 0 && !up->running) return true;
+  return false;
+}
+
+// Milliseconds until the programs want a look although nothing arrived (-1 none).
+int program_timeout_ms() {
+  const int64_t t = now_ms();
+  int64_t best = droppable() ? 0 : -1;
+  auto take = [&](int64_t ms) { best = best < 0 ? std::max<int64_t>(0, ms) : std::min(best, std::max<int64_t>(0, ms)); };
+  for (auto& up : programs()) {
+    const Program* p = up.get();
+    if (p->paint_pending && p->hwnd) take(p->last_paint_ms + kFrameMs - t);
+    if (p->kill_at_ms) take(p->kill_at_ms - t);
+  }
+  return static_cast<int>(best);
+}
+
 void timed_work() {
   const int64_t t = now_ms();
   for (auto& up : programs()) {
     Program* p = up.get();
-    if (p->running && p->pidfd < 0) reap(p);
     if (p->running && p->kill_at_ms != 0 && t >= p->kill_at_ms) {
       pty_kill(p->pid);
       p->kill_at_ms = 0;
@@ -148,6 +166,50 @@ void timed_work() {
     }
   }
   drop_finished();
+}
+
+// What the program wrote, and room for the keys that wait to be written.
+class PtySource final : public EventSource {
+ public:
+  explicit PtySource(Program* p) : p_(p) {}
+  int fd() const override { return p_->master; }
+  short events() const override {
+    return static_cast<short>(POLLIN | (p_->to_program.empty() ? 0 : POLLOUT));
+  }
+  void ready(short revents) override {
+    if (revents & POLLOUT) flush_input(p_);
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) && read_output(p_, kPiecesPerLook)) frame_output_arrived();
+  }
+
+ private:
+  Program* p_;
+};
+
+// The process descriptor: readable once the program has ended.
+class ProcessSource final : public EventSource {
+ public:
+  explicit ProcessSource(Program* p) : p_(p) {}
+  int fd() const override { return p_->pidfd; }
+  void ready(short) override { reap(p_); }
+
+ private:
+  Program* p_;
+};
+
+// The programs' deadlines: a frame's repaint held back, a hang-up's kill, a record to drop.
+class ProgramDeadlines final : public EventSource {
+ public:
+  int timeout_ms() const override { return program_timeout_ms(); }
+  void ready(short) override { timed_work(); }
+};
+
+void watch(Program* p) {
+  static EventSource* const deadlines = new ProgramDeadlines;  // never destroyed
+  add_standing_source(deadlines);
+  p->pty_source = std::make_unique<PtySource>(p);
+  p->process_source = std::make_unique<ProcessSource>(p);
+  if (p->master >= 0) event_loop().add(p->pty_source.get());
+  if (p->pidfd >= 0) event_loop().add(p->process_source.get());
 }
 
 }  // namespace
@@ -220,6 +282,7 @@ void program_started(const std::string& cmdline, int master, pid_t pid) {
     if (p->master >= 0 && queue_answer(&p->to_program, b, n)) flush_input(p);
   });
   programs().push_back(std::move(up));
+  watch(p);
 
   // The moment to show itself: output, or an end, or the time.
   const int64_t until = now_ms() + kQuietStartMs;
@@ -246,67 +309,9 @@ void program_started(const std::string& cmdline, int master, pid_t pid) {
   program_create_window(p);
 }
 
-void program_pollfds(std::vector<pollfd>* fds) {
-  auto& w = watched();
-  w.clear();
-  for (auto& up : programs()) {
-    Program* p = up.get();
-    if (p->master >= 0) {
-      const short ev = static_cast<short>(POLLIN | (p->to_program.empty() ? 0 : POLLOUT));
-      fds->push_back(pollfd{p->master, ev, 0});
-      w.push_back(Watched{p, false});
-    }
-    if (p->pidfd >= 0) {
-      fds->push_back(pollfd{p->pidfd, POLLIN, 0});
-      w.push_back(Watched{p, true});
-    }
-  }
-}
-
-int program_timeout_ms() {
-  const int64_t t = now_ms();
-  int64_t best = -1;
-  auto take = [&](int64_t ms) { best = best < 0 ? std::max<int64_t>(0, ms) : std::min(best, std::max<int64_t>(0, ms)); };
-  for (auto& up : programs()) {
-    const Program* p = up.get();
-    if (p->paint_pending && p->hwnd) take(p->last_paint_ms + kFrameMs - t);
-    if (p->kill_at_ms) take(p->kill_at_ms - t);
-    if (p->running && p->pidfd < 0) take(100);
-  }
-  return static_cast<int>(best);
-}
-
-bool program_service(const std::vector<pollfd>& fds, size_t first) {
-  bool got = false;
-  const std::vector<Watched> w = watched();
-  std::vector<Program*> ended;
-  for (size_t i = 0; i < w.size() && first + i < fds.size(); ++i) {
-    const pollfd& f = fds[first + i];
-    Program* p = w[i].p;
-    if (!f.revents) continue;
-    if (w[i].is_pidfd) {
-      ended.push_back(p);
-      continue;
-    }
-    if (p->master != f.fd) continue;
-    if (f.revents & POLLOUT) flush_input(p);
-    if (f.revents & (POLLIN | POLLHUP | POLLERR)) got = read_output(p, kPiecesPerLook) || got;
-  }
-  for (Program* p : ended) reap(p);
-  timed_work();
-  return got;
-}
-
-void program_pump(int ms) {
-  if (programs().empty()) {
-    if (ms > 0) ::poll(nullptr, 0, ms);
-    return;
-  }
-  std::vector<pollfd> fds;
-  program_pollfds(&fds);
-  const int t = program_timeout_ms();
-  if (t >= 0 && t < ms) ms = t;
-  if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), ms) >= 0 || errno == EINTR) program_service(fds, 0);
+void program_children_ended() {
+  for (auto& up : programs())
+    if (up->running && up->pidfd < 0) reap(up.get());
 }
 
 bool programs_exist() { return !programs().empty(); }
@@ -340,6 +345,7 @@ void program_end_all() {
       p->running = false;
     }
     close_master(p.get());
+    close_pidfd(p.get());
   }
   list.clear();
 }

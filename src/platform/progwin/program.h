@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/event_loop.h"
 #include "platform/progwin/terminal.h"
 #include "platform/win.h"
 
@@ -33,6 +34,11 @@ struct Program {
   int mouse_held = 0;      // the button held down in the window for the program (0 none)
   int mouse_row = -1;      // the cell of the last report: a move within it sends nothing
   int mouse_col = -1;
+
+  // Its terminal and its process as sources of the desktop's loop, registered while the
+  // descriptor is open (program.cpp).
+  std::unique_ptr<EventSource> pty_source;
+  std::unique_ptr<EventSource> process_source;
 
   std::string title() const;  // the name and, once ended, how it ended
 };

@@ -1,14 +1,12 @@
 // Program windows: every program WinExec starts runs on a pseudo-terminal of its own, shown in
 // a top-level window of the desktop. This is the face the rest of the platform uses: WinExec
-// hands a started child over, the message loop polls the terminals, the desktop's end hangs
-// them up. Private to the platform.
+// hands a started child over, the desktop's end hangs them up. Each program registers its
+// terminal and its process as sources of the desktop's loop itself. Private to the platform.
 #pragma once
 
-#include <poll.h>
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -19,15 +17,8 @@ void program_text_size(int* cols, int* rows);
 // master end now belongs to the program window.
 void program_started(const std::string& cmdline, int master, pid_t pid);
 
-// The message loop's part. Descriptors to poll and the milliseconds until the programs want
-// a look although nothing arrived (-1 none).
-void program_pollfds(std::vector<pollfd>* fds);
-int program_timeout_ms();
-// Handles what poll found for the descriptors program_pollfds added from index `first` on.
-// True when output arrived (more may be waiting: the loop should not wait for the terminal).
-bool program_service(const std::vector<pollfd>& fds, size_t first);
-// Takes whatever the programs wrote, without waiting; waits at most ms when nothing is ready.
-void program_pump(int ms);
+// A child ended while some program has no process descriptor to wait on: those are reaped.
+void program_children_ended();
 bool programs_exist();
 // Open program windows.
 int program_window_count();

@@ -1,5 +1,6 @@
 // A paste typed into its window a character at a time, and the input that waits behind it.
 #include "platform/desktop_state.h"
+#include "platform/event_loop.h"
 #include "platform/wm/selection.h"
 #include "platform/wm/window_manager.h"
 
@@ -21,6 +22,21 @@ void release_held() {
     handle_input(ev);
   }
 }
+
+// The feed as a source of the desktop's loop: one character each time the program waits.
+class PasteTurn final : public EventSource {
+ public:
+  int timeout_ms() const override {
+    const PasteFeed& f = wm().paste;
+    return typing(f) || !f.held.empty() ? 0 : -1;
+  }
+  void ready(short) override { paste_feed_one(); }
+};
+
+[[maybe_unused]] const bool g_registered = [] {
+  add_standing_source(new PasteTurn);
+  return true;
+}();
 
 }  // namespace
 

@@ -1,0 +1,71 @@
+// The display's input: its descriptor in the desktop's wait, and the events it still holds
+// although the descriptor reads empty (the last pump stopped at its bound) as "more is
+// waiting".
+#include "platform/display_input.h"
+
+#include <poll.h>
+
+#include "platform/desktop_state.h"
+#include "platform/event_loop.h"
+#include "platform/wm/window_manager.h"
+
+namespace platform {
+
+int64_t now_ms();
+
+namespace {
+
+constexpr int kEventsPerPump = 256;
+
+// Events the display may still hold although its descriptor reads empty.
+bool g_input_left = false;
+
+class DisplayInput final : public EventSource {
+ public:
+  int fd() const override {
+    const Display* d = display();
+    return d ? d->input_fd() : -1;
+  }
+  int timeout_ms() const override { return g_input_left ? 0 : -1; }
+  void ready(short) override { pump_display_input(); }
+  // A terminal resize arrives as a signal and is read as input.
+  bool after_signal() const override { return true; }
+};
+
+[[maybe_unused]] const bool g_registered = [] {
+  add_standing_source(new DisplayInput);
+  return true;
+}();
+
+}  // namespace
+
+int pump_display_input() {
+  Desktop& d = desk();
+  if (!d.display) return 0;
+  InputEvent ev;
+  int taken = 0;
+  g_input_left = true;
+  while (taken < kEventsPerPump) {
+    if (!d.display->read_input(&ev)) {
+      g_input_left = false;
+      break;
+    }
+    ++taken;
+    handle_input(ev);
+  }
+  mq().last_input_check_ms = now_ms();
+  return taken;
+}
+
+bool display_has_input_fd() {
+  const Display* d = display();
+  return d != nullptr && d->input_fd() >= 0;
+}
+
+int look_at_display_input() {
+  if (!display_has_input_fd()) return 0;
+  pollfd p{display()->input_fd(), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 ? pump_display_input() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The pace of the screen while programs write: after quiet the first change is shown at once
+// (a key's echo costs no frame of waiting); while output keeps coming the screen follows at
+// most once a frame, so a program that writes fast is never slowed by painting. Private to the
+// platform.
+#pragma once
+
+namespace platform {
+
+// A source took output during this wake: more may be waiting.
+void frame_output_arrived();
+// Before the desktop waits: hands the display what changed, at once after quiet, else when
+// the frame is due; the wait then ends at the frame's deadline while output keeps coming.
+void frame_before_wait();
+
+}  // namespace platform
