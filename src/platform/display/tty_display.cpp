@@ -128,7 +128,13 @@ class TtyDisplay final : public Display {
   TtyDisplay(int in_fd, int out_fd) : out_fd_(out_fd), in_fd_(in_fd) {}
   ~TtyDisplay() override {
     restore();
-    if (screen_) delscreen(screen_);
+    if (screen_) {
+      // Freeing a screen clears ncurses' current-screen globals (stdscr among them) when it is
+      // the current one: another display's screen made since stays current.
+      SCREEN* current = set_term(screen_);
+      delscreen(screen_);
+      if (current != screen_) set_term(current);
+    }
     if (out_) fclose(out_);
     if (in_) fclose(in_);
   }

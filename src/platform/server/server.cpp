@@ -17,6 +17,7 @@
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/display/tty_display.h"
+#include "platform/display_input.h"
 #include "platform/event_loop.h"
 #include "platform/server/null_display.h"
 #include "platform/server/protocol.h"
@@ -210,8 +211,7 @@ void Server::message(Conn* c, const Message& m) {
       }
       if (Display* d = display()) {
         d->size_changed();
-        InputEvent ev;
-        while (display() && display()->read_input(&ev)) inject_input(ev);
+        pump_display_input();
       }
       break;
     default: drop(c); break;  // a server's word from a client
