@@ -158,6 +158,40 @@ except OSError:
 sys.exit(1)
 PY
 fi
+# Garbage, a header cut short, a hello without descriptors and a silent peer: each dropped,
+# the desktop unharmed.
+python3 - "$sockdir/three" <<'PY' || fail "the server does not drop bad clients"
+import socket, struct, sys, time
+def conn():
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(sys.argv[1])
+    s.settimeout(4)
+    return s
+def dropped(s):
+    try:
+        while s.recv(4096):
+            pass
+        return True
+    except socket.timeout:
+        return False
+    except ConnectionError:
+        return True
+for payload in [b"GET / HTTP/1.0\r\n\r\n" * 500, b"TBDK\x01", struct.pack("<IBBHI", 0x4B444254, 1, 1, 0, 8) + struct.pack("<ii", 80, 25)]:
+    s = conn()
+    try:
+        s.sendall(payload)
+    except ConnectionError:
+        continue  # dropped while it spoke
+    if payload == b"TBDK\x01":
+        s.close()  # gone mid-handshake
+        continue
+    if not dropped(s):
+        sys.exit(1)
+silent = conn()
+time.sleep(0.1)
+sys.exit(0 if dropped(silent) else 1)
+PY
+listed | grep -q '^three .* detached ' || fail "the desktop does not answer after bad clients: $(listed)"
 kill -9 "$(listed | awk '$1 == "two" {print $2}')"
 wait_until "! listed | grep -q '^two '" 3 || fail "a killed server is still listed"
 [ -S "$sockdir/two" ] || fail "the killed server's socket is not left behind (nothing to clear)"

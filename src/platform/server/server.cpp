@@ -103,11 +103,14 @@ class Server final : public EventSource {
 };
 
 bool Conn::receive() {
-  char buf[kHeaderSize + kMaxPayload];
+  // What is held never exceeds the longest message there is: more than that unread is out of
+  // bounds whatever it is.
+  constexpr size_t kMaxHeld = kHeaderSize + kMaxPayload;
+  char buf[kMaxHeld];
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
   for (;;) {
-    iovec iov{buf, sizeof buf - in_.size()};
-    if (iov.iov_len == 0) return false;  // a message longer than any there is
+    if (in_.size() >= kMaxHeld) return false;
+    iovec iov{buf, kMaxHeld - in_.size()};
     msghdr mh{};
     mh.msg_iov = &iov;
     mh.msg_iovlen = 1;
@@ -179,6 +182,8 @@ void Server::drop(Conn* c) {
   }
   event_loop().remove(c);
   c->set_dropped();
+  // The peer hears the end now; the connection's memory goes at a later turn.
+  ::shutdown(c->sock(), SHUT_RDWR);
   for (auto it = conns_.begin(); it != conns_.end(); ++it)
     if (it->get() == c) {
       dead_.push_back(std::move(*it));
