@@ -65,6 +65,7 @@ steps=(
   "progwin_cat.sh $build"
   "progwin_echo_bytes.sh $build/tarnbeck"
   "progwin_echo_latency.sh $build/tarnbeck"
+  "desktop_bench.sh $build/tarnbeck"
   "progwin_rss.sh $build"
   "sdl_type_bench.sh $build"
 )

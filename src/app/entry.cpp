@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "app/desktop_client.h"
 #include "app/history_file.h"
 #include "app/options.h"
 #include "platform/desktop.h"
@@ -20,6 +21,8 @@
 #include "platform/display/tty_display.h"
 #include "platform/dos/dos.h"
 #include "platform/script.h"
+#include "platform/server/null_display.h"
+#include "platform/server/server.h"
 #include "platform/signals.h"
 #include "platform/win.h"
 #include "shell/shell.h"
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     case app::ParseResult::Run:
       break;
   }
+  if (o.list) return app::list_desktops();
 
   for (size_t i = 0; i < o.drives.size(); ++i) {
     if (dos::parse_drive_option(o.drives[i], &why)) continue;
@@ -110,6 +114,14 @@ int main(int argc, char** argv) {
   if (o.drives.empty() && !dos::map_drive('C', "/", "", false, &why)) fail_start(why);
   char cwd[4096];
   dos::set_start_directory(::getcwd(cwd, sizeof cwd) ? cwd : "/");
+
+  // A persistent desktop: this process attaches to its server, or becomes that server.
+  int listen_fd = -1, server_cols = 0, server_rows = 0;
+  std::string socket_path;
+  if (!o.desktop.empty()) {
+    const int status = app::desktop_main(o, &listen_fd, &socket_path, &server_cols, &server_rows);
+    if (status >= 0) return status;
+  }
 
   bool tty_possible = isatty(0) && isatty(1);
   app::Options::DisplayKind kind = o.display;
@@ -123,7 +135,12 @@ int main(int argc, char** argv) {
     fail_start(why);
 
   uint32_t heap = o.heap ? o.heap : default_heap();
-  if (kind == app::Options::DisplayKind::Tty) {
+  if (listen_fd >= 0) {
+    // Shown on no terminal until a client attaches one.
+    kind = app::Options::DisplayKind::Tty;
+    desktop_start(std::make_unique<server::NullDisplay>(server_cols, server_rows), heap);
+    server::serve_desktop(listen_fd, socket_path);
+  } else if (kind == app::Options::DisplayKind::Tty) {
     if (!tty_possible) fail_start("--display=tty needs a terminal on standard input and output");
     auto d = make_tty_display(&why);
     if (!d) fail_start(why);

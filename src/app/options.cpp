@@ -55,6 +55,15 @@ std::string usage_text() {
          "                             and sdl displays: $XDG_STATE_HOME/tarnbeck/history,\n"
          "                             else ~/.local/state/tarnbeck/history; headless: none);\n"
          "                             off keeps them for this run only\n"
+         "  --desktop=NAME             attach this terminal to the persistent desktop NAME\n"
+         "                             (letters, digits, - _ .), starting it first when\n"
+         "                             none runs; the other options shape a new desktop\n"
+         "                             only. It outlives the terminal: a hang-up or\n"
+         "                             Detach on a system menu detaches it, its programs\n"
+         "                             go on; a second attach takes it over\n"
+         "  --detached                 with --desktop: start the desktop, do not attach\n"
+         "  --list                     list the running desktops: NAME PID WINDOWS\n"
+         "                             attached|detached START-TIME\n"
          "  --help                     show this help and exit\n"
          "  --version                  show the version and exit\n"
          "\n"
@@ -219,6 +228,19 @@ ParseResult parse_command_line(int argc, const char* const* argv, uint32_t least
       *why = std::string("unknown option '") + a + "' (see --help)";
       return ParseResult::Error;
     }
+    // The persistent desktop's options belong to the command line alone: a configuration
+    // file naming one would attach every start.
+    if (name == "desktop" || name == "detached" || name == "list") {
+      if (name == "desktop" ? (v == nullptr || !*v) : v != nullptr) {
+        *why = name == "desktop" ? "--desktop needs a name" : "--" + name + " takes no value";
+        return ParseResult::Error;
+      }
+      if (name == "desktop") o->desktop = v;
+      else if (name == "detached") o->detached = true;
+      else o->list = true;
+      continue;
+    }
+    if (name != "help" && name != "version") o->shapes_desktop = true;
     const ParseResult r = set_option(name, v, least_heap, o, why);
     if (r != ParseResult::Run) {
       if (r == ParseResult::Error && why->rfind("unknown option", 0) == 0)
@@ -227,6 +249,7 @@ ParseResult parse_command_line(int argc, const char* const* argv, uint32_t least
     }
   }
   o->cmdline.clear();
+  if (i < argc) o->shapes_desktop = true;
   for (; i < argc; ++i) {
     if (!o->cmdline.empty()) o->cmdline += ' ';
     o->cmdline += argv[i];
@@ -235,6 +258,15 @@ ParseResult parse_command_line(int argc, const char* const* argv, uint32_t least
 }
 
 ParseResult check_options(Options* o, std::string* why) {
+  if (o->detached && o->desktop.empty()) {
+    *why = "--detached needs --desktop=NAME";
+    return ParseResult::Error;
+  }
+  if (!o->desktop.empty() && (o->display == Options::DisplayKind::Headless ||
+                              o->display == Options::DisplayKind::Sdl || !o->script.empty())) {
+    *why = "--desktop works with the tty display only";
+    return ParseResult::Error;
+  }
   if (!o->config.empty() && o->no_config) {
     *why = "--config and --no-config exclude each other";
     return ParseResult::Error;

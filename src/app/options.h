@@ -26,6 +26,13 @@ struct Options {
   std::vector<std::string> startup;
   // Where each of drives was set: "FILE:LINE" for the configuration's, "" for the command line's.
   std::vector<std::string> drive_origins;
+  // The persistent desktop to attach to (started first when none runs); "" none.
+  std::string desktop;
+  bool detached = false;  // --detached: start the desktop without attaching
+  bool list = false;      // --list: print the running desktops and exit
+  // The command line named an option (or TEXT) that shapes a new desktop: refused by a
+  // desktop that runs already.
+  bool shapes_desktop = false;
 };
 
 enum class ParseResult { Run, Help, Version, Error };

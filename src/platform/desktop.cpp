@@ -195,12 +195,34 @@ void desktop_finish() {
   program_end_all();
   fflush(stdout);
   fflush(stderr);
+  if (d.end_hook) d.end_hook(d.end_status);
 }
 
 void desktop_end(int status) {
+  desk().end_status = status;
   desktop_finish();
   _exit(status);
 }
+
+void set_detach_hook(std::function<void()> hook) { desk().detach_hook = std::move(hook); }
+bool detach_available() { return static_cast<bool>(desk().detach_hook); }
+void request_detach() {
+  if (desk().detach_hook) desk().detach_hook();
+}
+void set_end_hook(std::function<void(int)> hook) { desk().end_hook = std::move(hook); }
+
+std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
+  std::unique_ptr<Display> old = std::move(desk().display);
+  desk().display = std::move(d);
+  InputEvent ev;
+  ev.kind = InputEvent::Resize;
+  ev.x = desk().display->cols();
+  ev.y = desk().display->rows();
+  handle_input(ev);
+  return old;
+}
+
+int window_count() { return static_cast<int>(wm().zorder.size()); }
 
 void inject_input(const InputEvent& ev) { handle_input(ev); }
 

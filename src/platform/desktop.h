@@ -60,6 +60,21 @@ StartInfo& start_info();
 
 // Dumps (when asked) and restores the terminal, once; the process then goes on ending.
 void desktop_finish();
+// A desktop that outlives its terminal (a persistent desktop's server). With a detach hook set,
+// the display's hang-up calls it instead of ending the desktop, and every system menu has
+// Detach, which calls it too. The end hook runs once as the desktop ends, after the terminal
+// is given back, with the status the process ends with.
+void set_detach_hook(std::function<void()> hook);
+bool detach_available();
+void request_detach();
+void set_end_hook(std::function<void(int status)> hook);
+// Puts a new display in the old one's place and lays the windows out for its size, as a
+// resize does, every row shown anew. The old display is handed back (for its owner to give
+// back its terminal and drop when nothing uses it any more).
+std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d);
+// The top-level windows there are.
+int window_count();
+
 // Print every top-level window at the end of the run (--dump).
 void set_dump_at_end(bool on);
 

@@ -32,6 +32,9 @@ struct Desktop {
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
   std::function<bool()> busy_waiting;
+  std::function<void()> detach_hook;
+  std::function<void(int)> end_hook;
+  int end_status = 0;
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;

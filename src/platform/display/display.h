@@ -152,6 +152,9 @@ class Display {
   // The process goes on after a stop: takes the terminal again and shows the whole screen anew.
   // Called from the message loop; nothing after restore().
   virtual void resume() {}
+  // The terminal's size changed although no signal said so (a desktop server hears it from its
+  // client): the next read_input() reports the Resize.
+  virtual void size_changed() {}
   virtual DisplayCounters counters() const { return {}; }
   // Puts text (UTF-8, lines ending in LF) on the host's clipboard where the display can.
   virtual void set_clipboard(const std::string& utf8) { (void)utf8; }

@@ -4,8 +4,10 @@
 #include <curses.h>
 
 #include <langinfo.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <wchar.h>
@@ -123,10 +125,16 @@ bool locale_has(char32_t u) {
 
 class TtyDisplay final : public Display {
  public:
-  TtyDisplay() = default;
+  TtyDisplay(int in_fd, int out_fd) : out_fd_(out_fd), in_fd_(in_fd) {}
   ~TtyDisplay() override {
     restore();
-    if (screen_) delscreen(screen_);
+    if (screen_) {
+      // Freeing a screen clears ncurses' current-screen globals (stdscr among them) when it is
+      // the current one: another display's screen made since stays current.
+      SCREEN* current = set_term(screen_);
+      delscreen(screen_);
+      if (current != screen_) set_term(current);
+    }
     if (out_) fclose(out_);
     if (in_) fclose(in_);
   }
@@ -146,6 +154,7 @@ class TtyDisplay final : public Display {
   void restore() override;
   bool suspend() override;
   void resume() override;
+  void size_changed() override;
   DisplayCounters counters() const override { return counters_; }
   void set_clipboard(const std::string& utf8) override {
     if (!active_) return;
@@ -257,8 +266,9 @@ bool TtyDisplay::start(std::string* why) {
     *why = std::string("terminal type \"") + term + "\" cannot place the cursor";
     return false;
   }
-  out_ = fdopen(dup(out_fd_), "w");
-  in_ = fdopen(dup(in_fd_), "r");
+  // Close-on-exec: a program started from the desktop gets its own terminal, never this one.
+  out_ = fdopen(fcntl(out_fd_, F_DUPFD_CLOEXEC, 0), "w");
+  in_ = fdopen(fcntl(in_fd_, F_DUPFD_CLOEXEC, 0), "r");
   if (!out_ || !in_) {
     *why = "cannot open the terminal";
     return false;
@@ -481,6 +491,15 @@ void TtyDisplay::resized(InputEvent* ev) {
   ev->y = LINES;
 }
 
+void TtyDisplay::size_changed() {
+  if (!active_) return;
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
+  InCurses guard(this);
+  counted([&] { resizeterm(ws.ws_row, ws.ws_col); });
+  resize_pending_ = true;
+}
+
 bool TtyDisplay::read_input(InputEvent* ev) {
   if (!active_) return false;
   InCurses guard(this);
@@ -584,7 +603,11 @@ void TtyDisplay::resume() {
 }  // namespace
 
 std::unique_ptr<Display> make_tty_display(std::string* why) {
-  auto d = std::make_unique<TtyDisplay>();
+  return make_tty_display_on(STDIN_FILENO, STDOUT_FILENO, why);
+}
+
+std::unique_ptr<Display> make_tty_display_on(int in_fd, int out_fd, std::string* why) {
+  auto d = std::make_unique<TtyDisplay>(in_fd, out_fd);
   std::string reason;
   if (!d->start(&reason)) {
     if (why) *why = reason;

@@ -18,5 +18,9 @@ namespace platform {
 // Null, with the reason in *why, when standard input or output is not a terminal or ncurses
 // cannot start on it.
 std::unique_ptr<Display> make_tty_display(std::string* why);
+// The same on the terminal of the given descriptors (a desktop server's client passes its
+// own); the display takes copies of them. It reads TERM, COLORTERM and the locale's variables
+// from the environment as it starts.
+std::unique_ptr<Display> make_tty_display_on(int in_fd, int out_fd, std::string* why);
 
 }  // namespace platform

@@ -480,7 +480,10 @@ void handle_input(const InputEvent& ev) {
     case InputEvent::Wheel: wheel(ev); break;
     case InputEvent::Resize: resize_screen(ev.x, ev.y); break;
     case InputEvent::Paste: if (!paste_hold(ev)) paste_host(0, ev.text); break;
-    case InputEvent::HangUp: desktop_end(0);
+    case InputEvent::HangUp:
+      if (!detach_available()) desktop_end(0);
+      request_detach();
+      break;
     default: break;
   }
   if (mouse) update_pointer();

@@ -22,6 +22,8 @@ constexpr SysItem kSystemMenu[] = {
     {"Mar&k", SC_MARK}, {"Cop&y\tCtrl+Ins", SC_COPY}, {"&Paste\tShift+Ins", SC_PASTE},
 };
 constexpr int kSystemItems = 9;
+// A desktop that can be detached has one item more.
+int desktop_items() { return kSystemItems + (detach_available() ? 1 : 0); }
 
 // Item i of a window's system menu: the desktop's own, then the window's.
 bool system_item(const Window& w, int i, const char** text, UINT* cmd) {
@@ -31,14 +33,19 @@ bool system_item(const Window& w, int i, const char** text, UINT* cmd) {
     *cmd = kSystemMenu[i].cmd;
     return true;
   }
-  const size_t extra = static_cast<size_t>(i - kSystemItems);
+  if (i < desktop_items()) {
+    *text = "&Detach";
+    *cmd = SC_DETACH;
+    return true;
+  }
+  const size_t extra = static_cast<size_t>(i - desktop_items());
   if (extra >= w.system_extra.size()) return false;
   *text = w.system_extra[extra].text.c_str();
   *cmd = w.system_extra[extra].id;
   return true;
 }
 
-int system_count(const Window& w) { return kSystemItems + static_cast<int>(w.system_extra.size()); }
+int system_count(const Window& w) { return desktop_items() + static_cast<int>(w.system_extra.size()); }
 
 bool system_item_enabled(const Window& w, UINT cmd) {
   switch (cmd) {
@@ -394,6 +401,7 @@ void system_command(HWND hwnd, UINT cmd) {
       if (selection_copy()) selection_clear();
       break;
     case SC_PASTE: paste_clipboard(hwnd); break;
+    case SC_DETACH: request_detach(); break;
     case SC_MOVE:
     case SC_SIZE:
       wm().drag() = Drag{cmd == SC_MOVE ? Drag::Move : Drag::Size, hwnd, -1, -1, w->rect, 2 | 8};

@@ -361,6 +361,7 @@ constexpr UINT SC_NEXTWINDOW = 0xF040;
 constexpr UINT SC_MARK = 0xFF00;  // the system menu's Edit items
 constexpr UINT SC_COPY = 0xFF10;
 constexpr UINT SC_PASTE = 0xFF20;
+constexpr UINT SC_DETACH = 0xFF30;  // a persistent desktop's: leave it running, terminal off
 
 // input.cpp
 void handle_input(const InputEvent& ev);
