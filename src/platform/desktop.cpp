@@ -222,7 +222,7 @@ std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
   return old;
 }
 
-int window_count() { return static_cast<int>(wm().zorder.size()); }
+int window_count() { return static_cast<int>(wm().zorder().size()); }
 
 void inject_input(const InputEvent& ev) { handle_input(ev); }
 
