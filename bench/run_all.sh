@@ -55,7 +55,7 @@ steps=(
   "copy_bench.sh $build/tarnbeck"
   "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"
   "dir_bench.sh $build"
-  "dir_bench.sh $build 10000 long"
+  "dir_bench.sh $build 100000 long"
   "del_bench.sh $build/tarnbeck"
   "dos_search.sh $build"
   "idle_bench.sh $build/tarnbeck"
