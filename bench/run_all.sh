@@ -41,7 +41,7 @@ done
 # NAME|figure|goal, in the order of the table. Figures not listed here are
 # printed after these, with their own goal.
 rows=(
-  "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|<=1.5"
+  "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|<=1.25"
   "copy-1024MB|copy of a 1 GB file vs cp|<=1.05"
   "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|<=16"
   "copy-small|copy *.* of 10,000 small files vs cp|<=1.1"
