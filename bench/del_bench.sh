@@ -54,4 +54,4 @@ summary=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END {
   m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f %.2f", m, v[1] }')
 printf 'del *.* /y of %d files against rm: median ratio %s, smallest %s (%d pairs)\n' "$files" \
   "${summary% *}" "${summary#* }" "$runs"
-echo "RATIO del-${files} $summary <=1.10"
+echo "RATIO del-${files} $summary <=1.0"

@@ -66,6 +66,6 @@ print(f"dir of {n} files ({kind} names) against ls -l: median ratio {med:.2f}, s
 print(f"peak memory of dir: median {statistics.median(rss):.1f} MB, smallest {min(rss):.1f} MB")
 tag = f"dir-{n}" + ("-long" if kind == "long" else "")
 print(f"RATIO {tag} {med:.2f} {low:.2f} <=0.70")
-if kind == "plain":
-    print(f"RATIO {tag}-rss-MB {statistics.median(rss):.1f} {min(rss):.1f} <=16")
+# Peak memory: 16 MB for up to 100,000 names of either kind, 64 MB for a million.
+print(f"RATIO {tag}-rss-MB {statistics.median(rss):.1f} {min(rss):.1f} {'<=64' if n > 100000 else '<=16'}")
 EOF

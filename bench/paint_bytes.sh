@@ -21,7 +21,8 @@ sock=tb-paint-$$
 work=$(mktemp -d /tmp/tb-paint.XXXXXX)
 log=$work/terminal.log
 report=$work/counters.txt
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 
 fail() { echo "paint_bytes: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)

@@ -12,7 +12,8 @@ runs=${2:-3}
 sock=tb-echo-$$
 work=$(mktemp -d /tmp/tb-echo.XXXXXX)
 log=$work/terminal.log
-trap 'tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
 
 fail() { echo "progwin_echo_bytes: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark against the host's own tools and prints the table of figures: what was
-# measured when the speed issue was filed, the goal, and what this run measured.
+# Runs every benchmark against the host's own tools and prints the table of figures: each
+# figure's goal and what this run measured. Exits 1 when a figure misses its goal or is not run.
 #
 #   bench/run_all.sh [--build] [BUILD_DIR]
 #
@@ -38,19 +38,19 @@ for f in tarnbeck bench/bench_paint_bytes bench/bench_dos_search; do
   [ -x "$build/$f" ] || { echo "run_all: $build/$f is not built (build it, or --build)" >&2; exit 2; }
 done
 
-# NAME|figure|when the issue was filed|goal, in the order of the table. Figures not listed here are
+# NAME|figure|goal, in the order of the table. Figures not listed here are
 # printed after these, with their own goal.
 rows=(
-  "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|6.4x|<=1.5"
-  "copy-1024MB|copy of a 1 GB file vs cp|1.8-1.9x|<=1.05"
-  "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|48|<=16"
-  "copy-small|copy *.* of 10,000 small files vs cp|1.45x|<=1.1"
-  "dir-100000-rss-MB|peak RSS of one dir of 100,000 files (MB)|29.7|<=16"
-  "dir-100000|  the same dir's time vs ls -l|0.65x|<=0.7"
-  "idle_syscalls|system calls per idle timer wake-up, no child running|5|<=1"
-  "progwin_cat_50mb|cat of 50 MB in a program window vs a tmux pane|-|<=0.8"
-  "progwin_echo_ms_behind_tmux|key to echo in a program window, ms behind a tmux pane|16.2|<=1"
-  "progwin_break_in_flood_ms|Ctrl+C to the end of cat /dev/urandom in a program window (ms)|10-17|<=5"
+  "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|<=1.25"
+  "copy-1024MB|copy of a 1 GB file vs cp|<=1.05"
+  "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|<=16"
+  "copy-small|copy *.* of 10,000 small files vs cp|<=1.1"
+  "dir-100000-rss-MB|peak RSS of one dir of 100,000 files (MB)|<=16"
+  "dir-100000|  the same dir's time vs ls -l|<=0.7"
+  "idle_syscalls|system calls per idle timer wake-up, no child running|<=1"
+  "progwin_cat_50mb|cat of 50 MB in a program window vs a tmux pane|<=0.8"
+  "progwin_echo_ms_behind_tmux|key to echo in a program window, ms behind a tmux pane|<=1"
+  "progwin_break_in_flood_ms|Ctrl+C to the end of cat /dev/urandom in a program window (ms)|<=5"
 )
 
 steps=(
@@ -58,7 +58,7 @@ steps=(
   "copy_bench.sh $build/tarnbeck"
   "paint_bytes.sh $build/tarnbeck $build/bench/bench_paint_bytes"
   "dir_bench.sh $build"
-  "dir_bench.sh $build 10000 long"
+  "dir_bench.sh $build 100000 long"
   "del_bench.sh $build/tarnbeck"
   "dos_search.sh $build"
   "idle_bench.sh $build/tarnbeck"
@@ -98,27 +98,32 @@ done
 meets() { awk -v m="$1" -v g="${2#<=}" 'BEGIN { exit !(m + 0 <= g + 0) }'; }
 
 echo
-printf '%-62s %10s %8s %16s %5s\n' "figure" "filed" "goal" "median (min)" "met"
-line() {  # NAME FIGURE FILED GOAL
+printf '%-62s %8s %16s %5s\n' "figure" "goal" "median (min)" "met"
+line() {  # NAME FIGURE GOAL
   local got med min goal
   got=$(awk -v n="$1" '$1 == "RATIO" && $2 == n { print $3, $4, $5 }' "$results" | tail -n 1)
   if [ -z "$got" ]; then
-    printf '%-62s %10s %8s %16s %5s\n' "$2" "$3" "$4" "(not run)" "-"
+    printf '%-62s %8s %16s %5s\n' "$2" "$3" "(not run)" "-"
+    status=1
     return
   fi
   read -r med min goal <<<"$got"
-  printf '%-62s %10s %8s %16s %5s\n' "$2" "$3" "${goal:-$4}" "$med ($min)" \
-    "$(meets "$med" "${goal:-$4}" && echo yes || echo no)"
+  if meets "$med" "${goal:-$3}"; then
+    printf '%-62s %8s %16s %5s\n' "$2" "${goal:-$3}" "$med ($min)" yes
+  else
+    printf '%-62s %8s %16s %5s\n' "$2" "${goal:-$3}" "$med ($min)" no
+    status=1
+  fi
 }
 known=" "
 for r in "${rows[@]}"; do
-  IFS='|' read -r name fig filed goal <<<"$r"
-  line "$name" "$fig" "$filed" "$goal"
+  IFS='|' read -r name fig goal <<<"$r"
+  line "$name" "$fig" "$goal"
   known+="$name "
 done
 while read -r _ name _ _ goal; do
   [[ $known == *" $name "* ]] && continue
   known+="$name "
-  line "$name" "$name" "-" "$goal"
+  line "$name" "$name" "$goal"
 done <"$results"
 exit $status

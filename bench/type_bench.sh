@@ -57,4 +57,4 @@ done
 echo "start-up alone: $start s"
 read -r med min < <(median_min "${ratios[@]}")
 echo "ratio type/tr over $runs paired runs: median $med, minimum $min"
-ratio_line type_50mb "<=1.5" "${ratios[@]}"
+ratio_line type_50mb "<=1.25" "${ratios[@]}"

@@ -71,7 +71,8 @@ int do_del() {
       }
       printf("\n");
     }
-    if (dos::unlink(actual_del) != 0) {
+    // Unasked, the file is erased as the walk just found it; after a question, by its path.
+    if ((pause_mode && !yes_mode ? dos::unlink(actual_del) : dos::unlink_found(&info)) != 0) {
       printf("Error in erasing file.\n");
       printf("%5u File(s) erased.\n", files);
       return 0;

@@ -7,7 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "dos/dos_fixture.h"
@@ -94,6 +99,65 @@ TEST_F(DosDir, UnlinkRefusesReadOnlyFilesAndDirectories) {
   EXPECT_EQ(dos::unlink("nothere.txt"), -1);
   EXPECT_EQ(dos::unlink("OK.TXT"), 0);
   EXPECT_FALSE(exists("ok.txt"));
+}
+
+// Erasing what a walk found keeps unlink's rules, on every kind of entry a walk finds: no dot
+// entry, directory, link to a directory or read-only file is erased; a file, a link to nothing
+// and an aliased name are, each once; a read-only drive erases nothing.
+TEST_F(DosDir, UnlinkFoundKeepsTheRulesOfUnlink) {
+  make_dir("w");
+  make_dir("w/sub");
+  make_file("w/ro.txt");
+  make_readonly("w/ro.txt");
+  make_file("w/ok.txt");
+  make_file("w/Long Name.text");
+  ASSERT_EQ(::symlink("sub", host("w/tosub").c_str()), 0);
+  ASSERT_EQ(::symlink("gone", host("w/dangle").c_str()), 0);
+  const std::map<std::string, bool> erasable = {{"sub", false},   {"ro.txt", false},        {"tosub", false},
+                                                {"ok.txt", true}, {"Long Name.text", true}, {"dangle", true}};
+  auto present = [&] {
+    std::set<std::string> p;
+    for (const auto& [h, e] : erasable)
+      if (exists("w/" + h)) p.insert(h);
+    return p;
+  };
+  int found = 0, dots = 0;
+  dos::ffblk info{};
+  for (int r = dos::findfirst("W\\*.*", &info, dos::FA_DIREC | dos::FA_SYSTEM); r == 0; r = dos::findnext(&info)) {
+    const std::string name = info.ff_name;
+    const std::set<std::string> before = present();
+    const int got = dos::unlink_found(&info);
+    const std::set<std::string> after = present();
+    if (name == "." || name == "..") {
+      ++dots;
+      EXPECT_EQ(got, -1) << name;
+      EXPECT_EQ(after, before) << name;
+      continue;
+    }
+    ++found;
+    std::vector<std::string> gone;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+    if (got == 0) {
+      ASSERT_EQ(gone.size(), 1u) << name;
+      EXPECT_TRUE(erasable.at(gone[0])) << gone[0] << " erased as " << name;
+    } else {
+      EXPECT_TRUE(gone.empty()) << name;
+    }
+    EXPECT_EQ(dos::unlink_found(&info), -1) << name << " a second time";
+    EXPECT_EQ(present(), after) << name;
+  }
+  EXPECT_EQ(dots, 2);
+  EXPECT_EQ(found, 6);
+  for (const auto& [h, e] : erasable) EXPECT_EQ(exists("w/" + h), !e) << h;
+  EXPECT_NE(dos::findfirst("W\\OK.TXT", &info, 0), 0);  // the listing took the change
+
+  make_dir("ro");
+  make_file("ro/f.txt", "F");
+  std::string why;
+  ASSERT_TRUE(dos::map_drive('R', host("ro"), "", true, &why)) << why;
+  ASSERT_EQ(dos::findfirst("R:\\*.*", &info, 0), 0);
+  EXPECT_EQ(dos::unlink_found(&info), -1);
+  EXPECT_TRUE(exists("ro/f.txt"));
 }
 
 TEST_F(DosDir, ADirectoryOpenedAsAFileFails) {

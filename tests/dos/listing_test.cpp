@@ -227,3 +227,47 @@ TEST(ListingNames, DroppingDeadNamesKeepsEveryEntryAndEarlierSnapshots) {
   ASSERT_TRUE(l.add(longer(1), DT_REG));
   EXPECT_EQ(l.find_host(longer(1))->dos, dos_of[longer(1)]);
 }
+
+// A listing far larger than the runs it is kept in, changed in every part of its order (and at
+// both ends), against a plain model: every snapshot is in DOS name order, finds what the model
+// holds, and stays as it was when taken.
+TEST(ListingNames, ALargeListingChangedThroughoutKeepsItsOrderAndItsSnapshots) {
+  auto table = std::make_shared<AliasTable>();
+  auto name = [](int k) { return (k % 3 ? "n" : "Long Entry ") + std::to_string(100000 + k) + (k % 3 ? ".dat" : ".data"); };
+  std::vector<Entry> start;
+  std::set<std::string> present;
+  for (int k = 0; k < 6000; k += 2) {
+    start.push_back(Entry{"", name(k), DT_REG});
+    present.insert(name(k));
+  }
+  Listing l(start, table);
+  std::vector<std::pair<dos::detail::Listing::Snapshot, std::vector<Entry>>> taken;
+  std::mt19937 rng(7);
+  for (int step = 0; step < 4; ++step) {
+    auto snap = l.snapshot();
+    std::vector<Entry> copy;
+    for (size_t i = 0; i < snap->size(); ++i) copy.push_back((*snap)[i]);
+    ASSERT_EQ(copy.size(), present.size());
+    for (size_t i = 1; i < copy.size(); ++i) ASSERT_LT(copy[i - 1].dos, copy[i].dos) << step;
+    for (const Entry& e : copy) {
+      ASSERT_TRUE(present.count(e.host)) << e.host;
+      auto back = l.find_dos(e.dos);
+      ASSERT_TRUE(back && back->host == e.host) << e.dos;
+    }
+    taken.emplace_back(snap, std::move(copy));
+    for (int n = 0; n < 2500; ++n) {
+      std::string host = name(static_cast<int>(rng() % 6000));
+      if (present.count(host)) {
+        ASSERT_TRUE(l.remove(host)) << host;
+        present.erase(host);
+      } else {
+        ASSERT_TRUE(l.add(host, DT_REG)) << host;
+        present.insert(host);
+      }
+    }
+  }
+  for (const auto& [snap, copy] : taken) {
+    ASSERT_EQ(snap->size(), copy.size());
+    for (size_t i = 0; i < copy.size(); ++i) ASSERT_EQ((*snap)[i], copy[i]) << i;
+  }
+}

@@ -44,35 +44,88 @@ std::string alias_name(const std::string& stem, const std::string& ext, unsigned
   return out;
 }
 
-const std::string* AliasTable::alias_of(const std::string& host) const {
-  auto it = alias_of_.find(host);
-  return it == alias_of_.end() ? nullptr : &it->second;
+namespace {
+
+size_t hash_of(std::string_view s) { return std::hash<std::string_view>()(s); }
+
+}  // namespace
+
+uint32_t AliasTable::find_dos(const DosKey& k) const {
+  return by_dos_.find(k.hash(), [&](uint32_t r) { return records_[r].dos == k; });
 }
 
-const std::string* AliasTable::holder(const std::string& dos) const {
-  auto it = holder_.find(dos);
-  return it == holder_.end() ? nullptr : &it->second;
+uint32_t AliasTable::find_host(std::string_view host) const {
+  return by_host_.find(hash_of(host), [&](uint32_t r) { return name(records_[r].at, records_[r].len) == host; });
 }
 
-const std::string* AliasTable::give(const std::string& host) {
-  if (auto it = alias_of_.find(host); it != alias_of_.end()) return &it->second;
+uint32_t AliasTable::add(const DosKey& dos, std::string_view host, bool given) {
+  const auto r = static_cast<uint32_t>(records_.size());
+  records_.push_back(Record{dos, static_cast<uint32_t>(names_->size()), static_cast<uint16_t>(host.size()), given});
+  names_->append(host);
+  by_dos_.insert(dos.hash(), r, [&](uint32_t o) { return records_[o].dos.hash(); });
+  if (given)
+    by_host_.insert(hash_of(host), r, [&](uint32_t o) { return hash_of(name(records_[o].at, records_[o].len)); });
+  return r;
+}
+
+void AliasTable::reserve(size_t names, size_t bytes) {
+  records_.reserve(records_.size() + names);
+  names_->reserve(names_->size() + bytes);
+  by_dos_.reserve(records_.size() + names, [&](uint32_t o) { return records_[o].dos.hash(); });
+  size_t given = 0;
+  for (const Record& r : records_) given += r.given;
+  by_host_.reserve(given + names, [&](uint32_t o) { return hash_of(name(records_[o].at, records_[o].len)); });
+}
+
+std::optional<DosKey> AliasTable::alias_of(std::string_view host) const {
+  uint32_t r = find_host(host);
+  if (r == IndexSet::kNone) return std::nullopt;
+  return records_[r].dos;
+}
+
+std::optional<std::string_view> AliasTable::holder(std::string_view dos) const {
+  DosKey k;
+  if (!DosKey::make(dos, &k)) return std::nullopt;
+  uint32_t r = find_dos(k);
+  if (r == IndexSet::kNone) return std::nullopt;
+  return name(records_[r].at, records_[r].len);
+}
+
+std::optional<AliasTable::Given> AliasTable::give(std::string_view host_name) {
+  if (uint32_t r = find_host(host_name); r != IndexSet::kNone)
+    return Given{records_[r].dos, records_[r].at, records_[r].len};
+  const std::string host(host_name);  // it may lie in names_, which grows below
   std::string stem, ext;
   alias_parts(host, &stem, &ext);
+  DosKey key;
+  DosKey::make(stem + "." + ext, &key);
+  uint32_t s = by_stem_.find(key.hash(), [&](uint32_t o) { return stems_[o].key == key; });
+  if (s == IndexSet::kNone) {
+    s = static_cast<uint32_t>(stems_.size());
+    stems_.push_back(Stem{key, 1});
+    by_stem_.insert(key.hash(), s, [&](uint32_t o) { return stems_[o].key.hash(); });
+  }
   // Numbers of one stem are tried upwards from the first never tried, so giving n aliases of
   // one stem costs O(n) however many names were held in between.
-  unsigned& next = next_[stem + "." + ext];
-  if (next == 0) next = 1;
-  for (;; ++next) {
+  for (unsigned next = stems_[s].next;; ++next) {
+    stems_[s].next = next;
     std::string name = alias_name(stem, ext, next);
-    if (name.empty()) return nullptr;  // every number of this stem is spent
-    if (holder_.emplace(name, host).second) {
-      ++next;
-      return &alias_of_.emplace(host, std::move(name)).first->second;
+    if (name.empty()) return std::nullopt;  // every number of this stem is spent
+    DosKey alias;
+    DosKey::make(name, &alias);
+    if (find_dos(alias) == IndexSet::kNone) {
+      stems_[s].next = next + 1;
+      uint32_t r = add(alias, host, true);
+      return Given{alias, records_[r].at, records_[r].len};
     }
   }
 }
 
-void AliasTable::hold(const std::string& dos, const std::string& host) { holder_.emplace(dos, host); }
+void AliasTable::hold(std::string_view dos, std::string_view host) {
+  DosKey k;
+  if (!DosKey::make(dos, &k) || find_dos(k) != IndexSet::kNone) return;
+  add(k, std::string(host), false);
+}
 
 namespace {
 

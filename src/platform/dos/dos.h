@@ -185,6 +185,10 @@ int read(int handle, void* buf, unsigned n);         // count, 0 at end, -1 on e
 int write(int handle, const void* buf, unsigned n);  // count (short when the disk is full), -1
 int close(int handle);
 int unlink(const char* path);
+// Erases the file a walk found last, as unlink of its path does, judged on what the walk saw of
+// it when it found it: the path is not looked up again, nor the file's mode taken again. -1
+// when it cannot be erased, or info holds no walk or its last find was a dot entry.
+int unlink_found(const ffblk* info);
 int rename(const char* oldname, const char* newname);
 
 // The result of copy_file.

@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,38 +78,14 @@ void alias_parts(const std::string& host, std::string* stem, std::string* ext);
 // more than 7 digits.
 std::string alias_name(const std::string& stem, const std::string& ext, unsigned n);
 
-// The aliases of one host directory in this run. Invariant: a DOS name once held by a host
-// name (an alias given to it, or a plain name spelt like an alias that it showed as) stays
-// held by that host name for the rest of the run; a host name keeps the alias it was given.
-class AliasTable {
- public:
-  const std::string* alias_of(const std::string& host) const;  // null: none given yet
-  const std::string* holder(const std::string& dos) const;     // null: never held
-  // The host name's alias: the one given before, else STEM~N.EXT with the lowest N of its
-  // stem that no host name has held. Null when every number of the stem is spent.
-  const std::string* give(const std::string& host);
-  // A plain host name spelt like an alias holds that name, so no alias is ever made of it.
-  void hold(const std::string& dos, const std::string& host);
-
- private:
-  std::unordered_map<std::string, std::string> alias_of_;  // host name -> its alias
-  std::unordered_map<std::string, std::string> holder_;    // DOS name -> the host name holding it
-  std::unordered_map<std::string, unsigned> next_;          // "STEM.EXT" -> lowest N not yet tried
-};
-// The table of a host directory, made when the directory is first seen and kept for the run.
-std::shared_ptr<AliasTable> alias_table(const std::string& host_dir);
-void forget_alias_tables();  // a new run begins (unmap_all)
-
-// Builds the DOS names a directory first seen with these host names shows (aliases numbered in
-// host-name order) and sorts them by DOS name.
-void assign_dos_names(std::vector<Entry>* entries);
-
 // A DOS name as a fixed key: "NAME.EXT" upper case, at most 12 characters, NUL-padded, so that
 // its byte order is the order of the names.
 struct DosKey {
   char s[12];
-  static bool make(const std::string& name, DosKey* out);  // false when longer than 12
+  static bool make(std::string_view name, DosKey* out);  // false when longer than 12
   std::string str() const;
+  std::string_view view() const { return std::string_view(s, strnlen(s, sizeof s)); }
+  size_t hash() const { return std::hash<std::string_view>()(std::string_view(s, sizeof s)); }
   // Byte order through two big-endian words: no call per comparison in a lookup.
   bool operator<(const DosKey& o) const {
     uint64_t a = word8(s), b = word8(o.s);
@@ -128,12 +106,117 @@ struct DosKey {
   }
 };
 
-// Where a host name lies in a listing's names, and what the entry is.
+// An open-addressing hash set of 32-bit indices into a table kept by its owner, which hashes
+// and compares the items: 4 to 8 bytes an item, no node per item.
+class IndexSet {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // The index whose item `eq` accepts, among those of this hash; kNone when none.
+  template <class Eq>
+  uint32_t find(size_t hash, Eq&& eq) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      uint32_t v = slots_[i];
+      if (v == kNone || eq(v)) return v;
+    }
+  }
+  // Adds an index not in the set; hash_of(index) gives the hash of any index in it.
+  template <class HashOf>
+  void insert(size_t hash, uint32_t v, HashOf&& hash_of) {
+    if ((used_ + 1) * 5 > slots_.size() * 4) {  // at most 80 % full
+      std::vector<uint32_t> old = std::move(slots_);
+      slots_.assign(std::max<size_t>(16, old.size() * 2), kNone);
+      for (uint32_t o : old)
+        if (o != kNone) put(hash_of(o), o);
+    }
+    put(hash, v);
+    ++used_;
+  }
+  // Room for n indices in all, so that adding them moves nothing.
+  template <class HashOf>
+  void reserve(size_t n, HashOf&& hash_of) {
+    size_t cap = std::max<size_t>(16, slots_.size());
+    while (n * 5 > cap * 4) cap *= 2;
+    if (cap == slots_.size()) return;
+    std::vector<uint32_t> old = std::move(slots_);
+    slots_.assign(cap, kNone);
+    for (uint32_t o : old)
+      if (o != kNone) put(hash_of(o), o);
+  }
+
+ private:
+  void put(size_t hash, uint32_t v) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i] != kNone) i = (i + 1) & mask;
+    slots_[i] = v;
+  }
+  std::vector<uint32_t> slots_;
+  size_t used_ = 0;
+};
+
+// The aliases of one host directory in this run. Invariant: a DOS name once held by a host
+// name (an alias given to it, or a plain name spelt like an alias that it showed as) stays
+// held by that host name for the rest of the run; a host name keeps the alias it was given.
+// Kept compactly, since a directory may hold millions of names: the host names in one string
+// that is only ever appended to (listings and their snapshots share it), 20 bytes a record.
+class AliasTable {
+ public:
+  struct Given {
+    DosKey alias;
+    uint32_t at;  // the host name in names()
+    uint16_t len;
+  };
+  std::optional<DosKey> alias_of(std::string_view host) const;  // none given yet
+  // The host name holding this DOS name (valid until the table next changes), or none.
+  std::optional<std::string_view> holder(std::string_view dos) const;
+  // The host name's alias: the one given before, else STEM~N.EXT with the lowest N of its
+  // stem that no host name has held. None when every number of the stem is spent.
+  std::optional<Given> give(std::string_view host);
+  // A plain host name spelt like an alias holds that name, so no alias is ever made of it.
+  void hold(std::string_view dos, std::string_view host);
+  // Room for `names` more aliases of `bytes` host-name bytes in all, given without moving.
+  void reserve(size_t names, size_t bytes);
+  std::shared_ptr<const std::string> names() const { return names_; }
+  std::string_view name(uint32_t at, uint16_t len) const { return std::string_view(*names_).substr(at, len); }
+
+ private:
+  struct Record {
+    DosKey dos;
+    uint32_t at;
+    uint16_t len;
+    bool given;  // dos is the host name's alias (else a plain name it holds)
+  };
+  struct Stem {
+    DosKey key;     // "STEM.EXT"
+    uint32_t next;  // lowest N not yet tried
+  };
+  uint32_t find_dos(const DosKey& k) const;
+  uint32_t find_host(std::string_view host) const;
+  uint32_t add(const DosKey& dos, std::string_view host, bool given);
+
+  std::shared_ptr<std::string> names_ = std::make_shared<std::string>();
+  std::vector<Record> records_;
+  IndexSet by_dos_, by_host_;  // every record; the records of given aliases
+  std::vector<Stem> stems_;
+  IndexSet by_stem_;
+};
+// The table of a host directory, made when the directory is first seen and kept for the run.
+std::shared_ptr<AliasTable> alias_table(const std::string& host_dir);
+void forget_alias_tables();  // a new run begins (unmap_all)
+
+// Builds the DOS names a directory first seen with these host names shows (aliases numbered in
+// host-name order) and sorts them by DOS name.
+void assign_dos_names(std::vector<Entry>* entries);
+
+// Where a host name lies: in a listing's names, or (in_table) in its alias table's names.
 struct NameSlot {
   uint32_t at = 0;
   uint16_t len = 0;
   unsigned char dtype = 0;
-  bool aliased = false;
+  bool aliased : 1 = false;
+  bool in_table : 1 = false;
 };
 
 // The host names of a directory as read: every name in one string, one slot each.
@@ -142,25 +225,67 @@ struct HostNames {
   std::vector<NameSlot> slots;
 };
 
-// Every entry of a listing in DOS name order, as it was when taken: 20 bytes an entry, the host
-// names shared with the listing (whose names are only ever appended to).
+struct DosRow {
+  DosKey dos;
+  NameSlot host;
+};
+
+// Rows in DOS name order, in runs of at most kRun rows, each run a slice of a block that
+// snapshots may share: a lookup is two binary searches, a change moves or copies at most one
+// run, a snapshot copies one small record a run, and a row costs little more than its 20 bytes.
+class RowMap {
+ public:
+  static constexpr uint32_t kRun = 512;
+  struct Run {
+    std::shared_ptr<std::vector<DosRow>> block;
+    uint32_t from = 0, n = 0;
+    const DosRow* begin() const { return block->data() + from; }
+    const DosRow* end() const { return begin() + n; }
+  };
+  void assign(std::vector<DosRow> sorted);  // keys unique and in order
+  size_t size() const { return size_; }
+  const DosRow* find(const DosKey& k) const;
+  bool insert(const DosRow& r);  // false when the key is there
+  bool erase(const DosKey& k);   // false when it is not
+  const std::vector<Run>& runs() const { return runs_; }
+  // Every row, in order, to be changed in place (not its key).
+  template <class F>
+  void each_mut(F&& f) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      std::vector<DosRow>& b = own(r);
+      for (DosRow& row : b) f(row);
+    }
+  }
+
+ private:
+  size_t run_of(const DosKey& k) const;  // the run that holds k, or would
+  std::vector<DosRow>& own(size_t r);    // run r's block, made its own
+  std::vector<Run> runs_;
+  size_t size_ = 0;
+};
+
+// Every entry of a listing in DOS name order, as it was when taken: the rows' runs and the host
+// names shared with the listing (whose runs are copied before they change, and whose names are
+// only ever appended to).
 class ListingSnapshot {
  public:
   static std::shared_ptr<const ListingSnapshot> of(const Entry& e);  // one entry
-  size_t size() const { return rows_.size(); }
+  size_t size() const { return size_; }
   Entry operator[](size_t i) const;
-  std::string dos(size_t i) const { return rows_[i].dos.str(); }
-  std::string_view host(size_t i) const { return std::string_view(*names_).substr(rows_[i].host.at, rows_[i].host.len); }
+  std::string dos(size_t i) const { return row(i).dos.str(); }
+  std::string_view host(size_t i) const { return host_of(row(i).host); }
   bool operator==(const ListingSnapshot& o) const;
 
  private:
   friend class Listing;
-  struct Row {
-    DosKey dos;
-    NameSlot host;
-  };
-  std::vector<Row> rows_;
-  std::shared_ptr<const std::string> names_;
+  const DosRow& row(size_t i) const;
+  std::string_view host_of(const NameSlot& n) const {
+    return std::string_view(n.in_table ? *table_names_ : *names_).substr(n.at, n.len);
+  }
+  std::vector<RowMap::Run> runs_;
+  std::vector<size_t> starts_;  // index of each run's first row
+  size_t size_ = 0;
+  std::shared_ptr<const std::string> names_, table_names_;
 };
 
 // One directory's entries with their DOS names ("." and ".." are not in it), changed in place
@@ -170,7 +295,8 @@ class ListingSnapshot {
 // directory's AliasTable, given in host-name order when the listing is made. A change touches
 // only the entry itself and the host names of its canonical form: lookups and changes cost
 // O(log n), and nothing is ever renumbered. Kept compactly (a small fixed record an entry, the
-// host names in one string), since up to eight directories of any size stay cached.
+// host names of plain entries in one string, those of aliased ones in the table's), since up
+// to eight directories of any size stay cached.
 class Listing {
  public:
   using Snapshot = std::shared_ptr<const ListingSnapshot>;
@@ -196,12 +322,14 @@ class Listing {
     std::string host;
     unsigned char dtype;
   };
-  std::string_view host_of(const NameSlot& n) const { return std::string_view(*names_).substr(n.at, n.len); }
-  Entry entry(const DosKey& dos, const NameSlot& n) const;
-  // The slot listed for this host name, or null.
-  const std::pair<const DosKey, NameSlot>* slot_of_host(const std::string& host) const;
+  std::string_view host_of(const NameSlot& n) const {
+    return n.in_table ? aliases_->name(n.at, n.len) : std::string_view(*names_).substr(n.at, n.len);
+  }
+  Entry entry(const DosRow& r) const;
+  // The row listed for this host name, or null.
+  const DosRow* slot_of_host(const std::string& host) const;
   NameSlot intern(const std::string& host, unsigned char dtype, bool aliased);
-  void drop(std::map<DosKey, NameSlot>::iterator it);
+  void drop(DosKey key);
   void list(const std::string& dos, NameSlot slot);
   // The host names of a canonical form, listed as they are now.
   std::vector<Member> members_of(const std::string& canon) const;
@@ -210,9 +338,10 @@ class Listing {
   void settle(const std::string& canon, const std::vector<Member>& members, std::vector<Member>* later);
   void list_alias(const Member& m);
 
-  std::map<DosKey, NameSlot> by_dos_;
-  // The host names, appended to and never changed in place: snapshots share it. Names of
-  // entries gone are dead bytes, dropped by making a new string once they are most of it.
+  RowMap by_dos_;
+  // The host names of entries that show as themselves, appended to and never changed in place:
+  // snapshots share it. Names of entries gone are dead bytes, dropped by making a new string
+  // once they are most of it.
   std::shared_ptr<std::string> names_;
   size_t dead_ = 0;
   // Plain host names that show under aliases, by canonical form.

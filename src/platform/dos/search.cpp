@@ -60,6 +60,10 @@ struct Search {
   size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
   size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
   long total = -1;  // names of the snapshot that match, counted when first asked
+  // The entry found last: its host name ("" for a dot entry), and its mode as stat found it
+  // (0 when only lstat could, a link to nothing).
+  std::string found_host;
+  mode_t found_mode = 0;
 };
 
 struct Pool {
@@ -116,9 +120,14 @@ void release(Search* s) {
 }
 
 bool fill(const std::string& host_path, const std::string& host_name, const std::string& dos_name,
-          bool dot_entry, int search_attrib, bool ro_drive, Found* f) {
+          bool dot_entry, int search_attrib, bool ro_drive, Found* f, mode_t* followed = nullptr) {
   struct ::stat st;
-  if (::stat(host_path.c_str(), &st) != 0 && ::lstat(host_path.c_str(), &st) != 0) return false;
+  bool is_link_to_nothing = false;
+  if (::stat(host_path.c_str(), &st) != 0) {
+    if (::lstat(host_path.c_str(), &st) != 0) return false;
+    is_link_to_nothing = true;
+  }
+  if (followed) *followed = is_link_to_nothing ? 0 : st.st_mode;
   int a = attributes_of(host_name, st, dot_entry);
   if (ro_drive && !(a & FA_DIREC)) a |= FA_RDONLY;
   // Hidden, system and directory entries qualify only through the search attribute.
@@ -143,6 +152,7 @@ bool exact_name(const Pattern& p, std::string* name) {
 bool step(Search* s, Found* f) {
   s->last_use = ++pool().clock;
   bool ro = mapped(s->drive) && mapped(s->drive)->read_only;
+  s->found_host.clear();
   for (; s->pos < s->dots; ++s->pos) {
     bool dotdot = s->pos == 1;
     if (!match_dot_entry(s->pattern, dotdot)) continue;
@@ -158,7 +168,10 @@ bool step(Search* s, Found* f) {
     std::string dos = entries.dos(i);
     if (!match(s->pattern, dos)) continue;
     std::string host(entries.host(i));
-    if (fill(join(s->dir_host, host), host, dos, false, s->attrib, ro, f)) return true;
+    if (fill(join(s->dir_host, host), host, dos, false, s->attrib, ro, f, &s->found_mode)) {
+      s->found_host = std::move(host);
+      return true;
+    }
   }
   return false;
 }
@@ -289,6 +302,21 @@ int findnext(ffblk* info) {
   Found f;
   if (next(info->ff_reserved, &f) != 0) return -1;
   to_ffblk(f, info);
+  return 0;
+}
+
+int unlink_found(const ffblk* info) {
+  Search* s = info ? slot_of(info->ff_reserved) : nullptr;
+  if (!s || s->found_host.empty() || !mapped(s->drive) || mapped(s->drive)->read_only) return -1;
+  // As unlink: no directory (nor a link to one), and no read-only file, even for root.
+  if (S_ISDIR(s->found_mode) || (s->found_mode != 0 && !(s->found_mode & S_IWUSR))) return -1;
+  const std::string host = join(s->dir_host, s->found_host);
+  if (::unlink(host.c_str()) != 0) {
+    forget_dir(s->dir_host);
+    return -1;
+  }
+  note_removed(s->dir_host, s->found_host);
+  s->found_host.clear();
   return 0;
 }
 
