@@ -35,11 +35,16 @@ size_t RowMap::run_of(const DosKey& k) const {
 
 std::vector<DosRow>& RowMap::own(size_t r) {
   Run& run = runs_[r];
-  if (run.block.use_count() != 1 || run.from != 0 || run.block->size() != run.n) {
+  std::vector<DosRow>& b = *run.block;
+  if (run.block.use_count() != 1) {
     auto mine = std::make_shared<std::vector<DosRow>>();
     mine->reserve(kRun + 1);
     mine->assign(run.begin(), run.end());
     run = Run{std::move(mine), 0, run.n};
+  } else if (run.from != 0 || b.size() != run.n) {  // rows erased at its front
+    b.resize(run.from + run.n);
+    b.erase(b.begin(), b.begin() + run.from);
+    run.from = 0;
   }
   return *run.block;
 }
@@ -90,8 +95,12 @@ bool RowMap::erase(const DosKey& k) {
   const DosRow* at = std::lower_bound(run.begin(), run.end(), k, [](const DosRow& x, const DosKey& key) { return x.dos < key; });
   if (at == run.end() || !(at->dos == k)) return false;
   const size_t pos = static_cast<size_t>(at - run.begin());
-  std::vector<DosRow>& b = own(r);
-  b.erase(b.begin() + static_cast<ptrdiff_t>(pos));
+  if (pos == 0 && run.block.use_count() == 1) {
+    ++runs_[r].from;  // rows erased in order (del *.*) move nothing
+  } else {
+    std::vector<DosRow>& b = own(r);
+    b.erase(b.begin() + static_cast<ptrdiff_t>(pos));
+  }
   --size_;
   if (--runs_[r].n == 0) runs_.erase(runs_.begin() + static_cast<ptrdiff_t>(r));
   return true;

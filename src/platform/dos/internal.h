@@ -259,7 +259,9 @@ class RowMap {
 
  private:
   size_t run_of(const DosKey& k) const;  // the run that holds k, or would
-  std::vector<DosRow>& own(size_t r);    // run r's block, made its own
+  // Run r's block, made its own and holding the run's rows only. A run whose block is its own
+  // may start past the block's front (rows erased there).
+  std::vector<DosRow>& own(size_t r);
   std::vector<Run> runs_;
   size_t size_ = 0;
 };
