@@ -51,6 +51,7 @@ rows=(
   "progwin_cat_50mb|cat of 50 MB in a program window vs a tmux pane|<=0.8"
   "progwin_echo_ms_behind_tmux|key to echo in a program window, ms behind a tmux pane|<=1"
   "progwin_break_in_flood_ms|Ctrl+C to the end of cat /dev/urandom in a program window (ms)|<=5"
+  "startup_vs_bash|start-up to the first prompt on a terminal vs bash -i|<=1.0"
 )
 
 steps=(
@@ -66,6 +67,7 @@ steps=(
   "progwin_echo_bytes.sh $build/tarnbeck"
   "progwin_echo_latency.sh $build/tarnbeck"
   "desktop_bench.sh $build/tarnbeck"
+  "startup_bench.sh $build/tarnbeck"
   "progwin_rss.sh $build"
   "sdl_type_bench.sh $build"
 )

@@ -468,14 +468,20 @@ void TtyDisplay::add_description_keys() {
     keypad(stdscr, FALSE);
   });
   for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {  // extended names come above KEY_MAX
+    // Most codes have no sequence in a description: asking for one first spares the name look-up,
+    // which walks the description's tables (most of the start-up's time on a terminal otherwise).
+    char* seq = keybound(code, 0);
+    if (seq == nullptr) continue;
     InputEvent ev;
-    const char* name = keyname(code);
-    if (!tty::decode_keycode(code, &ev) && !(name && tty::decode_key_name(name, &ev))) continue;
-    for (int n = 0;; ++n) {
-      char* seq = keybound(code, n);
-      if (seq == nullptr) break;
+    const char* name = nullptr;
+    if (!tty::decode_keycode(code, &ev) && !((name = keyname(code)) && tty::decode_key_name(name, &ev))) {
+      std::free(seq);
+      continue;
+    }
+    for (int n = 1; seq != nullptr; ++n) {
       keys_.add_sequence(seq, ev);
       std::free(seq);
+      seq = keybound(code, n);
     }
   }
 }
