@@ -46,6 +46,8 @@ bool reachable(win::HWND h);
 std::vector<win::HWND> windows();
 // The visible window that a mouse press at (x, y) lands on, 0 none.
 win::HWND window_at(int x, int y);
+// A menu is open (a press then goes to the menu first).
+bool menu_open();
 // Width of a caption box and size of a character cell, in screen units.
 int box_width();
 int cell_width();

@@ -68,21 +68,66 @@ void click_row(const Action& a) {
   act::double_click_row(v.hwnd, a.a);
 }
 
+// A press and a release of the left button at (x, y), as the mouse gives them.
+void press_at(int x, int y) {
+  InputEvent ev;
+  ev.button = 1;
+  ev.x = x;
+  ev.y = y;
+  ev.kind = InputEvent::MouseDown;
+  inject_input(ev);
+  ev.kind = InputEvent::MouseUp;
+  inject_input(ev);
+}
+
+// The cell of a non-client part that a click is made on: a caption box, a scroll bar's arrow;
+// false when the window shows no such part.
+bool part_cell(const WindowView& v, const std::string& p, int* x, int* y) {
+  const win::RECT& c = v.caption;
+  if (p == "minimize" || p == "maximize") {
+    if (c.right <= c.left || c.bottom <= c.top) return false;
+    *x = c.right - 1 - (p == "minimize" && v.max_box ? view::box_width() : 0);
+    *y = c.top;
+    return true;
+  }
+  const bool vert = p.rfind("vscroll", 0) == 0;
+  const win::RECT& r = vert ? v.vscroll : v.hscroll;
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  const bool far = p == "vscroll-down" || p == "hscroll-right";
+  *x = vert || !far ? r.left : r.right - 1;
+  *y = !vert || !far ? r.top : r.bottom - 1;
+  return true;
+}
+
+// Minimize, maximize and the scroll arrows are clicks at the box or the arrow. The click is
+// made only where it lands on the window, standing on top, with no menu open: a press also
+// raises a window that is active but under another one, and an open menu takes the press
+// first. Otherwise, and for an icon (which shows no boxes), the part's command is posted as
+// the click would post it. Close is never a click: the system box closes on a double-click,
+// whose first press opens the system menu that the second one then goes to.
 void click_part(const Action& a) {
-  const WindowView v = find_titled(a);
+  WindowView v = find_titled(a);
   const std::string& p = a.text;
-  if (view::active_window() != v.hwnd && !v.minimized) act::activate(v.hwnd);
-  if (p == "close") {
+  if (view::active_window() != v.hwnd && !v.minimized) {
+    act::activate(v.hwnd);
+    view::look(v.hwnd, &v);
+  }
+  if (p == "minimize") need_box(a, v.min_box, "minimize");
+  if (p == "maximize") need_box(a, v.max_box, "maximize");
+  const bool vert = p.rfind("vscroll", 0) == 0;
+  if (p.find("scroll") != std::string::npos && !(vert ? v.vscroll_bar : v.hscroll_bar))
+    runtime_error(a, "the window has no such scroll bar");
+  int x = 0, y = 0;
+  if (p != "close" && v.visible && !v.minimized && !view::menu_open() && view::top_window() == v.hwnd &&
+      part_cell(v, p, &x, &y) && view::window_at(x, y) == v.hwnd) {
+    press_at(x, y);
+  } else if (p == "close") {
     act::system_command(v.hwnd, "Close");
   } else if (p == "minimize") {
-    need_box(a, v.min_box, "minimize");
     act::system_command(v.hwnd, "Minimize");
   } else if (p == "maximize") {
-    need_box(a, v.max_box, "maximize");
     act::system_command(v.hwnd, v.maximized ? "Restore" : "Maximize");
   } else {
-    const bool vert = p.rfind("vscroll", 0) == 0;
-    if (!(vert ? v.vscroll_bar : v.hscroll_bar)) runtime_error(a, "the window has no such scroll bar");
     act::scroll_step(v.hwnd, vert, p == "vscroll-down" || p == "hscroll-right");
   }
 }

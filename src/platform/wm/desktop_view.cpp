@@ -45,6 +45,7 @@ bool reachable(win::HWND h) {
 
 std::vector<win::HWND> windows() { return wm_view().zorder(); }
 win::HWND window_at(int x, int y) { return platform::window_at(x, y); }
+bool menu_open() { return wm_view().track().active; }
 int box_width() { return metrics().cxSize; }
 int cell_width() { return metrics().cxFont; }
 int cell_height() { return metrics().cyFont; }
