@@ -136,6 +136,8 @@ void click_part(const Action& a) {
 void drag_cells(const Action& a) {
   WindowView v = find_titled(a);
   open_on_screen(a, v);
+  // Raised by name first: a press raises only the window it lands on, and the cell may lie
+  // under another window.
   if (view::active_window() != v.hwnd || view::top_window() != v.hwnd) {
     act::activate(v.hwnd);
     view::look(v.hwnd, &v);
@@ -243,16 +245,25 @@ void run(const Action& a) {
   } else if (v == "drag") {
     drag_cells(a);
   } else if (v == "activate") {
+    // Not a click on the caption: another window may cover all of it, and two activations in
+    // a row would make a double-click there, which maximizes.
     act::activate(find_titled(a).hwnd);
   } else if (v == "close") {
+    // Not Alt+F4 nor the system menu's keys: those reach the active window only, and closing
+    // a window by name leaves the activation where it is.
     act::system_command(find_titled(a).hwnd, "Close");
   } else if (v == "minimize") {
+    // Not a click on the box: that would raise and activate the window first.
     const WindowView w = find_titled(a);
     need_box(a, w.min_box, "minimize");
     act::system_command(w.hwnd, "Minimize");
   } else if (v == "restore") {
+    // Not a double-click on the icon: that restores through another path (without the
+    // system command the program sees) and depends on the double-click time.
     act::system_command(find_titled(a).hwnd, "Restore");
   } else if (v == "resize") {
+    // Not a drag of the frame: a drag stops at the least window size, needs a thick frame and
+    // a normal window, and raises it; the action gives any size, to any window, in place.
     act::resize(find_titled(a).hwnd, a.a, a.b);
   }
 }
