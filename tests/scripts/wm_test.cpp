@@ -78,6 +78,20 @@ TEST_F(WindowManagerScript, AMinimizedWindowIsAnIconAndComesBackOnRestore) {
   EXPECT_TRUE(contains(back, "C:\\>")) << back;
 }
 
+TEST_F(WindowManagerScript, CaptionBoxClicksMaximizeRestoreAndMinimize) {
+  Result r = run("click \"Tarnbeck\" maximize\nscreen\nclick \"Tarnbeck\" maximize\nscreen\n"
+                 "click \"Tarnbeck\" minimize\nscreen\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string big = r.screen(0), back = r.screen(1), icon = r.screen(2);
+  // Maximized, the caption is the screen's second row and shows the restore box.
+  EXPECT_EQ(big.substr(0, big.find('\n')), "+" + std::string(78, '-') + "+") << big;
+  EXPECT_TRUE(contains(big, "[v][=]|")) << big;
+  EXPECT_FALSE(contains(back, "[=]")) << back;
+  EXPECT_TRUE(contains(back, "[v][^]")) << back;
+  EXPECT_FALSE(contains(icon, "[-]")) << icon;
+  EXPECT_TRUE(contains(icon, "Tarnbeck")) << icon;
+}
+
 TEST_F(WindowManagerScript, ScrollBarClicksMoveTheViewOneLine) {
   std::string script;
   for (int i = 0; i < 30; ++i) script += "type ver" + std::to_string(i) + "x\\n\n";

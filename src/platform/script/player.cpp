@@ -13,13 +13,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/compositor.h"
-#include "platform/desktop_state.h"
-#include "platform/display/key_decoder.h"
-#include "platform/display/pixel_display.h"
+#include "platform/desktop.h"
+#include "platform/display/display.h"
 #include "platform/event_loop.h"
-#include "platform/wm/modal.h"
-#include "platform/wm/window_manager.h"
+#include "platform/script/desktop_view.h"
 
 namespace platform {
 
@@ -30,78 +27,125 @@ namespace {
 using script::Action;
 using script::parse_key;
 using script::parse_line;
+using view::WindowView;
+namespace act = desktop_actions;
 
 [[noreturn]] void runtime_error(const Action& a, const std::string& why) {
   std::fprintf(stderr, "tarnbeck: script line %d: %s\n", a.line, why.c_str());
   desktop_end(2);
 }
 
-HWND find_titled(const Action& a) {
-  HWND h = FindWindow(nullptr, a.title.c_str());
-  if (!h) runtime_error(a, "no window titled \"" + a.title + "\"");
+// The window titled as the action says, as the view sees it.
+WindowView find_titled(const Action& a) {
+  WindowView v;
+  if (!view::look(view::find_window(a.title), &v)) runtime_error(a, "no window titled \"" + a.title + "\"");
   // While a modal window is up a user reaches only it and the windows it owns.
-  HWND m = wm().modal_window();
-  if (m && h != m && !is_owned_by(h, m)) {
-    char caption[256];
-    GetWindowText(m, caption, sizeof caption);
-    runtime_error(a, "\"" + a.title + "\" is behind the open window \"" + caption + "\"");
+  if (!view::reachable(v.hwnd)) {
+    WindowView m;
+    view::look(view::modal_window(), &m);
+    runtime_error(a, "\"" + a.title + "\" is behind the open window \"" + m.title + "\"");
   }
-  return h;
+  return v;
 }
 
 // The minimize and maximize boxes exist only on windows with those styles.
-void need_box(const Action& a, HWND h, DWORD style, const char* what) {
-  if (!(wnd(h)->style & style)) runtime_error(a, "the window has no " + std::string(what) + " box");
+void need_box(const Action& a, bool has, const char* what) {
+  if (!has) runtime_error(a, "the window has no " + std::string(what) + " box");
 }
 
+void open_on_screen(const Action& a, const WindowView& v) {
+  if (!v.visible || v.minimized) runtime_error(a, "the window is not open on the screen");
+}
+
+// A double-click is posted to the window, not made of two injected presses: a press made by
+// the mouse clears the selection shown, and makes a double-click with an earlier press on the
+// same spot in the last 500 ms (of a drag or a mouse action), which depends on the run's speed.
 void click_row(const Action& a) {
-  HWND h = find_titled(a);
-  Window* w = wnd(h);
-  if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
-  if (wm().active() != h) BringWindowToTop(h);
-  int y = (a.a - 1) * metrics().cyFont;
-  if (a.a < 1 || a.a > w->surface.height) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
-  LPARAM pos = MAKELONG(0, static_cast<WORD>(y));
-  PostMessage(h, WM_LBUTTONDOWN, 1, pos);
-  PostMessage(h, WM_LBUTTONUP, 0, pos);
-  PostMessage(h, (w->cls->style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, 1, pos);
-  PostMessage(h, WM_LBUTTONUP, 0, pos);
+  const WindowView v = find_titled(a);
+  open_on_screen(a, v);
+  if (view::active_window() != v.hwnd) act::activate(v.hwnd);
+  if (a.a < 1 || a.a > v.client_rows) runtime_error(a, "row " + std::to_string(a.a) + " is not visible");
+  act::double_click_row(v.hwnd, a.a);
 }
 
+// A press and a release of the left button at (x, y), as the mouse gives them.
+void press_at(int x, int y) {
+  InputEvent ev;
+  ev.button = 1;
+  ev.x = x;
+  ev.y = y;
+  ev.kind = InputEvent::MouseDown;
+  inject_input(ev);
+  ev.kind = InputEvent::MouseUp;
+  inject_input(ev);
+}
+
+// The cell of a non-client part that a click is made on: a caption box, a scroll bar's arrow;
+// false when the window shows no such part.
+bool part_cell(const WindowView& v, const std::string& p, int* x, int* y) {
+  const win::RECT& c = v.caption;
+  if (p == "minimize" || p == "maximize") {
+    if (c.right <= c.left || c.bottom <= c.top) return false;
+    *x = c.right - 1 - (p == "minimize" && v.max_box ? view::box_width() : 0);
+    *y = c.top;
+    return true;
+  }
+  const bool vert = p.rfind("vscroll", 0) == 0;
+  const win::RECT& r = vert ? v.vscroll : v.hscroll;
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  const bool far = p == "vscroll-down" || p == "hscroll-right";
+  *x = vert || !far ? r.left : r.right - 1;
+  *y = !vert || !far ? r.top : r.bottom - 1;
+  return true;
+}
+
+// Minimize, maximize and the scroll arrows are clicks at the box or the arrow. The click is
+// made only where it lands on the window, standing on top, with no menu open: a press also
+// raises a window that is active but under another one, and an open menu takes the press
+// first. Otherwise, and for an icon (which shows no boxes), the part's command is posted as
+// the click would post it. Close is never a click: the system box closes on a double-click,
+// whose first press opens the system menu that the second one then goes to.
 void click_part(const Action& a) {
-  HWND h = find_titled(a);
-  Window* w = wnd(h);
+  WindowView v = find_titled(a);
   const std::string& p = a.text;
-  if (wm().active() != h && w->state != ShowState::Minimized) BringWindowToTop(h);
-  if (p == "close") {
-    PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (view::active_window() != v.hwnd && !v.minimized) {
+    act::activate(v.hwnd);
+    view::look(v.hwnd, &v);
+  }
+  if (p == "minimize") need_box(a, v.min_box, "minimize");
+  if (p == "maximize") need_box(a, v.max_box, "maximize");
+  const bool vert = p.rfind("vscroll", 0) == 0;
+  if (p.find("scroll") != std::string::npos && !(vert ? v.vscroll_bar : v.hscroll_bar))
+    runtime_error(a, "the window has no such scroll bar");
+  int x = 0, y = 0;
+  if (p != "close" && v.visible && !v.minimized && !view::menu_open() && view::top_window() == v.hwnd &&
+      part_cell(v, p, &x, &y) && view::window_at(x, y) == v.hwnd) {
+    press_at(x, y);
+  } else if (p == "close") {
+    act::system_command(v.hwnd, "Close");
   } else if (p == "minimize") {
-    need_box(a, h, WS_MINIMIZEBOX, "minimize");
-    PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    act::system_command(v.hwnd, "Minimize");
   } else if (p == "maximize") {
-    need_box(a, h, WS_MAXIMIZEBOX, "maximize");
-    PostMessage(h, WM_SYSCOMMAND, w->state == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE, 0);
+    act::system_command(v.hwnd, v.maximized ? "Restore" : "Maximize");
   } else {
-    bool vert = p.rfind("vscroll", 0) == 0;
-    if (!(w->style & (vert ? WS_VSCROLL : WS_HSCROLL))) runtime_error(a, "the window has no such scroll bar");
-    WPARAM code = (p == "vscroll-up" || p == "hscroll-left") ? SB_LINEUP : SB_LINEDOWN;
-    PostMessage(h, vert ? WM_VSCROLL : WM_HSCROLL, code, 0);
-    PostMessage(h, vert ? WM_VSCROLL : WM_HSCROLL, SB_ENDSCROLL, 0);
+    act::scroll_step(v.hwnd, vert, p == "vscroll-down" || p == "hscroll-right");
   }
 }
 
 // A press on one client cell, a move to the other and a release there, as the mouse does it.
 void drag_cells(const Action& a) {
-  HWND h = find_titled(a);
-  Window* w = wnd(h);
-  if (!w->visible || w->state == ShowState::Minimized) runtime_error(a, "the window is not open on the screen");
-  if (wm().active() != h || wm().zorder().front() != h) BringWindowToTop(h);
-  const Metrics& m = metrics();
-  const Layout l = layout_of(*w);
+  WindowView v = find_titled(a);
+  open_on_screen(a, v);
+  // Raised by name first: a press raises only the window it lands on, and the cell may lie
+  // under another window.
+  if (view::active_window() != v.hwnd || view::top_window() != v.hwnd) {
+    act::activate(v.hwnd);
+    view::look(v.hwnd, &v);
+  }
   auto at = [&](int row, int col, int* x, int* y) {
-    *x = l.client.left + (col - 1) * m.cxFont;
-    *y = l.client.top + (row - 1) * m.cyFont;
-    if (!in_rect(l.client, *x, *y))
+    *x = v.client.left + (col - 1) * view::cell_width();
+    *y = v.client.top + (row - 1) * view::cell_height();
+    if (*x < v.client.left || *x >= v.client.right || *y < v.client.top || *y >= v.client.bottom)
       runtime_error(a, "cell " + std::to_string(row) + " " + std::to_string(col) + " is not in the client area");
   };
   InputEvent ev;
@@ -110,47 +154,36 @@ void drag_cells(const Action& a) {
   int x1, y1;
   at(a.c, a.d, &x1, &y1);
   ev.kind = InputEvent::MouseDown;
-  handle_input(ev);
+  inject_input(ev);
   ev.kind = InputEvent::MouseMove;
   ev.x = x1;
   ev.y = y1;
-  handle_input(ev);
+  inject_input(ev);
   ev.kind = InputEvent::MouseUp;
-  handle_input(ev);
+  inject_input(ev);
 }
 
+// A menu item is chosen by name, not by the keys that walk the open menu to it: which keys
+// those are depends on the items before it (separators, grayed ones, popups), and the system
+// menu reaches only the active window, while a script chooses for the window it names.
 void choose_menu(const Action& a) {
-  HWND h = find_titled(a);
-  Window* w = wnd(h);
-  const MenuItem* item = nullptr;
-  if (w->menu && menu_find_by_label(w->menu, a.text, &item)) {
-    if (wm().active() != h) BringWindowToTop(h);
-    if (!(item->flags & (MF_GRAYED | MF_DISABLED))) PostMessage(h, WM_COMMAND, static_cast<WPARAM>(item->id), 0);
+  const WindowView v = find_titled(a);
+  if (act::menu_command(v.hwnd, a.text)) {
+    if (view::active_window() != v.hwnd) act::activate(v.hwnd);
     return;
   }
-  static const struct {
-    const char* label;
-    UINT cmd;
-  } sys[] = {{"Restore", SC_RESTORE}, {"Move", SC_MOVE}, {"Size", SC_SIZE}, {"Minimize", SC_MINIMIZE},
-             {"Maximize", SC_MAXIMIZE}, {"Close", SC_CLOSE}, {"Mark", SC_MARK},
-             {"Copy", SC_COPY}, {"Paste", SC_PASTE}};
-  for (auto& s : sys)
-    if (a.text == s.label) {
-      PostMessage(h, WM_SYSCOMMAND, s.cmd, 0);
-      return;
-    }
-  runtime_error(a, "the window has no menu item \"" + a.text + "\"");
+  if (!act::system_command(v.hwnd, a.text)) runtime_error(a, "the window has no menu item \"" + a.text + "\"");
 }
 
 // A window titled TITLE, or TITLE and " (" (a program window that has ended), showing TEXT.
 bool wait_met(const Action& a) {
-  for (HWND h : wm().zorder()) {
-    const Window* w = wnd(h);
-    if (!w) continue;
-    const std::string& t = w->title;
+  for (win::HWND h : view::windows()) {
+    WindowView v;
+    if (!view::look(h, &v)) continue;
+    const std::string& t = v.title;
     const bool named = t == a.title || (t.size() > a.title.size() + 2 && t.compare(0, a.title.size(), a.title) == 0 &&
                                         t.compare(a.title.size(), 2, " (") == 0);
-    if (named && (a.text.empty() || window_text(h).find(a.text) != std::string::npos)) return true;
+    if (named && (a.text.empty() || view::window_text(h).find(a.text) != std::string::npos)) return true;
   }
   return false;
 }
@@ -170,6 +203,11 @@ bool wait_step(const Action& a, int64_t* deadline) {
   return false;
 }
 
+void write_out(const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fflush(stdout);
+}
+
 void run(const Action& a) {
   const std::string& v = a.verb;
   if (v == "type") {
@@ -177,13 +215,13 @@ void run(const Action& a) {
   } else if (v == "key") {
     InputEvent ev;
     parse_key(a.text, &ev);
-    handle_input(ev);
+    inject_input(ev);
   } else if (v == "dump") {
-    write_stdout(dump_text());
+    write_out(view::dump_text());
   } else if (v == "screen") {
-    if (dynamic_cast<PixelDisplay*>(desk().display.get()))
+    if (!view::text_screen())
       runtime_error(a, "the pixel display has no text screen to print (shot FILE saves its picture)");
-    write_stdout(screen_dump());
+    write_out(view::screen_text());
   } else if (v == "shot") {
     std::string why;
     if (!save_shot(a.text, &why)) runtime_error(a, why);
@@ -193,11 +231,11 @@ void run(const Action& a) {
     ev.button = 1;
     ev.x = a.a;
     ev.y = a.b;
-    handle_input(ev);
+    inject_input(ev);
   } else if (v == "answer") {
-    if (!modal_answer("answer", a.text)) runtime_error(a, "no open message box takes \"" + a.text + "\"");
+    if (!answer_modal("answer", a.text)) runtime_error(a, "no open message box takes \"" + a.text + "\"");
   } else if (v == "saveas") {
-    if (!modal_answer("saveas", a.text)) runtime_error(a, "no Save As dialog is open");
+    if (!answer_modal("saveas", a.text)) runtime_error(a, "no Save As dialog is open");
   } else if (v == "dblclick") {
     click_row(a);
   } else if (v == "click") {
@@ -207,20 +245,26 @@ void run(const Action& a) {
   } else if (v == "drag") {
     drag_cells(a);
   } else if (v == "activate") {
-    BringWindowToTop(find_titled(a));
+    // Not a click on the caption: another window may cover all of it, and two activations in
+    // a row would make a double-click there, which maximizes.
+    act::activate(find_titled(a).hwnd);
   } else if (v == "close") {
-    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Not Alt+F4 nor the system menu's keys: those reach the active window only, and closing
+    // a window by name leaves the activation where it is.
+    act::system_command(find_titled(a).hwnd, "Close");
   } else if (v == "minimize") {
-    HWND h = find_titled(a);
-    need_box(a, h, WS_MINIMIZEBOX, "minimize");
-    PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    // Not a click on the box: that would raise and activate the window first.
+    const WindowView w = find_titled(a);
+    need_box(a, w.min_box, "minimize");
+    act::system_command(w.hwnd, "Minimize");
   } else if (v == "restore") {
-    PostMessage(find_titled(a), WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Not a double-click on the icon: that restores through another path (without the
+    // system command the program sees) and depends on the double-click time.
+    act::system_command(find_titled(a).hwnd, "Restore");
   } else if (v == "resize") {
-    HWND h = find_titled(a);
-    RECT r;
-    GetWindowRect(h, &r);
-    MoveWindow(h, r.left, r.top, a.a, a.b, TRUE);
+    // Not a drag of the frame: a drag stops at the least window size, needs a thick frame and
+    // a normal window, and raises it; the action gives any size, to any window, in place.
+    act::resize(find_titled(a).hwnd, a.a, a.b);
   }
 }
 
@@ -314,20 +358,6 @@ std::function<bool()> load_script_file(const std::string& path, std::string* why
     return nullptr;
   }
   return load_script(f, why, busy, waiting);
-}
-
-// The text comes as a terminal sends what is typed in one go, through the terminal's own
-// decoder: ESC and a character is Alt+that character, a sequence is its key, and the end of the
-// text is a pause (a lone ESC at the end is Esc).
-void inject_text(const std::string& text) {
-  tty::KeyDecoder keys;
-  InputEvent ev;
-  for (unsigned char c : text) {
-    keys.push(c);
-    while (keys.next(&ev)) handle_input(ev);
-  }
-  keys.cut();
-  while (keys.next(&ev)) handle_input(ev);
 }
 
 }  // namespace platform
