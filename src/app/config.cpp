@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/file_text.h"
+
 namespace app {
 
 namespace {
@@ -143,24 +145,16 @@ ParseResult read_config(const std::string& path, bool missing_ok, const std::str
     return ParseResult::Error;
   }
   std::string text;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *why = path + ": " + std::strerror(errno);
-      ::close(fd);
+  int err = 0;
+  switch (read_text(fd, MAX_CONFIG_BYTES, &text, &err)) {
+    case ReadText::Ok: break;
+    case ReadText::Error:
+      *why = path + ": " + std::strerror(err);
       return ParseResult::Error;
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<size_t>(n));
-    if (text.size() > MAX_CONFIG_BYTES) {
+    case ReadText::TooLarge:
       *why = path + ": larger than 1 MiB, not a configuration file";
-      ::close(fd);
       return ParseResult::Error;
-    }
   }
-  ::close(fd);
   return parse_config_text(text, path, home, least_heap, o, why);
 }
 

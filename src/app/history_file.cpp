@@ -10,6 +10,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "app/file_text.h"
+
 namespace app {
 
 namespace {
@@ -79,25 +81,16 @@ bool HistoryFile::load(std::vector<std::string>* lines, std::string* why) const 
     return false;
   }
   std::string text;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
+  int err = 0;
+  switch (read_text(fd, MAX_FILE_BYTES, &text, &err)) {
+    case ReadText::Ok: break;
+    case ReadText::Error:
       *why = reason("cannot read", path_, err);
       return false;
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<size_t>(n));
-    if (text.size() > MAX_FILE_BYTES) {
-      ::close(fd);
+    case ReadText::TooLarge:
       *why = "cannot read history " + path_ + ": larger than 1 MiB, not a history file";
       return false;
-    }
   }
-  ::close(fd);
   std::vector<std::string> all;
   size_t pos = 0;
   while (pos < text.size()) {

@@ -62,29 +62,6 @@ bool write_all(int fd, const char* s, size_t n) {
   return true;
 }
 
-// Appends a terminfo string without its padding marks ("$<5>").
-void append_cap(std::string* out, const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
-  while (*s) {
-    if (s[0] == '$' && s[1] == '<') {
-      const char* end = std::strchr(s, '>');
-      if (end) {
-        s = end + 1;
-        continue;
-      }
-    }
-    out->push_back(*s++);
-  }
-}
-
-// A terminfo string without its padding marks ("$<5>"); empty when the terminal lacks it.
-std::string cap_string(const char* name) {
-  std::string s;
-  append_cap(&s, name);
-  return s;
-}
-
 bool names_utf8(const char* name) {
   std::string n;
   for (const char* p = name; *p; ++p)
@@ -292,11 +269,11 @@ bool TtyDisplay::start(std::string* why) {
   keys_ = tty::KeyDecoder(utf8_ ? nullptr : locale_byte);
   add_description_keys();
 
-  append_cap(&reset_seq_, "sgr0");
-  append_cap(&reset_seq_, "cnorm");
-  append_cap(&reset_seq_, "rmkx");
-  append_cap(&reset_seq_, "rmcup");
-  append_cap(&resume_seq_, "smcup");
+  reset_seq_ += tty::cap_string("sgr0");
+  reset_seq_ += tty::cap_string("cnorm");
+  reset_seq_ += tty::cap_string("rmkx");
+  reset_seq_ += tty::cap_string("rmcup");
+  resume_seq_ += tty::cap_string("smcup");
 
   setup_looks();
   setup_glyphs();
@@ -333,7 +310,7 @@ void TtyDisplay::setup_looks() {
 }
 
 void TtyDisplay::setup_glyphs() {
-  const std::string smacs = cap_string("smacs");
+  const std::string smacs = tty::cap_string("smacs");
   for (int cp = 0; cp < 2; ++cp) {
     for (int b = 0; b < 256; ++b) {
       const char32_t u =
@@ -345,7 +322,7 @@ void TtyDisplay::setup_glyphs() {
       if (!g.line_drawing) continue;
       // From the line-drawing set where the terminal has the symbol, else its ASCII form.
       const char letter = static_cast<char>(g.ch);
-      const std::string acsc = smacs.empty() ? std::string() : cap_string("acsc");
+      const std::string acsc = smacs.empty() ? std::string() : tty::cap_string("acsc");
       out.ch = static_cast<wchar_t>(tty::acs_fallback(letter));
       for (size_t k = 0; k + 1 < acsc.size(); k += 2)
         if (acsc[k] == letter) {

@@ -14,7 +14,20 @@ namespace {
 
 bool is_string(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
-// A terminfo string without its padding marks ("$<5>"); empty when the terminal lacks it.
+
+// A template as it stands: the writer fills in its parameters and drops padding marks.
+std::string cap_template(const char* name) {
+  const char* s = tigetstr(name);
+  return is_string(s) ? std::string(s) : std::string();
+}
+
+bool names_direct_colour(const char* colorterm) {
+  return colorterm != nullptr &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+}  // namespace
+
 std::string cap_string(const char* name) {
   std::string out;
   const char* s = tigetstr(name);
@@ -31,19 +44,6 @@ std::string cap_string(const char* name) {
   }
   return out;
 }
-
-// A template as it stands: the writer fills in its parameters and drops padding marks.
-std::string cap_template(const char* name) {
-  const char* s = tigetstr(name);
-  return is_string(s) ? std::string(s) : std::string();
-}
-
-bool names_direct_colour(const char* colorterm) {
-  return colorterm != nullptr &&
-         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-}
-
-}  // namespace
 
 bool lacks_cursor_addressing(const char* term, int fd) {
   int err = 0;

@@ -2,6 +2,8 @@
 // every capability name).
 #pragma once
 
+#include <string>
+
 #include "platform/display/tty_writer.h"
 
 namespace platform::tty {
@@ -18,5 +20,9 @@ TermCaps current_caps(const char* colorterm);
 // The same for the description of terminal type `term`, without disturbing the current one;
 // false when the type is unknown.
 bool caps_of_type(const char* term, const char* colorterm, TermCaps* caps);
+
+// A string of the current description without its padding marks ("$<5>"); empty when the
+// terminal lacks it.
+std::string cap_string(const char* name);
 
 }  // namespace platform::tty
