@@ -276,21 +276,6 @@ TEST_F(DosDir, CopyFileOntoAFullDiskWritesWhatFitsAndSaysSo) {
   }
 }
 
-// The host descriptor open on `target`; -1 if none.
-int fd_open_on(const std::string& target) {
-  int found = -1;
-  DIR* d = ::opendir("/proc/self/fd");
-  if (!d) return -1;
-  while (struct dirent* e = ::readdir(d)) {
-    char link[256];
-    std::string path = std::string("/proc/self/fd/") + e->d_name;
-    ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-    if (n > 0 && std::string(link, static_cast<size_t>(n)) == target) found = std::atoi(e->d_name);
-  }
-  ::closedir(d);
-  return found;
-}
-
 TEST_F(DosDir, CopyFileFromASourceThatFailsToReadKeepsTheBlocksBefore) {
   // This process's memory file, read from mapped pages into a hole: the host delivers the
   // bytes up to the hole, then fails.

@@ -2,6 +2,7 @@
 // mapped as drive C:, made current, and removed afterwards. Never the developer's own files.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,5 +71,20 @@ class DosDir : public ::testing::Test {
   // Same, walked to the end so that no search stays in the pool.
   std::string root_;
 };
+
+// The host descriptor open on `target`, found among this process's descriptors; -1 if none.
+inline int fd_open_on(const std::string& target) {
+  int found = -1;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (struct dirent* e = ::readdir(d)) {
+    char link[256];
+    std::string path = std::string("/proc/self/fd/") + e->d_name;
+    ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n > 0 && std::string(link, static_cast<size_t>(n)) == target) found = std::atoi(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
 
 }  // namespace dostest
