@@ -13,8 +13,6 @@
 #include "platform/wm/modal.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
-#include "platform/display_input.h"
-#include "platform/frame_pacer.h"
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"
 #include "platform/pixel/pixel_compositor.h"
@@ -23,10 +21,12 @@
 
 namespace platform {
 
-Desktop::Desktop() : display_input(make_display_input()), frame_deadline(make_frame_deadline()) {
+Desktop::Desktop() {
   compositor->listen(wm);
-  loop.add(display_input.get());
-  loop.add(frame_deadline.get());
+  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
+    own_sources.push_back(make());
+    loop.add(own_sources.back().get());
+  }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/compositor.h"
 #include "platform/desktop.h"
@@ -39,15 +40,22 @@ struct Desktop {
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
-  // The display's input: events it may still hold although its descriptor reads empty.
-  std::unique_ptr<EventSource> display_input;
-  bool input_left = false;
+  // The desktop's own sources, first in its loop: the display's input, the frame's deadline,
+  // the timers, the paste feed.
+  std::vector<std::unique_ptr<EventSource>> own_sources;
+  bool input_left = false;  // events the display may still hold although its descriptor reads empty
   // The frame's pace: output came during the current wake (arrived), during the last (paced).
-  std::unique_ptr<EventSource> frame_deadline;
   bool frame_arrived = false;
   bool frame_paced = false;
   int program_window_step = 0;  // program windows cascade from the top left
 };
+
+// The sources each desktop makes for itself (display_input.cpp, frame_pacer.cpp, messages.cpp,
+// wm/paste_feed.cpp).
+std::unique_ptr<EventSource> make_display_input();
+std::unique_ptr<EventSource> make_frame_deadline();
+std::unique_ptr<EventSource> make_timer_deadline();
+std::unique_ptr<EventSource> make_paste_turn();
 
 // The one desktop, made at the first use. Inline: every window, message and drawing call asks
 // for it, so the test for a first use is all it costs there.

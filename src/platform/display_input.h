@@ -3,17 +3,11 @@
 // platform.
 #pragma once
 
-#include <memory>
-
-#include "platform/event_loop.h"
-
 namespace platform {
 
 // Reads every input event the display has ready (a bounded number) and turns it into
 // messages; how many.
 int pump_display_input();
-// The source of the desktop's loop that pumps the display's input (each desktop has its own).
-std::unique_ptr<EventSource> make_display_input();
 // Looks at the display's descriptor without waiting and takes what is there; how many events
 // (0 when the display has no descriptor).
 int look_at_display_input();

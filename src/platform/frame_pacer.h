@@ -4,16 +4,10 @@
 // platform.
 #pragma once
 
-#include <memory>
-
-#include "platform/event_loop.h"
-
 namespace platform {
 
 // A source took output during this wake: more may be waiting.
 void frame_output_arrived();
-// The source of the desktop's loop whose deadline is the frame's (each desktop has its own).
-std::unique_ptr<EventSource> make_frame_deadline();
 // Before the desktop waits: hands the display what changed, at once after quiet, else when
 // the frame is due; the wait then ends at the frame's deadline while output keeps coming.
 void frame_before_wait();
