@@ -21,15 +21,17 @@
 
 namespace platform {
 
-Desktop* g_desk = nullptr;
+Desktop::Desktop() {
+  compositor->listen(wm);
+  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
+    own_sources.push_back(make());
+    loop.add(own_sources.back().get());
+  }
+}
 
 namespace {
 
-// Never destroyed: sources of the process outlive every desktop.
-std::vector<EventSource*>& standing_sources() {
-  static auto* list = new std::vector<EventSource*>;
-  return *list;
-}
+std::vector<EventSource*>& standing_sources() { return platform_state().standing_sources; }
 
 // The headless user's turn: when the program waits and nothing else is pending.
 class IdleTurn final : public EventSource {
@@ -43,8 +45,9 @@ class IdleTurn final : public EventSource {
 };
 
 void add_idle_turn() {
-  static EventSource* const turn = new IdleTurn;  // never destroyed
-  add_standing_source(turn);
+  auto& turn = platform_state().idle_turn;
+  if (!turn) turn = std::make_unique<IdleTurn>();
+  add_standing_source(turn.get());
 }
 
 Desktop* new_desktop() {
@@ -78,10 +81,7 @@ void present(bool force) {
   d.compositor->present_if_due(d.display.get(), d.m, force);
 }
 
-StartInfo& start_info() {
-  static StartInfo* s = new StartInfo;
-  return *s;
-}
+StartInfo& start_info() { return platform_state().start_info; }
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   // A new desktop replaces the old one whole; the old one goes only now, after its last use.

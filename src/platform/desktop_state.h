@@ -7,18 +7,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/display/display.h"
 #include "platform/event_loop.h"
 #include "platform/message_queue.h"
+#include "platform/platform_state.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
 
 struct Desktop {
-  Desktop() { compositor->listen(wm); }
+  Desktop();  // its own sources first in its loop, then the standing ones
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
@@ -38,11 +40,26 @@ struct Desktop {
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
+  // The desktop's own sources, first in its loop: the display's input, the frame's deadline,
+  // the timers, the paste feed.
+  std::vector<std::unique_ptr<EventSource>> own_sources;
+  bool input_left = false;  // events the display may still hold although its descriptor reads empty
+  // The frame's pace: output came during the current wake (arrived), during the last (paced).
+  bool frame_arrived = false;
+  bool frame_paced = false;
+  int program_window_step = 0;  // program windows cascade from the top left
 };
+
+// The sources each desktop makes for itself (display_input.cpp, frame_pacer.cpp, messages.cpp,
+// wm/paste_feed.cpp).
+std::unique_ptr<EventSource> make_display_input();
+std::unique_ptr<EventSource> make_frame_deadline();
+std::unique_ptr<EventSource> make_timer_deadline();
+std::unique_ptr<EventSource> make_paste_turn();
 
 // The one desktop, made at the first use. Inline: every window, message and drawing call asks
 // for it, so the test for a first use is all it costs there.
-extern Desktop* g_desk;
+inline constexpr Desktop*& g_desk = g_platform.s.desk;
 Desktop& make_desk();
 inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
 // Hands the changed rows of the screen to the display (see Compositor::present_if_due).

@@ -17,37 +17,31 @@ namespace {
 
 constexpr int kEventsPerPump = 256;
 
-// Events the display may still hold although its descriptor reads empty.
-bool g_input_left = false;
-
 class DisplayInput final : public EventSource {
  public:
   int fd() const override {
     const Display* d = display();
     return d ? d->input_fd() : -1;
   }
-  int timeout_ms() const override { return g_input_left ? 0 : -1; }
+  int timeout_ms() const override { return desk().input_left ? 0 : -1; }
   void ready(short) override { pump_display_input(); }
   // A terminal resize arrives as a signal and is read as input.
   bool after_signal() const override { return true; }
 };
 
-[[maybe_unused]] const bool g_registered = [] {
-  add_standing_source(new DisplayInput);
-  return true;
-}();
-
 }  // namespace
+
+std::unique_ptr<EventSource> make_display_input() { return std::make_unique<DisplayInput>(); }
 
 int pump_display_input() {
   Desktop& d = desk();
   if (!d.display) return 0;
   InputEvent ev;
   int taken = 0;
-  g_input_left = true;
+  d.input_left = true;
   while (taken < kEventsPerPump) {
     if (!d.display->read_input(&ev)) {
-      g_input_left = false;
+      d.input_left = false;
       break;
     }
     ++taken;

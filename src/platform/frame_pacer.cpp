@@ -10,13 +10,10 @@ namespace {
 
 constexpr int kFrameMs = 16;
 
-bool g_arrived = false;  // output came during the current wake
-bool g_paced = false;    // output came during the last one: this wait ends at the frame
-
 class FrameDeadline final : public EventSource {
  public:
   int timeout_ms() const override {
-    if (!g_paced) return -1;
+    if (!desk().frame_paced) return -1;
     const Display* d = display();
     const int flush = d ? d->flush_deadline_ms() : -1;
     return flush >= 0 ? flush : kFrameMs;
@@ -25,19 +22,17 @@ class FrameDeadline final : public EventSource {
   void ready(short) override {}
 };
 
-[[maybe_unused]] const bool g_registered = [] {
-  add_standing_source(new FrameDeadline);
-  return true;
-}();
-
 }  // namespace
 
-void frame_output_arrived() { g_arrived = true; }
+std::unique_ptr<EventSource> make_frame_deadline() { return std::make_unique<FrameDeadline>(); }
+
+void frame_output_arrived() { desk().frame_arrived = true; }
 
 void frame_before_wait() {
-  g_paced = g_arrived;
-  g_arrived = false;
-  present(!g_paced);
+  Desktop& d = desk();
+  d.frame_paced = d.frame_arrived;
+  d.frame_arrived = false;
+  present(!d.frame_paced);
 }
 
 }  // namespace platform

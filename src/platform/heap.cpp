@@ -6,29 +6,16 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/platform_state.h"
 #include "platform/win.h"
 
 namespace platform {
 
 namespace {
 
-struct Block {
-  void* mem = nullptr;
-  uint32_t size = 0;
-  int locks = 0;
-};
+using Block = HeapBlock;
 
-struct Heap {
-  uint32_t budget = 64u << 20;
-  uint64_t used = 0;
-  std::vector<Block> blocks = std::vector<Block>(1);  // handle 0 is none
-  uint16_t next = 1;
-};
-
-Heap& heap() {
-  static Heap* h = new Heap;  // never destroyed: exit handlers still free blocks
-  return *h;
-}
+Heap& heap() { return platform_state().heap; }
 
 Block* block(win::HGLOBAL h) {
   auto& b = heap().blocks;
@@ -44,9 +31,7 @@ uint64_t charge(uint32_t bytes) { return (static_cast<uint64_t>(bytes) + 15) / 1
 void heap_reset(uint32_t budget) {
   Heap& h = heap();
   for (auto& b : h.blocks) std::free(b.mem);
-  h.blocks.assign(1, Block{});
-  h.used = 0;
-  h.next = 1;
+  h = Heap{};
   h.budget = budget;
 }
 

@@ -80,10 +80,7 @@ class TimerDeadline final : public EventSource {
   void ready(short) override {}
 };
 
-[[maybe_unused]] static const bool g_timers_registered = [] {
-  add_standing_source(new TimerDeadline);
-  return true;
-}();
+std::unique_ptr<EventSource> make_timer_deadline() { return std::make_unique<TimerDeadline>(); }
 
 // Blocks until a source of the desktop's loop is ready; never spins.
 static void wait_for_something() {

@@ -53,7 +53,8 @@ int font_h() { return std::max(1, metrics().cyFont); }
 // At least n blank client cells of code page cp, to copy rows from: a block copy, where
 // filling stores each field of each cell.
 const Cell* blank_cells(size_t n, CodePage cp) {
-  // Never destroyed: windows still paint while the exit handlers run (the final wait).
+  // Never destroyed: windows still paint while the exit handlers run (the final wait). A cache
+  // of blank rows, only ever grown: nothing in it matters between calls.
   static auto* rows = new std::array<std::vector<Cell>, 2>;
   std::vector<Cell>& row = (*rows)[cp == CodePage::Oem ? 1 : 0];
   if (row.size() < n) row.assign(std::max<size_t>(n, 256), Cell{' ', cp, Role::Client});

@@ -13,6 +13,10 @@ namespace platform {
 
 namespace {
 
+// Process-wide, outside PlatformState: the signal handlers reach these, so they are plain
+// descriptors and volatile sig_atomic_t flags that no fresh state may move or reset: the
+// self-pipe's descriptors, and the flags the handlers set (a wake, an ending signal, a stop
+// that had to wait, a continue). The pipe's source below goes with the pipe.
 int pipe_fds[2] = {-1, -1};
 volatile sig_atomic_t wake_pending = 0;
 volatile sig_atomic_t ending_signal = 0;
@@ -120,11 +124,19 @@ class SignalPipe final : public EventSource {
   void ready(short) override { handle_pending_signals(); }
 };
 
+EventSource* signal_pipe_source() {
+  static EventSource* const source = new SignalPipe;  // never destroyed: signals outlive desktops
+  return source;
+}
+
 }  // namespace
 
+void add_signal_sources() {
+  if (pipe_fds[0] >= 0) add_standing_source(signal_pipe_source());
+}
+
 void install_signal_handlers() {
-  static EventSource* const source = new SignalPipe;  // never destroyed: signals outlive desktops
-  add_standing_source(source);
+  add_standing_source(signal_pipe_source());
   if (pipe_fds[0] < 0 && pipe(pipe_fds) == 0) {
     for (int fd : pipe_fds) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -9,6 +9,9 @@
 namespace platform {
 
 void install_signal_handlers();
+// Adds the self-pipe's source to the standing sources once the handlers are installed (a fresh
+// platform state forgets it; the pipe stays).
+void add_signal_sources();
 int signal_fd();               // read end of the self-pipe, -1 before installation
 // Ends the desktop when an ending signal has arrived, makes a stop that had to wait, and
 // resumes the display after a stop.

@@ -48,6 +48,10 @@ constexpr win::UINT kNoRoom = 0;
 // What the child reports through the pipe before it gives up; exec errors come as errno.
 constexpr int kChildChdirFailed = -1;
 
+// Process-wide, outside PlatformState: everything from here to install_handler is what the
+// SIGCHLD handler reaches or what records its installation with the process (the children's
+// slots, their statuses, the handler it replaced, the child-exit pipe), so no fresh state may
+// move or reset it.
 // Pids of started children not yet reaped; 0 = free. The signal handler reaps them and leaves
 // the wait status with the pid negated until the program window takes it, so only lock-free
 // atomics.
@@ -104,12 +108,16 @@ class ChildEnded final : public EventSource {
   }
 };
 
+EventSource* child_ended_source() {
+  static EventSource* const source = new ChildEnded;  // never destroyed: children outlive desktops
+  return source;
+}
+
 void install_handler() {
+  winexec_add_source();
   if (g_handler_installed) return;
-  if (g_ended_pipe[0] < 0 && ::pipe2(g_ended_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    static EventSource* const source = new ChildEnded;  // never destroyed: children outlive desktops
-    add_standing_source(source);
-  }
+  if (g_ended_pipe[0] < 0 && ::pipe2(g_ended_pipe, O_CLOEXEC | O_NONBLOCK) == 0)
+    add_standing_source(child_ended_source());
   struct sigaction sa {};
   sa.sa_sigaction = on_sigchld;
   sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
@@ -240,6 +248,10 @@ int free_slot() {
 }
 
 }  // namespace
+
+void winexec_add_source() {
+  if (g_ended_pipe[0] >= 0) add_standing_source(child_ended_source());
+}
 
 void winexec_reap() {
   // Every child is in the table from before SIGCHLD is unblocked, so an empty table leaves

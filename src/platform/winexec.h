@@ -9,6 +9,9 @@
 namespace platform {
 
 void winexec_reap();
+// Adds the child-exit pipe's source to the standing sources once the pipe exists (a fresh
+// platform state forgets it; the pipe stays).
+void winexec_add_source();
 // The number of started children not yet reaped.
 int winexec_running();
 // Whether a started child has ended; when it has, its wait status, and it is forgotten.

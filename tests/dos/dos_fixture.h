@@ -28,13 +28,13 @@ class DosDir : public ::testing::Test {
     char tmpl[] = "/tmp/tb_dos_test.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
-    dos::unmap_all();
+    dos::fresh_state();
     std::string why;
     ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
     dos::set_start_directory(root_);
   }
   void TearDown() override {
-    dos::unmap_all();
+    dos::fresh_state();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }

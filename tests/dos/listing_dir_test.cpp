@@ -96,7 +96,7 @@ TEST_F(DosDir, DeletingByTheListedAliasesErasesExactlyThoseFiles) {
     EXPECT_EQ(dos::unlink("REPORT~2.HTM"), -1);
     EXPECT_EQ(names("*.*"), "REPORT~3.HTM");
     ASSERT_EQ(::unlink(host("report-3526.html").c_str()), 0);
-    dos::unmap_all();  // the next round is a new run
+    dos::fresh_state();  // the next round is a new run
     std::string why;
     ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
     dos::set_start_directory(root_);
@@ -155,7 +155,7 @@ TEST_F(DosDir, TenThousandLongNamesAreUniqueAndStable) {
   EXPECT_TRUE(seen.count("QUARTE~1.HTM") && seen.count("QUART~10.HTM") && seen.count("QUA~1000.HTM"));
   dos::detail::forget_all_dirs();
   EXPECT_EQ(names("*.*"), first);
-  dos::unmap_all();  // another run over the same directory lists the same names
+  dos::fresh_state();  // another run over the same directory lists the same names
   std::string why;
   ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
   dos::set_start_directory(root_);

@@ -95,7 +95,7 @@ TEST_F(DosDir, ChangesByAnotherProcessBetweenTwoCallsAreSeen) {
     std::filesystem::remove_all(root_, ec);
     std::filesystem::remove_all(root_ + ".old", ec);
     ::mkdir(root_.c_str(), 0755);
-    dos::unmap_all();
+    dos::fresh_state();
     std::string why;
     ASSERT_TRUE(dos::map_drive('C', root_, "", false, &why)) << why;
     dos::set_start_directory(root_);

@@ -271,7 +271,7 @@ TEST_F(DosDir, HostPathOfTheRootAndOfDirectories) {
 }
 
 TEST(DosNoDrives, EverythingFailsWithoutAMapping) {
-  dos::unmap_all();
+  dos::fresh_state();
   char buf[100];
   EXPECT_EQ(dos::getcwd(buf, sizeof buf), nullptr);
   EXPECT_EQ(dos::chdir("\\"), -1);

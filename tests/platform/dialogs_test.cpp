@@ -25,7 +25,7 @@ class SaveDialogTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     std::string why;
-    dos::unmap_all();
+    dos::fresh_state();
     ASSERT_TRUE(dos::map_drive('C', dir_, "", false, &why)) << why;
     dos::set_start_directory(dir_);
     platform::desktop_start_headless();

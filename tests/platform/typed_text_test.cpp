@@ -20,7 +20,7 @@ class TypedTextTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
     std::string why;
-    dos::unmap_all();
+    dos::fresh_state();
     ASSERT_TRUE(dos::map_drive('C', dir_.path().string(), "", false, &why)) << why;
     dos::set_start_directory(dir_.path().string());
     platform::desktop_start_headless();

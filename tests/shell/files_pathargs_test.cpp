@@ -138,7 +138,7 @@ class PathArgsDrive : public testing::Test {
     ASSERT_TRUE(dos::map_drive('C', root_.string(), "", false, &why)) << why;
     dos::set_start_directory(root_.string());
   }
-  void TearDown() override { dos::unmap_all(); }
+  void TearDown() override { dos::fresh_state(); }
   void write(const char* name, const char* text) { support::write_file(root_ / name, text); }
   support::TempDir dir_{"/tmp/tb_pathargs_"};
   const fs::path& root_ = dir_.path();

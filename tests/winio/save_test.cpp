@@ -36,7 +36,7 @@ class Save : public Desk {
     winio::winio_setpaint(w_, 0);
   }
   void TearDown() override {
-    dos::unmap_all();
+    dos::fresh_state();
     Desk::TearDown();
   }
   // Chooses Save Buffer with the dialog answered by `answer` ("cancel" or a DOS path).

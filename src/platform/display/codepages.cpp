@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "platform/display/utf8.h"
@@ -52,6 +53,7 @@ struct Reverse {
   std::array<std::pair<char32_t, uint8_t>, 160> entries{};
   size_t n = 0;
 };
+static_assert(std::is_trivially_destructible_v<Reverse>);
 
 Reverse build_reverse(CodePage cp) {
   Reverse r;
@@ -65,6 +67,8 @@ Reverse build_reverse(CodePage cp) {
   return r;
 }
 
+// Constants built at the first use and never changed after; trivially destructible, so they
+// stay valid while the exit handlers run.
 const Reverse& reverse(CodePage cp) {
   static const Reverse ansi = build_reverse(CodePage::Ansi);
   static const Reverse oem = build_reverse(CodePage::Oem);

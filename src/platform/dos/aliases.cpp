@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace dos::detail {
 namespace {
@@ -129,19 +130,12 @@ void AliasTable::hold(std::string_view dos, std::string_view host) {
 
 namespace {
 
-struct Tables {
-  std::unordered_map<std::string, std::shared_ptr<AliasTable>> by_path, by_real_path;
-};
-
-Tables& tables() {
-  static auto& t = *new Tables;  // never destroyed: exit handlers still search
-  return t;
-}
+AliasTables& tables() { return dos_state().alias_tables; }
 
 }  // namespace
 
 std::shared_ptr<AliasTable> alias_table(const std::string& host_dir) {
-  Tables& t = tables();
+  AliasTables& t = tables();
   if (auto it = t.by_path.find(host_dir); it != t.by_path.end()) return it->second;
   // One table per directory, however it is reached (a link to it is the same directory), so
   // its aliases are the same on every path to it.
@@ -154,11 +148,6 @@ std::shared_ptr<AliasTable> alias_table(const std::string& host_dir) {
   if (!table) table = std::make_shared<AliasTable>();
   t.by_path.emplace(host_dir, table);
   return table;
-}
-
-void forget_alias_tables() {
-  tables().by_path.clear();
-  tables().by_real_path.clear();
 }
 
 }  // namespace dos::detail

@@ -5,14 +5,12 @@
 #include <time.h>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/state.h"
 
 namespace dos {
 namespace {
 
-long long& offset_us() {
-  static long long offset = 0;
-  return offset;
-}
+long long& offset_us() { return detail::dos_state().clock_offset_us; }
 
 long long host_now_us() {
   struct timespec ts;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace dos::detail {
 namespace {
@@ -19,16 +20,7 @@ namespace {
 constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                            IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
-struct Watches {
-  int fd = -2;                          // -2 not tried yet, -1 none to be had
-  std::unordered_map<int, int> users;   // watch -> its users
-  bool on = true;
-};
-
-Watches& watches() {
-  static auto& w = *new Watches;  // never destroyed: exit handlers still search
-  return w;
-}
+Watches& watches() { return dos_state().watches; }
 
 int descriptor() {
   Watches& w = watches();

@@ -96,8 +96,9 @@ bool map_drive(char letter, const std::string& host_dir, const std::string& labe
 // label at most 11 characters). False with a one-line reason in *why when it is malformed or
 // the mapping fails.
 bool parse_drive_option(const std::string& value, std::string* why);
-// Forgets every drive and with them all open handles, searches and cached listings.
-void unmap_all();
+// The layer as a run starts, built anew: no drive mapped, C: current, the clock the host's,
+// no alias given yet; the open files and the directory watches are given back to the host.
+void fresh_state();
 // Makes the drive and directory that hold host_dir current, when it lies inside a mapped
 // root; otherwise the root of C: (or of the first mapped drive). Call after mapping.
 void set_start_directory(const std::string& host_dir);
@@ -228,7 +229,7 @@ void setdate(const date* d);
 void _dos_gettime(dostime_t* t);
 void settime(const time* t);
 
-extern unsigned char _osmajor;
-extern unsigned char _osminor;
+extern const unsigned char _osmajor;
+extern const unsigned char _osminor;
 
 }  // namespace dos

@@ -8,19 +8,14 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace dos {
 namespace detail {
 
-std::array<Drive, kDrives>& drives() {
-  static auto& table = *new std::array<Drive, kDrives>;  // never destroyed: exit handlers still use drives
-  return table;
-}
+std::array<Drive, kDrives>& drives() { return dos_state().drives; }
 
-int& current_drive() {
-  static int drive = 2;  // C:
-  return drive;
-}
+int& current_drive() { return dos_state().current_drive; }
 
 Drive* mapped(int drive) {
   if (drive < 0 || drive >= kDrives) return nullptr;
@@ -128,15 +123,6 @@ bool parse_drive_option(const std::string& value, std::string* why) {
   std::string reason;
   if (!map_drive(letter, dir, label, ro, &reason)) return fail(reason);
   return true;
-}
-
-void unmap_all() {
-  close_all_handles();
-  clear_searches();
-  for (Drive& d : drives()) d = Drive{};
-  current_drive() = 2;
-  forget_all_dirs();
-  forget_alias_tables();
 }
 
 void set_start_directory(const std::string& host_dir) {

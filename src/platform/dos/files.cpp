@@ -20,6 +20,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -33,31 +34,12 @@ namespace {
 constexpr int kDosWrOnly = 0x0002, kDosRdWr = 0x0004, kDosIRead = 0x0100, kDosIWrite = 0x0080;
 
 constexpr int kFirstHandle = 5;  // 0-4 are the DOS standard devices
-constexpr int kHandles = 40;
 constexpr size_t kReadAhead = 4096;
 // Below this much left of the source a copy is made by reads and writes: the kernel's moves
 // pay off over many blocks.
 constexpr off_t kKernelCopyMin = 1 << 20;
 
-struct Handle {
-  bool used = false;
-  int fd = -1;
-  bool can_read = false, can_write = false;
-  std::vector<char> buf;
-  size_t pos = 0, len = 0;  // unread bytes of the read-ahead: buf[pos, len)
-  off_t fd_pos = 0;         // the host file position as the DOS calls see it
-  off_t size = 0;           // the file's size when opened
-  bool fresh = false;       // made by creat and written only at its end: nothing past fd_pos
-  // While a copy_file in the kernel is inside a step: where the file ends by the blocks
-  // reported (it may hold more), and the process copying; -1 otherwise.
-  off_t copy_end = -1;
-  pid_t copy_owner = 0;
-};
-
-std::vector<Handle>& handles() {
-  static auto& h = *new std::vector<Handle>(kHandles);  // never destroyed: exit handlers still write files
-  return h;
-}
+std::vector<Handle>& handles() { return dos_state().handles; }
 
 Handle* handle(int h) {
   if (h < kFirstHandle || h >= kFirstHandle + kHandles) return nullptr;
@@ -83,7 +65,8 @@ int new_handle(int fd, bool rd, bool wr) {
 // A full disk must show as a short count, not end the process: SIGXFSZ is ignored once a file
 // is opened for writing, unless the program has its own handler. Looked at once per process
 // (a child made by fork looks again); a program that sets it back to the default afterwards
-// takes the default.
+// takes the default. Both flags stay process-wide, outside DosState: they record the process's
+// signal disposition and a fork hook registered with it, which no fresh state undoes.
 bool size_limit_checked = false;
 
 void quiet_file_size_limit() {
@@ -105,7 +88,9 @@ bool writable_by_owner(const std::string& host) {
 
 bool drive_ro(const Target& t) { return mapped(t.dir.drive)->read_only; }
 
-unsigned long long reads_made = 0, writes_made = 0, kcopies_made = 0;
+inline constexpr unsigned long long& reads_made = g_dos.s.host_reads;
+inline constexpr unsigned long long& writes_made = g_dos.s.host_writes;
+inline constexpr unsigned long long& kcopies_made = g_dos.s.kernel_copies;
 
 // Reads until n bytes, the end of the file or an error; the count read either way. *failed
 // tells an error from the end: the bytes before an error are good, but fewer than asked must
@@ -167,14 +152,6 @@ CopyResult copy_plainly(int source, int dest, char* buf, unsigned block, const C
 unsigned long long host_read_calls() { return reads_made; }
 unsigned long long host_write_calls() { return writes_made; }
 unsigned long long kernel_copies() { return kcopies_made; }
-
-void close_all_handles() {
-  for (Handle& h : handles())
-    if (h.used) {
-      ::close(h.fd);
-      h = Handle{};
-    }
-}
 
 }  // namespace detail
 
@@ -304,6 +281,7 @@ CopyResult copy_file(int source, int dest, void* buf_void, unsigned block, const
     drop_read_ahead(s);
     if (s->size - s->fd_pos >= kKernelCopyMin) {
       ++kcopies_made;
+      // Process-wide, outside DosState: an exit handler, once registered, cannot be taken back.
       static bool at_exit = false;
       if (!at_exit) at_exit = std::atexit(cut_copies_back) == 0;
       d->copy_owner = ::getpid();

@@ -204,7 +204,6 @@ class AliasTable {
 };
 // The table of a host directory, made when the directory is first seen and kept for the run.
 std::shared_ptr<AliasTable> alias_table(const std::string& host_dir);
-void forget_alias_tables();  // a new run begins (unmap_all)
 
 // Builds the DOS names a directory first seen with these host names shows (aliases numbered in
 // host-name order) and sorts them by DOS name.
@@ -454,7 +453,6 @@ KernelEnd kernel_copy(int src, off_t src_at, int dst, off_t dst_at, unsigned blo
                       const CopyStep& step, off_t* dst_end, off_t* moved);
 
 // ---- state reset --------------------------------------------------------------------------
-void close_all_handles();
 unsigned walk_size(const char* reserved);  // see search_size
 void clear_searches();
 int searches_in_use();                 // walks held in the search pool (for tests)

@@ -28,38 +28,21 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace dos::detail {
 
-int looks_open = 0;         // OneLook objects alive
-bool events_taken = false;  // during the outermost look, the events were read
-
 namespace {
 
-struct Cached {
-  std::string dir;
-  dev_t dev;
-  ino_t ino;
-  struct timespec mtime, ctime;
-  off_t size;
-  bool settled;
-  bool changed_by_us;  // the listing has our changes; the directory's record is to be taken anew
-  std::shared_ptr<Listing> listing;
-  // Watched: the watches of "/", each directory below it and the directory itself, and the
-  // name of each of those directories in its parent ("" for "/"). Empty: not watched.
-  std::vector<int> wds;
-  std::vector<std::string> names;
-};
+inline constexpr int& looks_open = g_dos.s.looks_open;
+inline constexpr bool& events_taken = g_dos.s.events_taken;
 
 constexpr size_t kCacheSize = 8;
 constexpr long long kSettleNs = 200'000'000;  // still for 0.2 s: no change can hide in a tick
 
-std::list<Cached>& cache() {
-  static auto& c = *new std::list<Cached>;  // never destroyed: exit handlers still search
-  return c;
-}
+std::list<Cached>& cache() { return dos_state().cache; }
 
-unsigned long long reads_made = 0;
+inline constexpr unsigned long long& reads_made = g_dos.s.dir_reads;
 
 bool same(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -126,7 +109,7 @@ bool shown(const Listing& listing, const DirEvent& ev) {
 
 // Applies the events come in to the watched listings.
 void take_events() {
-  static auto& events = *new std::vector<DirEvent>;
+  std::vector<DirEvent>& events = dos_state().events;
   bool whole = read_dir_events(&events);
   auto& c = cache();
   for (auto it = c.begin(); it != c.end();) {
@@ -246,9 +229,10 @@ void forget_all_dirs() {
 
 namespace dos {
 
-OneLook::OneLook() { ++detail::looks_open; }
+OneLook::OneLook() { ++detail::dos_state().looks_open; }
 OneLook::~OneLook() {
-  if (--detail::looks_open == 0) detail::events_taken = false;
+  detail::DosState& st = detail::dos_state();
+  if (--st.looks_open == 0) st.events_taken = false;
 }
 
 }  // namespace dos

@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/internal.h"
+#include "platform/dos/state.h"
 
 namespace dos {
 namespace detail {
@@ -45,37 +46,10 @@ void pack_time(time_t t, uint16_t* dos_date, uint16_t* dos_time) {
 
 namespace {
 
-constexpr int kSlots = 8;
+constexpr int kSlots = kSearchSlots;
 constexpr unsigned char kNoSlot = 0xff;
 
-struct Search {
-  bool used = false;
-  uint32_t gen = 0;
-  uint64_t last_use = 0;
-  int drive = 0;
-  int attrib = 0;
-  Pattern pattern;
-  Listing::Snapshot entries;
-  std::string dir_host, parent_host;
-  size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
-  size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
-  long total = -1;  // names of the snapshot that match, counted when first asked
-  // The entry found last: its host name ("" for a dot entry), and its mode as stat found it
-  // (0 when only lstat could, a link to nothing).
-  std::string found_host;
-  mode_t found_mode = 0;
-};
-
-struct Pool {
-  Search slots[kSlots];
-  uint64_t clock = 0;
-  uint32_t gen = 0;
-};
-
-Pool& pool() {
-  static auto& p = *new Pool;  // never destroyed: exit handlers still search
-  return p;
-}
+SearchPool& pool() { return dos_state().pool; }
 
 struct Found {
   int attrib;
@@ -105,7 +79,7 @@ Search* slot_of(const char* reserved) {
 
 // A free slot, or the one used least recently.
 int take_slot() {
-  Pool& p = pool();
+  SearchPool& p = pool();
   int best = 0;
   for (int i = 0; i < kSlots; ++i) {
     if (!p.slots[i].used) return i;
@@ -211,7 +185,7 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
     entries = listing->snapshot();
   }
   int slot = take_slot();
-  Pool& p = pool();
+  SearchPool& p = pool();
   Search& s = p.slots[slot];
   release(&s);
   s.used = true;

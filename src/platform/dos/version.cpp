@@ -3,7 +3,7 @@
 
 namespace dos {
 
-unsigned char _osmajor = 6;
-unsigned char _osminor = 20;
+const unsigned char _osmajor = 6;
+const unsigned char _osminor = 20;
 
 }  // namespace dos

@@ -37,10 +37,7 @@ constexpr int kKillAfterMs = 2000;
 constexpr size_t kScrollbackLines = 10000;
 constexpr size_t kTitleMax = 127;
 
-std::vector<std::unique_ptr<Program>>& programs() {
-  static auto* list = new std::vector<std::unique_ptr<Program>>;
-  return *list;
-}
+std::vector<std::unique_ptr<Program>>& programs() { return platform_state().programs; }
 
 void close_master(Program* p) {
   if (p->pty_source) event_loop().remove(p->pty_source.get());
@@ -57,6 +54,8 @@ void close_pidfd(Program* p) {
 
 // Reads what the program wrote; false when nothing was there.
 bool read_output(Program* p, int pieces) {
+  // Scratch for speed: every byte read is fed at once, so nothing in it matters between calls;
+  // a plain array, it has no destructor to run before the exit handlers.
   static char buf[kReadPiece];
   bool got = false;
   const int64_t until = now_ms() + kLookMs;
@@ -204,8 +203,9 @@ class ProgramDeadlines final : public EventSource {
 };
 
 void watch(Program* p) {
-  static EventSource* const deadlines = new ProgramDeadlines;  // never destroyed
-  add_standing_source(deadlines);
+  auto& deadlines = platform_state().program_deadlines;
+  if (!deadlines) deadlines = std::make_unique<ProgramDeadlines>();
+  add_standing_source(deadlines.get());
   p->pty_source = std::make_unique<PtySource>(p);
   p->process_source = std::make_unique<ProcessSource>(p);
   if (p->master >= 0) event_loop().add(p->pty_source.get());

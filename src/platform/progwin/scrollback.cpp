@@ -32,9 +32,8 @@ void Scrollback::push(const Cell* cells, int count) {
   int end = count;
   while (end > 0 && bare_blank(cells[end - 1])) --end;
   const auto n = static_cast<size_t>(end);
-  // The text and the runs are gathered in scratch space and copied into the line's block.
-  static std::string text;
-  static std::vector<Run> runs;
+  std::string& text = scratch_text_;
+  std::vector<Run>& runs = scratch_runs_;
   // Most rows are ASCII, one byte a cell: the text is written in one pass without a branch a
   // cell, which also finds whether any cell is coloured (it needs runs) or takes more than its
   // one byte (a code point past ASCII, marks, a wide character's tail).

@@ -51,6 +51,10 @@ class Scrollback {
   };
   std::deque<Line> lines_;
   size_t limit_;
+  // Scratch of push, kept for its capacity: the row's text and runs are gathered here and
+  // copied into the line's block. Nothing in it matters between two pushes.
+  std::string scratch_text_;
+  std::vector<Run> scratch_runs_;
 };
 
 }  // namespace platform

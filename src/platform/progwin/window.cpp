@@ -28,8 +28,6 @@ constexpr UINT kExit = 2;
 // Save Buffer on the system menu too: while the program runs, F10 and Alt are its own.
 constexpr UINT kSysSaveBuffer = 0x0010;
 
-LINEPROC g_line_proc = nullptr;
-
 int cx() { return std::max(1, metrics().cxFont); }
 int cy() { return std::max(1, metrics().cyFont); }
 
@@ -247,7 +245,7 @@ void wheel(HWND hwnd, Program* p, WPARAM wParam, LPARAM lParam) {
 void double_click(HWND hwnd, Program* p, LPARAM lParam) {
   if (mouse(hwnd, p, lParam, MouseAction::Press, 1)) return;
   const std::string line = view_text(p, HIWORD(lParam) / cy());
-  if (g_line_proc) g_line_proc(hwnd, line.c_str());
+  if (const LINEPROC proc = platform_state().line_proc) proc(hwnd, line.c_str());
 }
 
 LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -374,7 +372,7 @@ HWND program_create_window(Program* p) {
   const int height = p->term->rows() * cy() + m.cyCaption + m.cyMenu + 2 * m.cyFrame;
   // Cascaded from the top left, each new one a step further, wrapping before it would leave
   // the screen.
-  static int step = 0;
+  int& step = desk().program_window_step;
   int x = (step % 8) * 2 * cx(), y = (step % 8) * cy();
   ++step;
   if (x + width > m.cxScreen) x = std::max(0, m.cxScreen - width);
@@ -399,8 +397,8 @@ HWND program_create_window(Program* p) {
 namespace win {
 
 LINEPROC SetProgramLineProc(LINEPROC proc) {
-  const LINEPROC old = platform::g_line_proc;
-  platform::g_line_proc = proc;
+  const LINEPROC old = platform::platform_state().line_proc;
+  platform::platform_state().line_proc = proc;
   return old;
 }
 

@@ -33,12 +33,9 @@ class PasteTurn final : public EventSource {
   void ready(short) override { paste_feed_one(); }
 };
 
-[[maybe_unused]] const bool g_registered = [] {
-  add_standing_source(new PasteTurn);
-  return true;
-}();
-
 }  // namespace
+
+std::unique_ptr<EventSource> make_paste_turn() { return std::make_unique<PasteTurn>(); }
 
 bool paste_hold(const InputEvent& ev) {
   PasteFeed& f = wm().paste();

@@ -1,0 +1,68 @@
+// What the platform keeps beyond one desktop, all of it in one PlatformState: the desktop
+// itself, the event sources that every desktop's loop takes, the start-up information, the
+// global heap, the started programs and the shell's program-line hook. A member's default
+// initialiser is its value as the process starts, so a newly built PlatformState is the
+// platform as it starts and fresh_state() gives exactly that. What a signal handler reaches is
+// not here (signals.cpp, winexec.cpp). Private to the platform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/event_loop.h"
+#include "platform/progwin/program.h"
+#include "platform/win.h"
+
+namespace platform {
+
+struct Desktop;
+
+// A block of the simulated global heap (heap.cpp).
+struct HeapBlock {
+  void* mem = nullptr;
+  uint32_t size = 0;
+  int locks = 0;
+};
+
+struct Heap {
+  uint32_t budget = 64u << 20;
+  uint64_t used = 0;
+  std::vector<HeapBlock> blocks = std::vector<HeapBlock>(1);  // handle 0 is none
+  uint16_t next = 1;
+};
+
+struct PlatformState {
+  Desktop* desk = nullptr;  // made at the first use, replaced whole by desktop_start
+  // Added to every desktop's loop as it is made (and to the current one when added).
+  std::vector<EventSource*> standing_sources;
+  // Standing sources of the platform, each made when it is first needed. The signal pipe's and
+  // the child-exit pipe's sources go with their pipes (signals.cpp, winexec.cpp).
+  std::unique_ptr<EventSource> idle_turn, program_deadlines;
+  StartInfo start_info;
+  Heap heap;
+  // A program outlives the desktop it started on: its record stays until its end is taken
+  // (its reaping slot freed) or the desktop's end hangs it up.
+  std::vector<std::unique_ptr<Program>> programs;
+  win::LINEPROC line_proc = nullptr;
+};
+
+// The home of the one PlatformState. The console library's exit handler pumps messages, which
+// reach the desktop, the heap and the programs, so the state must outlive every exit handler:
+// the union never runs its member's destructor.
+union PlatformStateHome {
+  PlatformState s;
+  PlatformStateHome();
+  ~PlatformStateHome();
+};
+extern PlatformStateHome g_platform;
+
+inline PlatformState& platform_state() { return g_platform.s; }
+
+// The platform as the process starts: the desktop and every heap block of the old state are
+// given back, and the standing sources are forgotten (each is added again when next needed),
+// but for those of the pipes the signal handlers write, which stay installed. For tests.
+void fresh_state();
+
+}  // namespace platform
