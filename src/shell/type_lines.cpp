@@ -135,80 +135,95 @@ type_parse_result type_parse(char (*words)[WORD_SIZE], int n, type_options* o, i
 
 namespace {
 
-// scan_lines, counting the bits of a mask with Bits::count.
+#define TB_INLINE [[gnu::always_inline]] inline
+
+// One scan_lines call, counting the bits of a mask with Bits::count. The column count and the
+// limit are held here: out's char stores may alias the record, so it is read once.
 template <class Bits>
-[[gnu::always_inline]] inline int scan_lines_with(type_lines& t, const unsigned char* in, std::size_t n,
-                                                  std::size_t* pos, char* out, std::size_t* out_len,
-                                                  int max_lines) {
-  std::size_t o = 0;
-  std::size_t p = *pos;
-  int count = t.char_count;
-  int ended = 0;
-  const int limit = t.total;  // out's char stores may alias the record: read it once
-  while (p < n && ended < max_lines) {
+struct LineScan {
+  const unsigned char* const in;
+  const std::size_t n;
+  char* const out;
+  const int max_lines;
+  const int limit;
+  std::size_t p;      // the next input byte
+  std::size_t o = 0;  // the next output byte
+  int count;          // columns of the output line so far
+  int ended = 0;      // lines ended
+
 #if defined(__SSE2__)
-    // Whole lines that cannot reach the break length are mapped sixty-four bytes at a time:
-    // a line of L bytes with T tabs counts at most L + 8T columns (a tab adds up to nine). The line being mapped when
-    // that bound is passed, or when fewer than 64 bytes are left, is done again byte by byte
-    // from its start, whose count is exact.
-    std::size_t line_p = p, line_o = o;
-    int bound = count;
+  // Where the block walk stands: the last line start it reached, in the input and the output,
+  // and a bound on the columns of the line it is in.
+  struct BlockWalk {
+    std::size_t line_p, line_o;
+    int bound;
+  };
+
+  // The block at p holds no line, nor the end of the one it goes on with, that can reach the
+  // break length: its lines_in_block line ends are taken at once. False when that ends the
+  // lines asked for.
+  TB_INLINE bool take_short_lines(uint64_t lf, uint64_t tab, int lines_in_block, BlockWalk& w) {
+    if (lf == 0) {
+      w.bound += 64 + 8 * Bits::count(tab);
+      return true;
+    }
+    const std::size_t last = 63 - static_cast<std::size_t>(std::countl_zero(lf));
+    ended += lines_in_block;
+    w.line_p = p + last + 1;
+    w.line_o = o + last + 1;
+    count = 0;
+    w.bound = static_cast<int>(63 - last) + 8 * Bits::count(last < 63 ? tab >> (last + 1) : 0);
+    return ended != max_lines;
+  }
+
+  // The line ends of the block at p are taken one at a time while each line's bound stays
+  // within the break length. False when the walk stops in the block.
+  TB_INLINE bool take_lines_one_by_one(uint64_t lf, uint64_t tab, BlockWalk& w) {
+    std::size_t from = 0;  // the first byte of the block in the current line
+    while (lf != 0) {
+      const std::size_t k = static_cast<std::size_t>(std::countr_zero(lf));
+      const uint64_t line_tabs = tab & ((uint64_t{2} << k) - 1) & ~((uint64_t{1} << from) - 1);
+      w.bound += static_cast<int>(k - from) + 8 * Bits::count(line_tabs);
+      if (w.bound > limit) return false;
+      w.line_p = p + k + 1;
+      w.line_o = o + k + 1;
+      count = w.bound = 0;
+      from = k + 1;
+      lf &= lf - 1;
+      if (++ended == max_lines) return false;
+    }
+    w.bound += static_cast<int>(64 - from) + 8 * Bits::count(from < 64 ? tab >> from : 0);
+    return w.bound <= limit;
+  }
+
+  // Whole lines that cannot reach the break length are mapped sixty-four bytes at a time: a
+  // line of L bytes with T tabs counts at most L + 8T columns (a tab adds up to nine). The line
+  // being mapped when that bound is passed, or when fewer than 64 bytes are left, is left to be
+  // done again byte by byte from its start, whose count is exact: p and o go back there.
+  TB_INLINE void map_whole_lines() {
+    BlockWalk w{p, o, count};
     while (n - p >= 64) {
       uint64_t lf, tab;
       map_block64(in + p, out + o, &lf, &tab);
       const int lines_in_block = Bits::count(lf);
-      if (bound + 64 + 8 * Bits::count(tab) <= limit && ended + lines_in_block <= max_lines) {
-        // No line of this block, nor the one it goes on with, can reach the break length.
-        if (lf != 0) {
-          const std::size_t last = 63 - static_cast<std::size_t>(std::countl_zero(lf));
-          ended += lines_in_block;
-          line_p = p + last + 1;
-          line_o = o + last + 1;
-          count = 0;
-          bound = static_cast<int>(63 - last) + 8 * Bits::count(last < 63 ? tab >> (last + 1) : 0);
-          if (ended == max_lines) break;
-        } else {
-          bound += 64 + 8 * Bits::count(tab);
-        }
-        p += 64;
-        o += 64;
-        continue;
-      }
-      std::size_t from = 0;  // the first byte of the block in the current line
-      bool over = false;
-      while (lf != 0) {
-        const std::size_t k = static_cast<std::size_t>(std::countr_zero(lf));
-        const uint64_t line_tabs = tab & ((uint64_t{2} << k) - 1) & ~((uint64_t{1} << from) - 1);
-        bound += static_cast<int>(k - from) + 8 * Bits::count(line_tabs);
-        if (bound > limit) {
-          over = true;
-          break;
-        }
-        line_p = p + k + 1;
-        line_o = o + k + 1;
-        count = bound = 0;
-        from = k + 1;
-        lf &= lf - 1;
-        if (++ended == max_lines) break;
-      }
-      if (over || ended == max_lines) break;
-      bound += static_cast<int>(64 - from) + 8 * Bits::count(from < 64 ? tab >> from : 0);
-      if (bound > limit) break;
+      const bool short_lines = w.bound + 64 + 8 * Bits::count(tab) <= limit && ended + lines_in_block <= max_lines;
+      if (!(short_lines ? take_short_lines(lf, tab, lines_in_block, w) : take_lines_one_by_one(lf, tab, w))) break;
       p += 64;
       o += 64;
     }
-    p = line_p;
-    o = line_o;
-    if (ended == max_lines || p == n) break;
+    p = w.line_p;
+    o = w.line_o;
+  }
 #endif
-    // One line byte by byte: up to its line feed, its break, or the end of the input.
-    bool line_ended = false;
-    while (p < n && !line_ended) {
+
+  // One line byte by byte: up to its line feed, its break, or the end of the input.
+  TB_INLINE void scan_one_line() {
+    while (p < n) {
       if (count > limit) {
         out[o++] = '\n';
         count = 0;
-        line_ended = true;
-        break;
+        ++ended;
+        return;
       }
       if (!moves_column(in[p])) {
         // A run of bytes of one column each is mapped at once, up to where the break test
@@ -229,19 +244,34 @@ template <class Bits>
       } else if (c == '\n') {
         out[o++] = '\n';
         count = 0;
-        line_ended = true;
+        ++ended;
+        return;
       } else {  // backspace
         out[o++] = '\b';
         --count;
       }
     }
-    if (line_ended) ++ended;
   }
-  t.char_count = count;
-  *pos = p;
-  *out_len = o;
-  return ended;
+};
+
+template <class Bits>
+TB_INLINE int scan_lines_with(type_lines& t, const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
+                              std::size_t* out_len, int max_lines) {
+  LineScan<Bits> s{in, n, out, max_lines, t.total, *pos, 0, t.char_count, 0};
+  while (s.p < n && s.ended < max_lines) {
+#if defined(__SSE2__)
+    s.map_whole_lines();
+    if (s.ended == max_lines || s.p == n) break;
+#endif
+    s.scan_one_line();
+  }
+  t.char_count = s.count;
+  *pos = s.p;
+  *out_len = s.o;
+  return s.ended;
 }
+
+#undef TB_INLINE
 
 #if defined(__SSE2__)
 struct SoftBits {
