@@ -5,10 +5,14 @@
 
 #include "platform/compositor.h"
 #include "platform/desktop.h"
+#include "platform/progwin/progwin.h"
 
 namespace platform {
 
-bool save_shot(const std::string& path, std::string* why) { return compositor().save_shot(path, why); }
+bool save_shot(const std::string& path, std::string* why) {
+  program_paint_held();
+  return compositor().save_shot(path, why);
+}
 
 bool Compositor::save_shot(const std::string& path, std::string* why) {
   std::string text = screen_dump();

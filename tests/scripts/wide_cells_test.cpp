@@ -32,7 +32,8 @@ TEST_F(WideCells, AHalfCoveredCharacterIsBlankAndWholeAgainWhenUncovered) {
   body += "sleep 30\n";
   make_file("wide.sh", body, 0755);
   const std::string row = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
-  const Result r = run(type_line("wide.sh") + "wait \"wide.sh\" \"" + row + "\" 10\n" +
+  // The shifted row comes second: once it shows, both forms are on the screen.
+  const Result r = run(type_line("wide.sh") + "wait \"wide.sh\" \" " + row + "\" 10\n" +
                        "activate \"Tarnbeck\"\nscreen\nactivate \"wide.sh\"\nscreen\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string covered = r.screen(0), uncovered = r.screen(1);

@@ -316,6 +316,15 @@ void program_children_ended() {
 
 bool programs_exist() { return !programs().empty(); }
 
+void program_paint_held() {
+  for (auto& p : programs())
+    if (p->paint_pending && p->hwnd) {
+      p->paint_pending = false;
+      InvalidateRect(p->hwnd, nullptr, FALSE);
+      UpdateWindow(p->hwnd);
+    }
+}
+
 int program_window_count() {
   int n = 0;
   for (auto& p : programs())

@@ -20,6 +20,9 @@ void program_started(const std::string& cmdline, int master, pid_t pid);
 // A child ended while some program has no process descriptor to wait on: those are reaped.
 void program_children_ended();
 bool programs_exist();
+// Paints now what the frame pacing still holds back in every program window, so that a look at
+// the composed screen (a script's screen or shot) shows all output the terminals have taken.
+void program_paint_held();
 // Open program windows.
 int program_window_count();
 // The desktop ends: every program still running is hung up, its terminal closed.

@@ -5,6 +5,7 @@
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/display/pixel_display.h"
+#include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform::view {
@@ -51,7 +52,10 @@ int cell_width() { return metrics().cxFont; }
 int cell_height() { return metrics().cyFont; }
 std::string window_text(win::HWND h) { return platform::window_text(h); }
 std::string dump_text() { return platform::dump_text(); }
-std::string screen_text() { return screen_dump(); }
+std::string screen_text() {
+  program_paint_held();
+  return screen_dump();
+}
 bool text_screen() { return dynamic_cast<PixelDisplay*>(desk().display.get()) == nullptr; }
 
 }  // namespace platform::view
