@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 
 namespace platform {

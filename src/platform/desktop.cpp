@@ -12,6 +12,7 @@
 #include "platform/heap.h"
 #include "platform/wm/modal.h"
 #include "platform/compositor.h"
+#include "platform/desktop.h"
 #include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/message_queue.h"

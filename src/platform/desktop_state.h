@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/compositor.h"
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 #include "platform/event_loop.h"
 #include "platform/message_queue.h"

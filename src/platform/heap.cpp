@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/heap.h"
-#include "platform/platform_state.h"
 #include "platform/win.h"
 
 namespace platform {
@@ -14,8 +13,6 @@ namespace platform {
 namespace {
 
 using Block = HeapBlock;
-
-Heap& heap() { return platform_state().heap; }
 
 Block* block(win::HGLOBAL h) {
   auto& b = heap().blocks;

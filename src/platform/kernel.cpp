@@ -2,7 +2,7 @@
 // page's characters.
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/start_info.h"
 #include "platform/display/codepages.h"
 #include "platform/win.h"
 

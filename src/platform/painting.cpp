@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/message_queue.h"
 #include "platform/painting.h"
 #include "platform/wm/window_manager.h"

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+Heap& heap() { return platform_state().heap; }
+
 PlatformStateHome::PlatformStateHome() : s() {}
 PlatformStateHome::~PlatformStateHome() {}
 

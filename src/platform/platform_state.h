@@ -10,28 +10,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
+#include "platform/start_info.h"
 #include "platform/event_loop.h"
+#include "platform/heap.h"
 #include "platform/progwin/program.h"
 #include "platform/win.h"
 
 namespace platform {
 
 struct Desktop;
-
-// A block of the simulated global heap (heap.cpp).
-struct HeapBlock {
-  void* mem = nullptr;
-  uint32_t size = 0;
-  int locks = 0;
-};
-
-struct Heap {
-  uint32_t budget = 64u << 20;
-  uint64_t used = 0;
-  std::vector<HeapBlock> blocks = std::vector<HeapBlock>(1);  // handle 0 is none
-  uint16_t next = 1;
-};
 
 struct PlatformState {
   Desktop* desk = nullptr;  // made at the first use, replaced whole by desktop_start

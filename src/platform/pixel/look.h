@@ -3,7 +3,7 @@
 // bottom and the open menu. Private to the platform.
 #pragma once
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 #include "platform/pixel/canvas.h"
 

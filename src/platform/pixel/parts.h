@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/pixel/canvas.h"
 #include "platform/wm/window_manager.h"
 

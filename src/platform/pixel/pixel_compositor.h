@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/compositor.h"
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/pixel_display.h"
 #include "platform/win.h"
 

@@ -2,7 +2,7 @@
 // 20 pixels with square boxes, a frame of 4, scroll bars of 17), with the font's own cell.
 #include <algorithm>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 
 namespace platform {
 

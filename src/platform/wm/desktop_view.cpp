@@ -3,6 +3,7 @@
 #include "platform/script/desktop_view.h"
 
 #include "platform/compositor.h"
+#include "platform/desktop.h"
 #include "platform/desktop_state.h"
 #include "platform/display/pixel_display.h"
 #include "platform/progwin/progwin.h"

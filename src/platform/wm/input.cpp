@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/message_queue.h"

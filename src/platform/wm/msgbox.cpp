@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 

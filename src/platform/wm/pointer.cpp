@@ -1,6 +1,6 @@
 // The mouse pointer's shape, chosen from the busy state, the drag in progress and the part of
 // the window under the mouse.
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {

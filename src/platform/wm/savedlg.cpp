@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/dos/dos.h"
 #include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 #include "platform/win.h"
 #include "platform/wm/selection.h"
