@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   if (kind == app::Options::DisplayKind::Auto)
     kind = (tty_possible && o.script.empty()) ? app::Options::DisplayKind::Tty : app::Options::DisplayKind::Headless;
 
-  std::function<bool()> script;
+  std::shared_ptr<Script> script;
   std::function<void()> script_busy;
   std::function<bool()> script_busy_waiting;
   if (!o.script.empty() && !(script = load_script_file(o.script, &why, &script_busy, &script_busy_waiting)))
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     desktop_start(std::move(d), heap);
     if (script) {
       set_end_when_idle(true);
-      set_idle_hook(std::move(script));
+      play_script(script);
       if (script_busy) set_busy_hook(std::move(script_busy));
       if (script_busy_waiting) set_busy_waiting(std::move(script_busy_waiting));
     }
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     int cols = o.screen_cols ? o.screen_cols : 80, rows = o.screen_rows ? o.screen_rows : 25;
     desktop_start(std::make_unique<HeadlessDisplay>(cols, rows), heap);
     set_end_when_idle(true);
-    if (script) set_idle_hook(std::move(script));
+    if (script) play_script(script);
     if (script_busy) set_busy_hook(std::move(script_busy));
     if (script_busy_waiting) set_busy_waiting(std::move(script_busy_waiting));
     set_dump_at_end(o.dump);

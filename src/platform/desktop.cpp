@@ -34,15 +34,27 @@ namespace {
 
 std::vector<EventSource*>& standing_sources() { return platform_state().standing_sources; }
 
-// The headless user's turn: when the program waits and nothing else is pending.
+// The desktop's idle turn: the idle hook, and the run's end when idle. The lowest of the idle
+// turns: due only when no other idle source is (the script's turn declines by wanting none once
+// it is used up), so the run never ends in a turn where the user still acts.
 class IdleTurn final : public EventSource {
  public:
   bool idle() const override { return true; }
-  int timeout_ms() const override { return has_idle_source() ? 0 : -1; }
+  int timeout_ms() const override {
+    if (asking_ || !has_idle_source()) return -1;
+    // Asking the loop asks this source too: it wants no turn while it asks.
+    asking_ = true;
+    const bool others = event_loop().idle_waiting();
+    asking_ = false;
+    return others ? -1 : 0;
+  }
   // When the user has nothing more to do, the run ends the next time the program waits.
   void ready(short) override {
     if (!idle_step()) desktop_end(0);
   }
+
+ private:
+  mutable bool asking_ = false;
 };
 
 void add_idle_turn() {

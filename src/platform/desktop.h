@@ -42,11 +42,12 @@ int window_count();
 // Print every top-level window at the end of the run (--dump).
 void set_dump_at_end(bool on);
 
-// Headless waiting. When the program waits and nothing is pending, the idle hook runs (the
-// headless script is one); it returns false when it has nothing more to do. The run then ends
-// with status 0 when set_end_when_idle is on (a headless run of the program). Otherwise an idle
-// wait that no hook can serve is a fault of the caller: the process says so on standard error
-// and ends with status 3, so a test can never pass by ending early.
+// Headless waiting. When the program waits and nothing is pending, the idle sources of the loop
+// take their turns (the headless script is one, see play_script); after them, once none of them
+// wants a turn, the idle hook runs (a test's user); it returns false when it has nothing more to
+// do. The run then ends with status 0 when set_end_when_idle is on (a headless run of the
+// program). Otherwise an idle wait that no hook can serve is a fault of the caller: the process
+// says so on standard error and ends with status 3, so a test can never pass by ending early.
 void set_idle_hook(std::function<bool()> hook);
 void set_end_when_idle(bool on);
 // Headless working. Each time the program looks for input while it works (GetInputState), the

@@ -270,7 +270,6 @@ void run(const Action& a) {
 
 }  // namespace
 
-// The parsed actions and how far the run has got; owned by the idle hook that performs them.
 struct Script {
   std::vector<Action> actions;
   size_t next = 0;
@@ -278,8 +277,8 @@ struct Script {
   int64_t wait_deadline = 0;  // of the wait in progress, 0 none
 };
 
-std::function<bool()> load_script(std::istream& in, std::string* why, std::function<void()>* busy,
-                                  std::function<bool()>* waiting) {
+std::shared_ptr<Script> load_script(std::istream& in, std::string* why, std::function<void()>* busy,
+                                    std::function<bool()>* waiting) {
   auto script = std::make_shared<Script>();
   std::string line;
   int n = 0;
@@ -331,26 +330,47 @@ std::function<bool()> load_script(std::istream& in, std::string* why, std::funct
       return script->next < script->actions.size() && script->actions[script->next].busy;
     };
   }
-  return [script] {
-    if (script->next >= script->actions.size()) return false;
-    const Action& a = script->actions[script->next];
-    // A busy action still waiting means the program went idle without looking for input.
-    if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
-    script->looks = 0;
-    if (a.verb == "wait") {
-      if (!wait_step(a, &script->wait_deadline)) return true;
-      script->wait_deadline = 0;
-      ++script->next;
-      return true;
-    }
-    ++script->next;
-    run(a);
-    return true;
-  };
+  return script;
 }
 
-std::function<bool()> load_script_file(const std::string& path, std::string* why,
-                                       std::function<void()>* busy, std::function<bool()>* waiting) {
+namespace {
+
+// The headless user's idle turn. Due while actions are left, so the idle turn that ends the
+// run (which waits until no other idle source is due) never comes while the script still acts.
+class ScriptTurn final : public EventSource {
+ public:
+  explicit ScriptTurn(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+  bool idle() const override { return true; }
+  int timeout_ms() const override { return script_->next < script_->actions.size() ? 0 : -1; }
+  void ready(short) override {
+    if (script_->next >= script_->actions.size()) return;
+    const Action& a = script_->actions[script_->next];
+    // A busy action still waiting means the program went idle without looking for input.
+    if (a.busy) runtime_error(a, "the program waits for input, but this busy action is for a command at work");
+    script_->looks = 0;
+    if (a.verb == "wait") {
+      if (!wait_step(a, &script_->wait_deadline)) return;
+      script_->wait_deadline = 0;
+      ++script_->next;
+      return;
+    }
+    ++script_->next;
+    run(a);
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
+}  // namespace
+
+void play_script(std::shared_ptr<Script> script) {
+  // Never freed: the exit handlers' last wait still asks the loop's sources.
+  add_standing_source(new ScriptTurn(std::move(script)));
+}
+
+std::shared_ptr<Script> load_script_file(const std::string& path, std::string* why,
+                                         std::function<void()>* busy, std::function<bool()>* waiting) {
   if (path == "-") return load_script(std::cin, why, busy, waiting);
   std::ifstream f(path);
   if (!f) {
