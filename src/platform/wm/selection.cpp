@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/display/utf8.h"
 #include "platform/wm/window_manager.h"
