@@ -155,10 +155,6 @@ constexpr UINT WM_TB_DUMPTEXT = 0x03F0;
 // A paste for the window: lParam points to its UTF-8 text (a const std::string). A window that
 // takes a paste whole returns nonzero; otherwise the paste is typed into it as keys.
 constexpr UINT WM_TB_PASTE = 0x03F1;
-// A character typed beyond ASCII, for a window that takes every key as it comes (a program's
-// terminal): wParam the MOD_* bits held, lParam its code point (any, beyond U+FFFF too: WPARAM
-// has only sixteen bits).
-constexpr UINT WM_TB_UNICHAR = 0x03F2;
 // This platform's own: a WM_KEYDOWN or WM_CHAR of a character typed beyond ASCII carries the
 // code point typed in bits 32-52 of lParam (0 otherwise), beside its ANSI byte, which is '?'
 // for a character the code page lacks: a window that stores code-page bytes can still keep

@@ -209,6 +209,12 @@ void key(HWND hwnd, Program* p, WPARAM vk, LPARAM lParam) {
     vscroll(hwnd, p, vk == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
     return;
   }
+  // Text typed beyond the desktop's code page goes as its code point, not as its ANSI byte.
+  if (const char32_t typed = TypedCodePoint(lParam); typed != 0 && vk == 0) {
+    p->term->unichar(typed, mods);
+    scroll_to(hwnd, p, 0);
+    return;
+  }
   // Ctrl+Space types NUL, which the terminal's keyboard knows as Ctrl+@ (vk '2').
   const bool nul = vk == VK_SPACE && (mods & MOD_CTRL);
   if (p->term->key(nul ? uint16_t{'2'} : static_cast<uint16_t>(vk), nul ? uint8_t{0} : ch, mods))
@@ -321,12 +327,6 @@ LRESULT program_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return p->running ? FALSE : TRUE;
     case WM_DESTROY:
       program_window_closed(p);
-      return 0;
-    case WM_TB_UNICHAR:
-      if (p->running && p->master >= 0) {
-        p->term->unichar(static_cast<char32_t>(static_cast<uintptr_t>(lParam)), static_cast<int>(wParam));
-        scroll_to(hwnd, p, 0);
-      }
       return 0;
     case WM_TB_PASTE:
       // A paste goes to the program whole; an ended program takes none (Enter would close).

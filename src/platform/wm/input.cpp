@@ -194,11 +194,9 @@ void key_event(const InputEvent& ev) {
   if (selection_key(ev)) return;
   // A program window's program takes every other key (F10 and Alt+letters too).
   if (Window* aw = wnd(active); aw && aw->raw_keys && wm().modal_window() == 0 && wm().focus() == active) {
-    // Text beyond the desktop's code page reaches a program whole, not as its ANSI byte.
-    if (ev.uch >= 0x80 && ev.vk == 0)
-      PostMessage(active, WM_TB_UNICHAR, static_cast<WPARAM>(ev.mods), static_cast<LPARAM>(ev.uch));
-    else
-      post_key(active, ev.vk, ev.ch, ev.mods);
+    // Text beyond the desktop's code page reaches a program whole: the key carries its code
+    // point beside the ANSI byte, as it does for every window.
+    post_key(active, ev.vk, ev.ch, ev.mods, ev.vk == 0 ? ev.uch : 0);
     return;
   }
   if (ev.vk == VK_F10 || (ev.vk == VK_MENU && !ev.ch)) {
