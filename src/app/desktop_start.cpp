@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/file_text.h"
+
 namespace app {
 
 namespace {
@@ -36,17 +38,6 @@ class DirLock {
  private:
   int fd_;
 };
-
-bool write_all(int fd, const std::string& s) {
-  size_t at = 0;
-  while (at < s.size()) {
-    const ssize_t n = ::write(fd, s.data() + at, s.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -140,10 +131,10 @@ ServerStart start_server(int dir_fd, const std::string& path) {
     std::string why;
     const int fd = bind_desktop_socket(dir_fd, path, &running, &why);
     if (fd < 0) {
-      write_all(report[1], running ? std::string("E") : "F" + why);
+      write_text(report[1], running ? std::string("E") : "F" + why);
       _exit(0);
     }
-    write_all(report[1], "R");
+    write_text(report[1], "R");
     ::close(report[1]);
     out.kind = ServerStart::Server;
     out.listen_fd = fd;

@@ -41,20 +41,6 @@ bool make_dirs(const std::string& dir, int* err) {
   return true;
 }
 
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> distinct_newest(const std::vector<std::string>& lines, size_t max) {
@@ -130,7 +116,7 @@ bool HistoryFile::add(const std::string& line, std::string* why) const {
   struct sigaction quiet {}, saved {};
   quiet.sa_handler = SIG_IGN;
   const bool hushed = ::sigaction(SIGXFSZ, &quiet, &saved) == 0;
-  bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && write_text(fd, text) && ::fsync(fd) == 0;
   err = errno;
   if (hushed) ::sigaction(SIGXFSZ, &saved, nullptr);
   if (::close(fd) != 0 && ok) {
