@@ -215,10 +215,7 @@ void key(HWND hwnd, Program* p, WPARAM vk, LPARAM lParam) {
     scroll_to(hwnd, p, 0);
     return;
   }
-  // Ctrl+Space types NUL, which the terminal's keyboard knows as Ctrl+@ (vk '2').
-  const bool nul = vk == VK_SPACE && (mods & MOD_CTRL);
-  if (p->term->key(nul ? uint16_t{'2'} : static_cast<uint16_t>(vk), nul ? uint8_t{0} : ch, mods))
-    scroll_to(hwnd, p, 0);
+  if (p->term->key(static_cast<uint16_t>(vk), ch, mods)) scroll_to(hwnd, p, 0);
 }
 
 // The program's mouse: false when it did not ask for it (or the view is in the scrollback).
