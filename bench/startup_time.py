@@ -9,30 +9,12 @@ after each run. Prints one line per run in milliseconds, then "median MS min MS"
 """
 import argparse
 import os
-import signal
 import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from echo_latency import read_until, spawn  # noqa: E402
-
-
-def end(pid, fd):
-    try:
-        os.kill(pid, signal.SIGHUP)
-    except ProcessLookupError:
-        pass
-    deadline = time.monotonic() + 2
-    while time.monotonic() < deadline:
-        done, _ = os.waitpid(pid, os.WNOHANG)
-        if done:
-            break
-        time.sleep(0.01)
-    else:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-    os.close(fd)
+from echo_latency import end_child, read_until, spawn  # noqa: E402
 
 
 def main():
@@ -47,7 +29,8 @@ def main():
         t0 = time.monotonic()
         pid, fd = spawn(a.command)
         t, got = read_until(fd, want, 10.0)
-        end(pid, fd)
+        end_child(pid)
+        os.close(fd)
         if t is None:
             sys.exit(f"startup_time: {a.command[0]} never showed {a.ready!r}")
         ms = (t - t0) * 1000
