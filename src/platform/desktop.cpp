@@ -40,21 +40,13 @@ std::vector<EventSource*>& standing_sources() { return platform_state().standing
 class IdleTurn final : public EventSource {
  public:
   bool idle() const override { return true; }
-  int timeout_ms() const override {
-    if (asking_ || !has_idle_source()) return -1;
-    // Asking the loop asks this source too: it wants no turn while it asks.
-    asking_ = true;
-    const bool others = event_loop().idle_waiting();
-    asking_ = false;
-    return others ? -1 : 0;
-  }
+  // After every other idle source (the script's player): the run ends only once they are done.
+  bool idle_last() const override { return true; }
+  int timeout_ms() const override { return has_idle_source() ? 0 : -1; }
   // When the user has nothing more to do, the run ends the next time the program waits.
   void ready(short) override {
     if (!idle_step()) desktop_end(0);
   }
-
- private:
-  mutable bool asking_ = false;
 };
 
 void add_idle_turn() {

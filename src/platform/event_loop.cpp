@@ -93,9 +93,10 @@ bool EventLoop::idle_waiting() const {
 }
 
 int EventLoop::run_idle() {
-  Turns turns;
+  Turns turns, last;
   for (EventSource* s : sources_)
-    if (s->idle() && s->timeout_ms() == 0) turns.push_back(s);
+    if (s->idle() && s->timeout_ms() == 0) (s->idle_last() ? last : turns).push_back(s);
+  if (turns.empty()) turns.swap(last);
   return give_turns(&turns, std::vector<short>(turns.size(), 0));
 }
 

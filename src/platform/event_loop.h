@@ -28,6 +28,9 @@ class EventSource {
   // An idle source (the headless user) acts only when nothing else is pending: run_once never
   // serves it; run_idle does, when its timeout_ms() is 0.
   virtual bool idle() const { return false; }
+  // An idle source that comes last: its turn comes only in a round where no other idle source
+  // wants one (the turn that ends a headless run once its user has nothing more to do).
+  virtual bool idle_last() const { return false; }
   // An urgent source is also looked at when the program looks for messages without waiting
   // (run_urgent): its turn comes there when its timeout_ms() is 0. The check costs no system
   // call, so the busy paths can afford it at every look.
@@ -49,7 +52,8 @@ class EventLoop {
   // gives every ready source its turn, in the order they were added. Returns how many had
   // one; -1 without waiting when nothing could ever end the wait (no descriptor, no deadline).
   int run_once(int timeout_ms);
-  // Whether an idle source wants its turn, and that turn for each such source; how many.
+  // Whether an idle source wants its turn, and that turn for each such source (those that come
+  // last only when no other wants one); how many.
   bool idle_waiting() const;
   int run_idle();
   // The turns of urgent sources that are due; how many. Never waits, never calls the system.

@@ -39,6 +39,7 @@ struct Probe : EventSource {
   short events() const override { return events_; }
   int timeout_ms() const override { return timeout_; }
   bool idle() const override { return idle_; }
+  bool idle_last() const override { return last_; }
   bool urgent() const override { return urgent_; }
   void ready(short revents) override {
     last_revents = revents;
@@ -51,6 +52,7 @@ struct Probe : EventSource {
   short events_ = POLLIN;
   int timeout_ = -1;
   bool idle_ = false;
+  bool last_ = false;
   bool urgent_ = false;
   short last_revents = 0;
   std::function<void()> on_turn;
@@ -221,6 +223,24 @@ TEST(EventLoop, AnIdleSourceActsOnlyThroughRunIdleAndOnlyWhileItWantsTo) {
   user.timeout_ = -1;
   EXPECT_FALSE(loop.idle_waiting());
   EXPECT_EQ(loop.run_idle(), 0);
+}
+
+TEST(EventLoop, AnIdleSourceThatComesLastWaitsForEveryOtherIdleSource) {
+  std::vector<std::string> log;
+  Probe ender("ender", &log), user("user", &log);
+  ender.idle_ = ender.last_ = true;
+  ender.timeout_ = 0;
+  user.idle_ = true;
+  user.timeout_ = 0;
+  EventLoop loop;
+  loop.add(&ender);  // added first, still served last
+  loop.add(&user);
+  EXPECT_EQ(loop.run_idle(), 1);
+  EXPECT_EQ(log, std::vector<std::string>{"user"});
+  user.timeout_ = -1;
+  EXPECT_TRUE(loop.idle_waiting());
+  EXPECT_EQ(loop.run_idle(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"user", "ender"}));
 }
 
 TEST(EventLoop, UrgentTurnsComeWithoutAWaitAndOnlyForDueUrgentSources) {
