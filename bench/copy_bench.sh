@@ -90,5 +90,5 @@ many=$summary
 pairs "copy *.* /Q of ${files} files" tb_copy_many cp_copy_many "$(script_for 'copy *.* b:\\ /Q')" check_many \
   "$small_runs"
 
-echo "RATIO copy-${big_mb}MB $big <=1.05"
+echo "RATIO copy-${big_mb}MB $big <=1.0"
 echo "RATIO copy-small $many <=1.10"

@@ -42,7 +42,7 @@ done
 # printed after these, with their own goal.
 rows=(
   "type_50mb|type of 50 MB, headless, vs tr doing the same byte mapping|<=1.25"
-  "copy-1024MB|copy of a 1 GB file vs cp|<=1.05"
+  "copy-1024MB|copy of a 1 GB file vs cp|<=1.0"
   "tty_key_bytes|terminal bytes for one typed character (tmux 80x25)|<=16"
   "copy-small|copy *.* of 10,000 small files vs cp|<=1.1"
   "dir-100000-rss-MB|peak RSS of one dir of 100,000 files (MB)|<=16"
