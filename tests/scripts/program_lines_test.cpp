@@ -1,6 +1,9 @@
 // What a started program gets of its line: the line in UTF-8 as typed, characters beyond the
 // window's code page included, and a line with a shell operator run by the host's shell in
 // one program window.
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,28 @@ TEST_F(ProgramLines, AProgramGetsTheLineInUtf8AsTyped) {
   ASSERT_TRUE(wait_for("got"));
   EXPECT_EQ(content("got"), "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x99\x82\n");
   EXPECT_EQ(r.window(kMain), (Lines{"C:\\>rec caf\xE9 ?? ?", "C:\\>"}));
+}
+
+// A pasted line is typed as the same characters typed one by one would be: from the host's
+// terminal, and from the desktop's own clipboard (text copied out of a program's window).
+TEST_F(ProgramLines, APastedLineReachesTheProgramInUtf8) {
+  make_recorder("rec", "got");
+  make_file("show.sh", "#!/bin/sh\nprintf 'rec \\342\\202\\254 \\346\\227\\245\\n'\n", 0755);
+  const std::string host_paste = "type \\e[200~rec \xE2\x82\xAC \xE6\x97\xA5\\e[201~\\n\n";
+  const std::string own_clipboard = type_line("show.sh") + wait("show.sh (finished)") +
+                                    "drag \"show.sh (finished)\" 1 1 1 7\nkey Ctrl+Ins\n"
+                                    "activate \"Tarnbeck\"\nkey Shift+Ins\ntype \\n\n";
+  for (const std::string& script : {host_paste, own_clipboard}) {
+    SCOPED_TRACE(script);
+    ::unlink(host("got").c_str());
+    const Result r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(wait_for("got"));
+    EXPECT_EQ(content("got"), "\xE2\x82\xAC \xE6\x97\xA5\n");
+    // The shell's own line holds the code page's euro sign and "?" for what the page lacks.
+    const Lines main = r.window(kMain);
+    EXPECT_NE(std::find(main.begin(), main.end(), "C:\\>rec \x80 ?"), main.end()) << testing::PrintToString(main);
+  }
 }
 
 TEST_F(ProgramLines, AHostFileNamedBeyondTheCodePageIsReached) {

@@ -1,5 +1,7 @@
 // A paste typed into its window a character at a time, and the input that waits behind it.
 #include "platform/desktop_state.h"
+#include "platform/display/codepages.h"
+#include "platform/display/utf8.h"
 #include "platform/event_loop.h"
 #include "platform/wm/selection.h"
 #include "platform/wm/window_manager.h"
@@ -61,18 +63,20 @@ bool paste_feed_one() {
     return true;
   }
   while (f.pos < f.text.size()) {
-    const auto c = static_cast<uint8_t>(f.text[f.pos++]);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && f.pos < f.text.size() && f.text[f.pos] == '\n') ++f.pos;
+    const char32_t u = utf8::decode(f.text, &f.pos);
+    if (u == '\r' || u == '\n') {
+      if (u == '\r' && f.pos < f.text.size() && f.text[f.pos] == '\n') ++f.pos;
       post_key(f.target, win::VK_RETURN, '\r', 0);
       break;
     }
-    if (c == '\t') {
+    if (u == '\t') {
       post_key(f.target, win::VK_TAB, '\t', 0);
       break;
     }
-    if (c < 0x20 || c == 0x7F) continue;  // other controls are not typed
-    post_key(f.target, 0, c, 0);
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) continue;  // other controls are not typed
+    // As a typed character comes: the code page's byte, and the code point beside it for a
+    // window that keeps what was typed beyond the code page.
+    post_key(f.target, 0, unicode_to_cp(CodePage::Ansi, u), 0, u);
     break;
   }
   if (!typing(f) && f.held.empty()) f = PasteFeed{};

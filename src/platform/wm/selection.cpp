@@ -73,9 +73,9 @@ HWND key_target() {
   return t;
 }
 
-void paste_into(HWND target, const std::string& text, const std::string& utf8) {
+void paste_into(HWND target, const std::string& utf8) {
   if (!target) target = key_target();
-  if (!wnd(target) || text.empty()) return;
+  if (!wnd(target) || utf8.empty()) return;
   // A window that takes a paste whole (a program's terminal) says so by answering.
   if (SendMessage(target, win::WM_TB_PASTE, 0, reinterpret_cast<win::LPARAM>(&utf8)) != 0) return;
   PasteFeed& f = wm().paste();
@@ -84,7 +84,7 @@ void paste_into(HWND target, const std::string& text, const std::string& utf8) {
     f.text.clear();
     f.pos = 0;
   }
-  f.text.append(text);
+  f.text.append(utf8);
 }
 
 }  // namespace
@@ -247,12 +247,10 @@ bool selection_copy() {
 
 bool clipboard_has_text() { return !wm().clipboard().text.empty(); }
 
-void paste_clipboard(HWND target) { paste_into(target, wm().clipboard().text, wm().clipboard().utf8); }
+void paste_clipboard(HWND target) { paste_into(target, wm().clipboard().utf8); }
 
 void paste_host(HWND target, const std::string& utf8) {
-  // Into the desktop's code page, line ends as typed Enter (CR LF, CR or LF alike).
-  const std::string text = utf8_to_cp_text(CodePage::Ansi, utf8);
-  paste_into(target, text, utf8);
+  paste_into(target, utf8);
 }
 
 }  // namespace platform

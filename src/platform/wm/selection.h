@@ -39,7 +39,7 @@ struct Clipboard {
 // wait behind it, so they land after its text, in the order they came.
 struct PasteFeed {
   HWND target = 0;
-  std::string text;  // desktop code page
+  std::string text;  // UTF-8; CR LF, CR and LF each type one Enter
   size_t pos = 0;
   std::deque<InputEvent> held;
 };
