@@ -31,4 +31,6 @@ DWORD AnsiCodePoint(BYTE c) {
   return u > 0x10FFFF ? 0xFFFD : u;
 }
 
+BYTE AnsiByte(DWORD code_point) { return platform::unicode_to_cp(platform::CodePage::Ansi, code_point); }
+
 }  // namespace win

@@ -471,6 +471,9 @@ UINT WinExecUTF8(const char* cmdline, UINT show, BOOL typed = TRUE);
 // This platform's own: the code point a byte of the ANSI code page stands for (U+FFFD for the
 // bytes it leaves undefined).
 DWORD AnsiCodePoint(BYTE c);
+// This platform's own: the byte of the ANSI code page for a code point, '?' where the page has
+// none.
+BYTE AnsiByte(DWORD code_point);
 // The number of tasks: the program itself and every open program window.
 int GetNumTasks();
 // This platform's own: the open program windows whose program still runs.

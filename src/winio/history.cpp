@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "winio/lineedit.h"
+#include "winio/line_text.h"
 #include "winio/state.h"
 #include "winio/winio.h"
 
@@ -48,12 +49,15 @@ void history_open() {
     drop_store(why);
     return;
   }
-  // Before the lines of this run, which are none at the first gets. A stored line keeps its
-  // bytes only: no code point of its own for any of them.
+  // Before the lines of this run, which are none at the first gets. A stored line is UTF-8; one
+  // written before the file held UTF-8 keeps its bytes, with no code points.
   std::deque<Entry> run = std::move(g_history);
   g_history.clear();
-  for (const std::string& l : lines)
-    if (!l.empty()) push(Entry{l, std::u32string(l.size(), 0)});
+  for (const std::string& l : lines) {
+    Entry e;
+    utf8_to_line(l, &e.line, &e.typed);
+    if (!e.line.empty()) push(std::move(e));
+  }
   for (Entry& e : run) push(std::move(e));
 }
 
@@ -68,7 +72,7 @@ void history_add(const char* line, const char32_t* typed) {
   }
   push(Entry{text, std::move(codes)});
   std::string why;
-  if (g_store.save && !g_store.save(line, &why)) drop_store(why);
+  if (g_store.save && !g_store.save(line_to_utf8(line, text.size(), typed), &why)) drop_store(why);
 }
 
 const std::u32string& history_typed(int i) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "winio/lineedit.h"
+#include "winio/line_text.h"
 #include "winio/state.h"
 
 namespace winio {
@@ -137,8 +138,14 @@ char* gets(char* buf, int size) {
   history_open();
   std::string ahead;
   if (hCurrWnd == hMaster && typeahead_next(&ahead)) {
-    append(line, ahead.data(), ahead.size());
+    std::string bytes;
+    std::u32string typed;
+    utf8_to_line(ahead, &bytes, &typed);
+    append(line, bytes.data(), bytes.size(), typed.data());
     buf[line.n] = 0;
+    // A program started by the line gets it in UTF-8 as written.
+    g_last.assign(buf, static_cast<size_t>(line.n));
+    g_last_typed.assign(line.typed.data(), static_cast<size_t>(line.n));
     echo('\n');
     g_overflowed = line.overflowed;
     if (whwndCurr != nullptr) whwndCurr->fpSOI = 0;
@@ -228,27 +235,7 @@ int winio_lineutf8(const char* line, int from, char* out, int size) {
   const size_t len = std::strlen(line);
   const size_t start = from < 0 ? 0 : std::min(len, static_cast<size_t>(from));
   const bool typed_here = g_last == line;
-  std::string u;
-  for (size_t i = start; i < len; ++i) {
-    char32_t c = typed_here && g_last_typed[i] != 0 ? g_last_typed[i]
-                                                     : win::AnsiCodePoint(static_cast<uint8_t>(line[i]));
-    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = 0xFFFD;
-    if (c < 0x80) {
-      u.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      u.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      u.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      u.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      u.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      u.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      u.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      u.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  const std::string u = line_to_utf8(line + start, len - start, typed_here ? g_last_typed.data() + start : nullptr);
   if (u.size() >= static_cast<size_t>(size)) return -1;
   std::memcpy(out, u.data(), u.size() + 1);
   return static_cast<int>(u.size());

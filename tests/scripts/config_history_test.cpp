@@ -130,6 +130,37 @@ TEST_F(ConfigRun, TheHistoryLastsAcrossTwoRuns) {
   EXPECT_EQ(r.err, "");
 }
 
+// The file holds UTF-8: a line typed with characters beyond the window's code page comes back
+// in the next run as typed, and a started program gets it whole. A line of a file written in
+// the code page itself (not UTF-8) still reads as those bytes.
+TEST_F(ConfigRun, TheHistoryFileKeepsWhatWasTypedInUtf8) {
+  const std::string file = root_ + "/h";
+  make_recorder("rec", "got");
+  Result r = run(type_line("rec caf\xC3\xA9 \xE6\x97\xA5"), {"--history=" + file}, 0, env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(wait_for("got"));
+  EXPECT_EQ(support::read_file(file), "rec caf\xC3\xA9 \xE6\x97\xA5\n");
+  ::unlink(host("got").c_str());
+  support::write_file(file, "echo na\xEFve\n" + support::read_file(file));
+  r = run("key F8\nkey Enter\nkey F7\n", {"--history=" + file}, 0, env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(wait_for("got"));
+  EXPECT_EQ(content("got"), "caf\xC3\xA9 \xE6\x97\xA5\n");
+  // The recalled line run again is the newest line once more: kept once.
+  EXPECT_EQ(r.trimmed_window(kHistory), (Lines{"echo na\xEFve", "rec caf\xE9 ?"}));
+  EXPECT_EQ(support::read_file(file), "echo na\xEFve\nrec caf\xC3\xA9 \xE6\x97\xA5\n");
+}
+
+TEST_F(ConfigRun, AStartUpLineInUtf8IsTypedAsItsCharacters) {
+  make_recorder("rec", "got");
+  write_config("[startup]\nrec caf\xC3\xA9 \xE6\x97\xA5\n");
+  const Result r = run("", {}, 0, env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(wait_for("got"));
+  EXPECT_EQ(content("got"), "caf\xC3\xA9 \xE6\x97\xA5\n");
+  EXPECT_EQ(r.trimmed_window("Tarnbeck").front(), "C:\\>rec caf\xE9 ?");
+}
+
 TEST_F(ConfigRun, HistoryFromTheConfigurationAndOffFromTheCommandLine) {
   const std::string file = root_ + "/home/h";
   write_config("history = ~/h\n");
