@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace app {
 
@@ -97,10 +99,153 @@ std::string usage_text() {
          "Ctrl+Break.\n";
 }
 
+namespace {
+
+// One option's setter: false with the reason when the value is refused.
+using Setter = bool (*)(const char* v, uint32_t least_heap, Options* o, std::string* why);
+
+bool refuse(std::string* why, std::string reason) {
+  *why = std::move(reason);
+  return false;
+}
+
+// A text value that must not be empty.
+template <std::string Options::*Field>
+bool set_text(const char* v, const char* need, Options* o, std::string* why) {
+  if (!*v) return refuse(why, need);
+  o->*Field = v;
+  return true;
+}
+
+// One of a few words, each with its value.
+struct Word {
+  const char* word;
+  int value;
+};
+template <size_t N>
+bool pick_word(const char* v, const Word (&words)[N], int* out) {
+  for (const Word& w : words)
+    if (strcmp(v, w.word) == 0) {
+      *out = w.value;
+      return true;
+    }
+  return false;
+}
+
+bool set_dump(const char* v, uint32_t, Options* o, std::string* why) {
+  static constexpr Word kWords[] = {{"yes", 1}, {"on", 1}, {"true", 1}, {"no", 0}, {"off", 0}, {"false", 0}};
+  int on = 1;
+  if (v != nullptr && !pick_word(v, kWords, &on)) return refuse(why, std::string("bad --dump '") + v + "' (yes or no)");
+  o->dump = on != 0;
+  return true;
+}
+
+bool set_no_config(const char*, uint32_t, Options* o, std::string*) {
+  o->no_config = true;
+  return true;
+}
+
+bool set_config(const char* v, uint32_t, Options* o, std::string* why) {
+  return set_text<&Options::config>(v, "--config needs a file name", o, why);
+}
+
+bool set_history(const char* v, uint32_t, Options* o, std::string* why) {
+  return set_text<&Options::history>(v, "--history needs a file name or off", o, why);
+}
+
+bool set_script(const char* v, uint32_t, Options* o, std::string* why) {
+  return set_text<&Options::script>(v, "--script needs a file name", o, why);
+}
+
+bool set_display(const char* v, uint32_t, Options* o, std::string* why) {
+  static constexpr Word kWords[] = {{"tty", static_cast<int>(Options::DisplayKind::Tty)},
+                                    {"headless", static_cast<int>(Options::DisplayKind::Headless)},
+                                    {"sdl", static_cast<int>(Options::DisplayKind::Sdl)}};
+  int kind = 0;
+  if (!pick_word(v, kWords, &kind))
+    return refuse(why, std::string("unknown display '") + v + "' (tty, headless or sdl)");
+  o->display = static_cast<Options::DisplayKind>(kind);
+  return true;
+}
+
+bool set_drive(const char* v, uint32_t, Options* o, std::string* why) {
+  if (!*v) return refuse(why, "--drive needs X:=DIR");
+  o->drives.push_back(v);
+  return true;
+}
+
+bool set_screen(const char* v, uint32_t, Options* o, std::string* why) {
+  int c = 0, r = 0;
+  char x = 0, extra = 0;
+  if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 || c > 1024 ||
+      r > 1024)
+    return refuse(why, std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)");
+  o->screen_cols = c;
+  o->screen_rows = r;
+  return true;
+}
+
+bool set_scale(const char* v, uint32_t, Options* o, std::string* why) {
+  unsigned long long n = 0;
+  if (!parse_number(v, 8, &n) || n < 1) return refuse(why, std::string("bad scale '") + v + "' (1 to 8)");
+  o->scale = static_cast<int>(n);
+  return true;
+}
+
+bool set_show(const char* v, uint32_t, Options* o, std::string* why) {
+  static constexpr Word kWords[] = {{"normal", 1}, {"maximized", 3}, {"minimized", 2}};
+  if (!pick_word(v, kWords, &o->show))
+    return refuse(why, std::string("unknown show state '") + v + "' (normal, maximized or minimized)");
+  return true;
+}
+
+bool set_progress_after(const char* v, uint32_t, Options* o, std::string* why) {
+  unsigned long long n = 0;
+  if (!parse_number(v, 3600000ull, &n))
+    return refuse(why, std::string("bad --progress-after '") + v + "' (milliseconds, 0 to 3600000)");
+  o->progress_after_ms = static_cast<int>(n);
+  return true;
+}
+
+bool set_heap(const char* v, uint32_t least_heap, Options* o, std::string* why) {
+  unsigned long long n = 0;
+  if (!parse_number(v, 0x7FFFFFFFull, &n))
+    return refuse(why, std::string("bad heap size '") + v + "' (bytes, " + std::to_string(least_heap) +
+                           " to 2147483647)");
+  if (n < least_heap)
+    return refuse(why, std::string("heap size '") + v + "' is too small: the smallest heap that starts is " +
+                           std::to_string(least_heap) + " bytes");
+  o->heap = static_cast<uint32_t>(n);
+  return true;
+}
+
+// The options that take a value, and those that are flags (a flag takes none, but --dump may
+// take yes or no); --help and --version end the parse.
+struct OptionRow {
+  const char* name;
+  bool flag;
+  Setter set;
+};
+constexpr OptionRow kOptions[] = {
+    {"dump", true, set_dump},         {"no-config", true, set_no_config},
+    {"help", true, nullptr},          {"version", true, nullptr},
+    {"config", false, set_config},    {"history", false, set_history},
+    {"display", false, set_display},  {"drive", false, set_drive},
+    {"screen", false, set_screen},    {"scale", false, set_scale},
+    {"show", false, set_show},        {"script", false, set_script},
+    {"progress-after", false, set_progress_after}, {"heap", false, set_heap},
+};
+
+}  // namespace
+
 ParseResult set_option(const std::string& name, const char* v, uint32_t least_heap, Options* o,
                        std::string* why) {
   const std::string dashed = "--" + name;
-  const bool flag = name == "dump" || name == "no-config" || name == "help" || name == "version";
+  const OptionRow* row = nullptr;
+  for (const OptionRow& r : kOptions)
+    if (name == r.name) row = &r;
+  // A name that is no option is taken for one that wants a value.
+  const bool flag = row != nullptr && row->flag;
   if (!flag && v == nullptr) {
     *why = dashed + " needs a value (see --help)";
     return ParseResult::Error;
@@ -111,99 +256,11 @@ ParseResult set_option(const std::string& name, const char* v, uint32_t least_he
   }
   if (name == "help") return ParseResult::Help;
   if (name == "version") return ParseResult::Version;
-  if (name == "dump") {
-    if (v == nullptr || strcmp(v, "yes") == 0 || strcmp(v, "on") == 0 || strcmp(v, "true") == 0) {
-      o->dump = true;
-    } else if (strcmp(v, "no") == 0 || strcmp(v, "off") == 0 || strcmp(v, "false") == 0) {
-      o->dump = false;
-    } else {
-      *why = std::string("bad --dump '") + v + "' (yes or no)";
-      return ParseResult::Error;
-    }
-  } else if (name == "no-config") {
-    o->no_config = true;
-  } else if (name == "config") {
-    if (!*v) {
-      *why = "--config needs a file name";
-      return ParseResult::Error;
-    }
-    o->config = v;
-  } else if (name == "history") {
-    if (!*v) {
-      *why = "--history needs a file name or off";
-      return ParseResult::Error;
-    }
-    o->history = v;
-  } else if (name == "display") {
-    if (strcmp(v, "tty") == 0) o->display = Options::DisplayKind::Tty;
-    else if (strcmp(v, "headless") == 0) o->display = Options::DisplayKind::Headless;
-    else if (strcmp(v, "sdl") == 0) o->display = Options::DisplayKind::Sdl;
-    else {
-      *why = std::string("unknown display '") + v + "' (tty, headless or sdl)";
-      return ParseResult::Error;
-    }
-  } else if (name == "drive") {
-    if (!*v) {
-      *why = "--drive needs X:=DIR";
-      return ParseResult::Error;
-    }
-    o->drives.push_back(v);
-  } else if (name == "screen") {
-    int c = 0, r = 0;
-    char x = 0, extra = 0;
-    if (sscanf(v, "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X') || c < 20 || r < 8 ||
-        c > 1024 || r > 1024) {
-      *why = std::string("bad screen size '") + v + "' (COLSxROWS, at least 20x8)";
-      return ParseResult::Error;
-    }
-    o->screen_cols = c;
-    o->screen_rows = r;
-  } else if (name == "scale") {
-    unsigned long long n = 0;
-    if (!parse_number(v, 8, &n) || n < 1) {
-      *why = std::string("bad scale '") + v + "' (1 to 8)";
-      return ParseResult::Error;
-    }
-    o->scale = static_cast<int>(n);
-  } else if (name == "show") {
-    if (strcmp(v, "normal") == 0) o->show = 1;
-    else if (strcmp(v, "maximized") == 0) o->show = 3;
-    else if (strcmp(v, "minimized") == 0) o->show = 2;
-    else {
-      *why = std::string("unknown show state '") + v + "' (normal, maximized or minimized)";
-      return ParseResult::Error;
-    }
-  } else if (name == "script") {
-    if (!*v) {
-      *why = "--script needs a file name";
-      return ParseResult::Error;
-    }
-    o->script = v;
-  } else if (name == "progress-after") {
-    unsigned long long n = 0;
-    if (!parse_number(v, 3600000ull, &n)) {
-      *why = std::string("bad --progress-after '") + v + "' (milliseconds, 0 to 3600000)";
-      return ParseResult::Error;
-    }
-    o->progress_after_ms = static_cast<int>(n);
-  } else if (name == "heap") {
-    unsigned long long n = 0;
-    if (!parse_number(v, 0x7FFFFFFFull, &n)) {
-      *why = std::string("bad heap size '") + v + "' (bytes, " + std::to_string(least_heap) +
-             " to 2147483647)";
-      return ParseResult::Error;
-    }
-    if (n < least_heap) {
-      *why = std::string("heap size '") + v + "' is too small: the smallest heap that starts is " +
-             std::to_string(least_heap) + " bytes";
-      return ParseResult::Error;
-    }
-    o->heap = static_cast<uint32_t>(n);
-  } else {
+  if (row == nullptr) {
     *why = "unknown option '" + dashed + "' (see --help)";
     return ParseResult::Error;
   }
-  return ParseResult::Run;
+  return row->set(v, least_heap, o, why) ? ParseResult::Run : ParseResult::Error;
 }
 
 ParseResult parse_command_line(int argc, const char* const* argv, uint32_t least_heap, Options* o,
