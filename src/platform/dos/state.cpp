@@ -21,6 +21,8 @@ void fresh_state() {
   for (const detail::Handle& h : st.handles)
     if (h.used) ::close(h.fd);
   if (st.watches.fd >= 0) ::close(st.watches.fd);
+  for (const detail::Search& s : st.pool.slots)
+    if (s.dir_fd >= 0) ::close(s.dir_fd);
   st = detail::DosState{};
 }
 

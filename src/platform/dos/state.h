@@ -76,6 +76,7 @@ struct Search {
   Pattern pattern;
   Listing::Snapshot entries;
   std::string dir_host, parent_host;
+  int dir_fd = -1;  // dir_host open (O_PATH) while the slot is used; -1 when none
   size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
   size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
   long total = -1;  // names of the snapshot that match, counted when first asked
