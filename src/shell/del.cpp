@@ -72,6 +72,9 @@ int do_del() {
   }
 
   const bool asking = pause_mode && !yes_mode;
+  // Files erased unasked may be let go by the host in the background; all of them are before
+  // the command returns, whichever way it ends.
+  dos::EraseBatch batch;
   QuietPaint paint(!asking);
   Progress walk;
   const unsigned found = dos::search_size(&info);

@@ -188,8 +188,21 @@ int close(int handle);
 int unlink(const char* path);
 // Erases the file a walk found last, as unlink of its path does, judged on what the walk saw of
 // it when it found it: the path is not looked up again, nor the file's mode taken again. -1
-// when it cannot be erased, or info holds no walk or its last find was a dot entry.
+// when it cannot be erased, or info holds no walk or its last find was a dot entry. The name
+// is gone when it returns; inside an EraseBatch the host may still be giving the file's
+// blocks back.
 int unlink_found(const ffblk* info);
+// While one lives, unlink_found may leave the host's release of each erased file to worker
+// threads, so that a wait for the device (a file system that discards what it frees) overlaps
+// the next erase. Its end waits until every file erased is released and the workers are gone.
+// For a run of erases that goes on without waiting for the user.
+class EraseBatch {
+ public:
+  EraseBatch();
+  ~EraseBatch();
+  EraseBatch(const EraseBatch&) = delete;
+  EraseBatch& operator=(const EraseBatch&) = delete;
+};
 int rename(const char* oldname, const char* newname);
 
 // The result of copy_file.

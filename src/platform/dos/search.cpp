@@ -96,6 +96,7 @@ void release(Search* s) {
   s->entries.reset();
   if (s->dir_fd >= 0) ::close(s->dir_fd);
   s->dir_fd = -1;
+  s->holds = -1;
 }
 
 // The entry `path` names relative to the directory open as `at` (AT_FDCWD: a full path).
@@ -297,7 +298,8 @@ int unlink_found(const ffblk* info) {
   if (S_ISDIR(s->found_mode) || (s->found_mode != 0 && !(s->found_mode & S_IWUSR))) return -1;
   const bool by_name = s->dir_fd >= 0;
   const std::string host = by_name ? s->found_host : join(s->dir_host, s->found_host);
-  if (::unlinkat(by_name ? s->dir_fd : AT_FDCWD, host.c_str(), 0) != 0) {
+  const bool hold = by_name && holding_pays(s->dir_fd, &s->holds);
+  if (erase_at(by_name ? s->dir_fd : AT_FDCWD, host.c_str(), hold) != 0) {
     forget_dir(s->dir_host);
     return -1;
   }

@@ -84,6 +84,7 @@ struct Search {
   // (0 when only lstat could, a link to nothing).
   std::string found_host;
   mode_t found_mode = 0;
+  signed char holds = -1;  // the file system may hold erased files (holding_pays): -1 unknown
 };
 
 struct SearchPool {
@@ -91,6 +92,8 @@ struct SearchPool {
   uint64_t clock = 0;
   uint32_t gen = 0;
 };
+
+struct Releases;  // release.cpp
 
 struct DosState {
   std::array<Drive, kDrives> drives{};
@@ -104,6 +107,10 @@ struct DosState {
   AliasTables alias_tables;
   SearchPool pool;
   long long clock_offset_us = 0;  // the DOS clock less the host's
+  int erase_batches = 0;          // EraseBatch objects alive
+  int batch_processors = 1;       // processors this process may run on, as the batch began
+  bool hold_always = false;       // see hold_erased_always
+  Releases* releases = nullptr;   // files held and their workers, while a batch holds any
   // What the tests count.
   unsigned long long host_reads = 0, host_writes = 0, kernel_copies = 0, dir_reads = 0;
 };
