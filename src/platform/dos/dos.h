@@ -229,6 +229,11 @@ CopyResult copy_file(int source, int dest, void* buf, unsigned block, const Copy
 // Cuts a file whose copy is inside a step back to the blocks reported: for a process about to
 // end there without closing its files (exit() does it itself).
 void settle_writes();
+// Gives every directory watch back to the host, for a process about to end: a process that
+// still holds watches as it ends waits in its exit, often some milliseconds, for the host to
+// take them back; given back before, they cost no such wait. Directories listed afterwards go
+// unwatched (checked by stat).
+void drop_dir_watches();
 
 // Kernel file calls of the Save Buffer path: DOS names, raw bytes.
 constexpr int HFILE_ERROR = -1;

@@ -373,6 +373,8 @@ void forget_all_dirs();
 // be had (no inotify, the host's limit reached, not a directory, a symbolic link).
 int watch_dir(const std::string& dir);
 void unwatch_dir(int wd);
+// watch_dir gives -1 from now on (the watches taken stay until given back).
+void stop_watching();
 // For tests: with watches off, watch_dir gives -1 and listings are checked by stat.
 void use_dir_watches(bool on);
 struct DirEvent {
