@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "dos/dos_fixture.h"
 #include "platform/dos/internal.h"
@@ -16,13 +19,28 @@ namespace {
 using namespace dostest;
 
 // Threads of this process.
-int tasks() {
-  int n = 0;
+std::vector<std::string> task_ids() {
+  std::vector<std::string> ids;
   DIR* d = ::opendir("/proc/self/task");
-  if (!d) return -1;
-  while (struct dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
+  if (!d) return ids;
+  while (struct dirent* e = ::readdir(d))
+    if (e->d_name[0] != '.') ids.push_back(e->d_name);
   ::closedir(d);
-  return n;
+  return ids;
+}
+int tasks() { return static_cast<int>(task_ids().size()); }
+
+// True when the thread blocks each signal a user or the terminal sends the process.
+bool blocks_process_signals(const std::string& tid) {
+  std::ifstream status("/proc/self/task/" + tid + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGCHLD, SIGWINCH, SIGTSTP, SIGCONT})
+      if (!(mask & (1ull << (sig - 1)))) return false;
+    return true;
+  }
+  return false;
 }
 
 class EraseBatch : public DosDir {
@@ -65,6 +83,11 @@ TEST_F(EraseBatch, NamesGoAtOnceAndTheEndLetsGoOfEveryFile) {
       ++erased;
       if (erased == 100) {
         EXPECT_GT(tasks(), threads) << "workers let go of the files";
+        const std::string self = std::to_string(::gettid());
+        for (const std::string& tid : task_ids()) {
+          if (tid == self) continue;
+          EXPECT_TRUE(blocks_process_signals(tid)) << "a worker takes no signal";
+        }
       }
     }
     EXPECT_EQ(erased, 200);

@@ -13,7 +13,9 @@
 // every close and every worker: after it nothing is held and no thread is left.
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -70,14 +72,20 @@ void work(Releases* r) {
   }
 }
 
-// With r->m held. False when the host gives no thread.
+// With r->m held. False when the host gives no thread. A worker takes no signal: those sent to
+// the process reach the thread that ran before, as they always did.
 bool add_worker(Releases* r) {
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  bool made = true;
   try {
     r->workers.emplace_back(work, r);
-    return true;
   } catch (...) {
-    return false;
+    made = false;
   }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return made;
 }
 
 void hold(int fd) {
