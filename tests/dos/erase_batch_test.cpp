@@ -18,17 +18,21 @@ namespace {
 
 using namespace dostest;
 
-// Threads of this process.
-std::vector<std::string> task_ids() {
+// The workers that let erased files go, by the name the host shows for them.
+std::vector<std::string> workers() {
   std::vector<std::string> ids;
   DIR* d = ::opendir("/proc/self/task");
   if (!d) return ids;
-  while (struct dirent* e = ::readdir(d))
-    if (e->d_name[0] != '.') ids.push_back(e->d_name);
+  while (struct dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "erased-release") ids.push_back(e->d_name);
+  }
   ::closedir(d);
   return ids;
 }
-int tasks() { return static_cast<int>(task_ids().size()); }
 
 // True when the thread blocks each signal a user or the terminal sends the process.
 bool blocks_process_signals(const std::string& tid) {
@@ -72,7 +76,6 @@ class EraseBatch : public DosDir {
 
 TEST_F(EraseBatch, NamesGoAtOnceAndTheEndLetsGoOfEveryFile) {
   for (int i = 0; i < 200; ++i) make_file(name(i), std::string(5000, 'x'));
-  const int threads = tasks();
   {
     dos::EraseBatch batch;
     dos::ffblk f;
@@ -82,18 +85,15 @@ TEST_F(EraseBatch, NamesGoAtOnceAndTheEndLetsGoOfEveryFile) {
       EXPECT_FALSE(exists(name(erased))) << "the name is gone when the call returns";
       ++erased;
       if (erased == 100) {
-        EXPECT_GT(tasks(), threads) << "workers let go of the files";
-        const std::string self = std::to_string(::gettid());
-        for (const std::string& tid : task_ids()) {
-          if (tid == self) continue;
+        ASSERT_FALSE(workers().empty()) << "workers let go of the files";
+        for (const std::string& tid : workers())
           EXPECT_TRUE(blocks_process_signals(tid)) << "a worker takes no signal";
-        }
       }
     }
     EXPECT_EQ(erased, 200);
   }
   EXPECT_EQ(erased_held(), 0);
-  EXPECT_EQ(tasks(), threads);
+  EXPECT_TRUE(workers().empty());
   EXPECT_EQ(names("*.*"), "");
 }
 
@@ -146,13 +146,12 @@ TEST_F(EraseBatch, PipesAndLinksAreErasedAsThemselves) {
 // Outside a batch the file is let go before unlink_found returns, as before.
 TEST_F(EraseBatch, WithoutABatchNothingIsHeld) {
   for (int i = 0; i < 20; ++i) make_file(name(i));
-  const int threads = tasks();
   dos::ffblk f;
   for (int r = dos::findfirst("*.txt", &f, 0); r == 0; r = dos::findnext(&f)) {
     ASSERT_EQ(dos::unlink_found(&f), 0);
     EXPECT_EQ(erased_held(), 0) << f.ff_name;
+    EXPECT_TRUE(workers().empty()) << f.ff_name;
   }
-  EXPECT_EQ(tasks(), threads);
 }
 
 }  // namespace

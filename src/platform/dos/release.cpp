@@ -52,6 +52,8 @@ constexpr size_t kHeld = 64;
 constexpr size_t kRoom = 32;
 // Closes that each wait on the device overlap one another too, up to this many.
 constexpr size_t kWorkers = 4;
+// As the host shows the workers (at most 15 characters).
+constexpr char kWorkerName[] = "erased-release";
 
 void work(Releases* r) {
   std::unique_lock lock(r->m);
@@ -81,6 +83,7 @@ bool add_worker(Releases* r) {
   bool made = true;
   try {
     r->workers.emplace_back(work, r);
+    ::pthread_setname_np(r->workers.back().native_handle(), kWorkerName);
   } catch (...) {
     made = false;
   }
