@@ -72,8 +72,8 @@ int do_del() {
   }
 
   const bool asking = pause_mode && !yes_mode;
-  // Files erased unasked may be let go by the host in the background; all of them are before
-  // the command returns, whichever way it ends.
+  // Files erased unasked may be let go by the host in the background; every one of them is let
+  // go before the command returns, whichever way it ends.
   dos::EraseBatch batch;
   QuietPaint paint(!asking);
   Progress walk;

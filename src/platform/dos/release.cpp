@@ -7,9 +7,9 @@
 // once, before anything after it is touched. A worker only ever closes a descriptor of a file
 // already erased, so nothing is erased that the caller was not told of.
 //
-// The cost is an open and a hand-over a file; it pays only where a second processor makes the
-// closes, and only on the local block file systems, where an erased file that is still open
-// simply has no name (a network file system would rename it instead). A batch's end waits for
+// The cost is an open and a hand-over for each file; it pays only where a second processor
+// makes the closes, and it is taken only on the local block file systems, where an erased file
+// that is still open simply has no name (a network file system would rename it instead). A batch's end waits for
 // every close and every worker: after it nothing is held and no thread is left.
 #include <fcntl.h>
 #include <linux/magic.h>
