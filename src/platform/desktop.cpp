@@ -195,6 +195,7 @@ void desktop_finish() {
   if (d.finished) return;
   d.finished = true;
   dos::settle_writes();  // a copy ended part-way keeps only the bytes written
+  dos::drop_dir_watches();
   if (d.display) d.display->restore();
   if (d.dump_at_end) write_stdout(dump_text());
   program_end_all();

@@ -15,6 +15,33 @@ namespace {
 
 constexpr int DEL_PATH_SIZE = 1000;
 
+// While files are erased unasked the window is not painted for each line: it catches up when
+// the display takes a frame (a repaint between two frames would never be seen) and when the
+// command ends, before its last lines. Files asked about one by one are painted as they come.
+class QuietPaint {
+ public:
+  explicit QuietPaint(bool on) : on_(on) {
+    if (on_) winio::winio_setpaint(hwnd_sh, 0);
+  }
+  ~QuietPaint() { end(); }
+  QuietPaint(const QuietPaint&) = delete;
+  QuietPaint& operator=(const QuietPaint&) = delete;
+  // True when this line is to be painted as it comes.
+  bool frame() {
+    if (!on_ || !winio::winio_frame_due()) return false;
+    winio::winio_setpaint(hwnd_sh, 1);
+    return true;
+  }
+  void after_frame() { winio::winio_setpaint(hwnd_sh, 0); }
+  void end() {
+    if (on_) winio::winio_setpaint(hwnd_sh, 1);
+    on_ = false;
+  }
+
+ private:
+  bool on_;
+};
+
 }  // namespace
 
 int do_del() {
@@ -44,6 +71,11 @@ int do_del() {
     printf("\n");
   }
 
+  const bool asking = pause_mode && !yes_mode;
+  // Files erased unasked may be let go by the host in the background; every one of them is let
+  // go before the command returns, whichever way it ends.
+  dos::EraseBatch batch;
+  QuietPaint paint(!asking);
   Progress walk;
   const unsigned found = dos::search_size(&info);
   unsigned walked = 0;
@@ -54,7 +86,7 @@ int do_del() {
     char actual_del[DEL_PATH_SIZE];
     dos::fnsplit(info.ff_name, nullptr, nullptr, file2, ext2);
     dos::fnmerge(actual_del, drive, dir, file2, ext2);
-    if (pause_mode && !yes_mode) {
+    if (asking) {
       printf("Erase %s (y/n/s)?", actual_del);
       int c = answer_key("yns");
       if (c == ANSWER_BREAK) {
@@ -72,14 +104,20 @@ int do_del() {
       printf("\n");
     }
     // Unasked, the file is erased as the walk just found it; after a question, by its path.
-    if ((pause_mode && !yes_mode ? dos::unlink(actual_del) : dos::unlink_found(&info)) != 0) {
+    if ((asking ? dos::unlink(actual_del) : dos::unlink_found(&info)) != 0) {
+      paint.end();
       printf("Error in erasing file.\n");
       printf("%5u File(s) erased.\n", files);
       return 0;
     }
-    if (!quiet_mode) printf("Erasing %s\n", actual_del);
+    if (!quiet_mode) {
+      const bool shown = paint.frame();
+      printf("Erasing %s\n", actual_del);
+      if (shown) paint.after_frame();
+    }
     ++files;
   } while (dos::findnext(&info) == 0);
+  paint.end();
   printf("%5u File(s) erased.\n", files);
   return 0;
 }

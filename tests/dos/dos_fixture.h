@@ -87,4 +87,19 @@ inline int fd_open_on(const std::string& target) {
   return found;
 }
 
+// How many of this process's descriptors are open on `target`.
+inline int fds_open_on(const std::string& target) {
+  int n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (struct dirent* e = ::readdir(d)) {
+    char link[256];
+    std::string path = std::string("/proc/self/fd/") + e->d_name;
+    ssize_t len = ::readlink(path.c_str(), link, sizeof link - 1);
+    n += len > 0 && std::string(link, static_cast<size_t>(len)) == target;
+  }
+  ::closedir(d);
+  return n;
+}
+
 }  // namespace dostest

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -145,6 +146,37 @@ TEST_F(DosDir, AChangeMadeDuringOneLookIsSeenByTheFirstLookupAfterIt) {
     by_another_process([&] { return touch(host("b.txt")); });
   }
   EXPECT_EQ(names("*.*"), "A.TXT B.TXT");
+}
+
+// Watches this process holds, as the host tells them for each inotify descriptor.
+int watches_held() {
+  int n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (struct dirent* e = ::readdir(d)) {
+    char link[64];
+    std::string fd = std::string("/proc/self/fd/") + e->d_name;
+    ssize_t len = ::readlink(fd.c_str(), link, sizeof link - 1);
+    if (len <= 0 || std::string(link, static_cast<size_t>(len)) != "anon_inode:inotify") continue;
+    std::ifstream info(std::string("/proc/self/fdinfo/") + e->d_name);
+    for (std::string line; std::getline(info, line);) n += line.rfind("inotify wd:", 0) == 0;
+  }
+  ::closedir(d);
+  return n;
+}
+
+// At its end a run gives its watches back before the process ends; what is listed after that
+// is checked by stat, takes no watch, and still sees a change made by another process.
+TEST_F(DosDir, AfterTheWatchesAreGivenBackListingsAreCheckedByStat) {
+  make_file("one.txt");
+  EXPECT_EQ(names("*.*"), "ONE.TXT");
+  EXPECT_GT(watches_held(), 0);
+  dos::drop_dir_watches();
+  EXPECT_EQ(watches_held(), 0);
+  EXPECT_EQ(names("*.*"), "ONE.TXT");
+  EXPECT_EQ(watches_held(), 0);
+  by_another_process([&] { return touch(host("two.txt")); });
+  EXPECT_EQ(names("*.*"), "ONE.TXT TWO.TXT");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // del, delete and erase, run headless over a fixture drive C:.
+#include <algorithm>
+
 #include "scripts/files_copy_fixture.h"
 
 namespace {
@@ -94,6 +96,50 @@ TEST_F(FilesDel, ReadOnlyFileInTheMiddleStops) {
                    "    1 File(s) erased.", "C:\\>"}));
   EXPECT_EQ(c.list(), (Lines{"b.txt", "c.dat"}));
   EXPECT_EQ(c.read("b.txt"), "b");
+}
+
+// Runs long enough for the host to let erased files go in the background stop as short ones do:
+// at the first file that may not be erased, or at the break between two files. Every file from
+// there on stays as it was, and only the files reported are gone.
+class FilesDelMany : public FilesDel {
+ protected:
+  static constexpr int kFiles = 80;
+  static std::string name(int i) { return "f" + std::to_string(100 + i) + ".txt"; }
+  void SetUp() override {
+    FilesDel::SetUp();
+    for (int i = 0; i < kFiles; ++i) c.write(name(i), name(i));
+  }
+  static Lines erasing(int n) {
+    Lines out;
+    for (int i = 0; i < n; ++i) out.push_back("Erasing F" + std::to_string(100 + i) + ".TXT");
+    return out;
+  }
+  // The files from `from` on, with the fixture's own, are there with their bytes.
+  void expect_left_from(int from) {
+    Lines left{"a.txt", "b.txt", "c.dat"};
+    for (int i = from; i < kFiles; ++i) left.push_back(name(i));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(c.list(), left);
+    for (int i = from; i < kFiles; ++i) EXPECT_EQ(c.read(name(i)), name(i)) << name(i);
+  }
+};
+
+TEST_F(FilesDelMany, AReadOnlyFileInTheMiddleStopsTheRest) {
+  c.read_only(name(50));
+  Lines want{"C:\\>del f*.txt /y"};
+  for (const std::string& l : erasing(50)) want.push_back(l);
+  for (const char* l : {"Error in erasing file.", "   50 File(s) erased.", "C:\\>"}) want.push_back(l);
+  EXPECT_EQ(main_of(cmd("del f*.txt /y")), want);
+  expect_left_from(50);
+}
+
+TEST_F(FilesDelMany, ABreakStopsBetweenTwoFiles) {
+  // del looks for a break once before each file: the 31st look comes before the 31st file.
+  Lines want{"C:\\>del f*.txt /y"};
+  for (const std::string& l : erasing(30)) want.push_back(l);
+  for (const char* l : {"^C", "C:\\>"}) want.push_back(l);
+  EXPECT_EQ(main_of(cmd("del f*.txt /y") + "busy 31 key Ctrl+C\n"), want);
+  expect_left_from(30);
 }
 
 TEST_F(FilesDel, HiddenFilesAndDirectoriesStay) {

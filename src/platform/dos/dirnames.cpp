@@ -400,12 +400,24 @@ bool Listing::add(const std::string& host, unsigned char dtype) {
 }
 
 bool Listing::remove(const std::string& host) {
+  std::string canon;
+  const bool plain = plain_name(host, &canon);
+  // The common case in one lookup: a plain name listed as itself, with no twin of its canonical
+  // form, leaves no one to settle.
+  DosKey key;
+  if (plain && DosKey::make(canon, &key) && (hidden_.empty() || !hidden_.count(canon))) {
+    const DosRow* r = by_dos_.find(key);
+    if (r && !r->host.aliased && host_of(r->host) == host) {
+      snapshot_.reset();
+      drop(key);
+      return true;
+    }
+  }
   const DosRow* e = slot_of_host(host);
   if (!e) return false;
   snapshot_.reset();
   drop(e->dos);
-  std::string canon;
-  if (plain_name(host, &canon)) {
+  if (plain) {
     if (auto h = hidden_.find(canon); h != hidden_.end()) {
       auto& hosts = h->second;
       hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());

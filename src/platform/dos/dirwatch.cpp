@@ -50,6 +50,8 @@ void unwatch_dir(int wd) {
   ::inotify_rm_watch(w.fd, wd);  // fails harmlessly when the kernel dropped the watch already
 }
 
+void stop_watching() { watches().on = false; }
+
 bool read_dir_events(std::vector<DirEvent>* out) {
   out->clear();
   int fd = watches().fd;

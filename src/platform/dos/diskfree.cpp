@@ -10,6 +10,7 @@ namespace dos {
 namespace {
 
 bool stat_drive(unsigned drive, struct ::statvfs* vfs) {
+  detail::settle_releases();  // the space of every file erased is counted free
   int n = drive == 0 ? detail::current_drive() : static_cast<int>(drive) - 1;
   const detail::Drive* d = detail::mapped(n);
   if (!d) return false;

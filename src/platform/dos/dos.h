@@ -188,8 +188,21 @@ int close(int handle);
 int unlink(const char* path);
 // Erases the file a walk found last, as unlink of its path does, judged on what the walk saw of
 // it when it found it: the path is not looked up again, nor the file's mode taken again. -1
-// when it cannot be erased, or info holds no walk or its last find was a dot entry.
+// when it cannot be erased, or info holds no walk or its last find was a dot entry. The name
+// is gone when it returns; inside an EraseBatch the host may still be giving the file's
+// blocks back.
 int unlink_found(const ffblk* info);
+// While one lives, unlink_found may leave the host's release of each erased file to worker
+// threads, so that a wait for the device (a file system that discards what it frees) overlaps
+// the next erase. Its end waits until every file erased is released and the workers are gone.
+// For a run of erases that goes on without waiting for the user.
+class EraseBatch {
+ public:
+  EraseBatch();
+  ~EraseBatch();
+  EraseBatch(const EraseBatch&) = delete;
+  EraseBatch& operator=(const EraseBatch&) = delete;
+};
 int rename(const char* oldname, const char* newname);
 
 // The result of copy_file.
@@ -216,6 +229,11 @@ CopyResult copy_file(int source, int dest, void* buf, unsigned block, const Copy
 // Cuts a file whose copy is inside a step back to the blocks reported: for a process about to
 // end there without closing its files (exit() does it itself).
 void settle_writes();
+// Gives every directory watch back to the host, for a process about to end: a process that
+// still holds watches as it ends waits in its exit, often some milliseconds, for the host to
+// take them back; given back before, they cost no such wait. Directories listed afterwards go
+// unwatched (checked by stat).
+void drop_dir_watches();
 
 // Kernel file calls of the Save Buffer path: DOS names, raw bytes.
 constexpr int HFILE_ERROR = -1;

@@ -373,6 +373,8 @@ void forget_all_dirs();
 // be had (no inotify, the host's limit reached, not a directory, a symbolic link).
 int watch_dir(const std::string& dir);
 void unwatch_dir(int wd);
+// watch_dir gives -1 from now on (the watches taken stay until given back).
+void stop_watching();
 // For tests: with watches off, watch_dir gives -1 and listings are checked by stat.
 void use_dir_watches(bool on);
 struct DirEvent {
@@ -419,6 +421,20 @@ bool resolve_target(const char* path, Target* t, bool probe = true);
 // Splits off the last part: everything up to the last '\' or '/' (after the drive) is the
 // directory. The last part is returned raw.
 void split_last(const std::string& rest, std::string* dir, std::string* last);
+
+// ---- erased files let go by workers (release.cpp) ------------------------------------------
+// True when erase_at should hold files open in the directory open as dir_fd: an EraseBatch
+// lives, a second processor can make the closes, and the directory is on a local block file
+// system (or hold_erased_always is on). *fs_fits keeps what the file system was found to be
+// for the next call on the same directory: -1 not looked at yet, 0 no, 1 yes.
+bool holding_pays(int dir_fd, signed char* fs_fits);
+// unlinkat(dir_fd, name, 0), 0 or -1 as it gives; with hold_it the file is held open across
+// the unlink and let go by a worker. The name is gone when it returns 0.
+int erase_at(int dir_fd, const char* name, bool hold_it);
+// Waits until every held file is let go and no worker is left.
+void settle_releases();
+// For tests: holding_pays is true inside every batch, on any file system and processor count.
+void hold_erased_always(bool on);
 
 // ---- entries and attributes (search.cpp) --------------------------------------------------
 int attributes_of(const std::string& host_name, const struct ::stat& st, bool is_dot_entry);

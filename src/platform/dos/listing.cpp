@@ -229,6 +229,11 @@ void forget_all_dirs() {
 
 namespace dos {
 
+void drop_dir_watches() {
+  detail::stop_watching();
+  detail::forget_all_dirs();  // every watched listing gives its watches back
+}
+
 OneLook::OneLook() { ++detail::dos_state().looks_open; }
 OneLook::~OneLook() {
   detail::DosState& st = detail::dos_state();

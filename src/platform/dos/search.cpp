@@ -2,8 +2,11 @@
 // ".." first outside the root) and findnext walks it, so changes during a walk neither skip nor
 // repeat entries. Only entries whose name matches are stat'ed. The walks live in a small pool,
 // found again through ff_reserved; a walk never finished is dropped when the pool needs its
-// slot, so none leaks.
+// slot, so none leaks. A walk keeps its directory open (O_PATH) while it holds its slot: each
+// entry is stat'ed and erased by its name in it, not by a walk of its whole host path.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cstring>
@@ -91,14 +94,18 @@ int take_slot() {
 void release(Search* s) {
   s->used = false;
   s->entries.reset();
+  if (s->dir_fd >= 0) ::close(s->dir_fd);
+  s->dir_fd = -1;
+  s->holds = -1;
 }
 
-bool fill(const std::string& host_path, const std::string& host_name, const std::string& dos_name,
+// The entry `path` names relative to the directory open as `at` (AT_FDCWD: a full path).
+bool fill(int at, const char* path, const std::string& host_name, const std::string& dos_name,
           bool dot_entry, int search_attrib, bool ro_drive, Found* f, mode_t* followed = nullptr) {
   struct ::stat st;
   bool is_link_to_nothing = false;
-  if (::stat(host_path.c_str(), &st) != 0) {
-    if (::lstat(host_path.c_str(), &st) != 0) return false;
+  if (::fstatat(at, path, &st, 0) != 0) {
+    if (::fstatat(at, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     is_link_to_nothing = true;
   }
   if (followed) *followed = is_link_to_nothing ? 0 : st.st_mode;
@@ -130,8 +137,8 @@ bool step(Search* s, Found* f) {
   for (; s->pos < s->dots; ++s->pos) {
     bool dotdot = s->pos == 1;
     if (!match_dot_entry(s->pattern, dotdot)) continue;
-    if (fill(dotdot ? s->parent_host : s->dir_host, dotdot ? ".." : ".", dotdot ? ".." : ".", true,
-             s->attrib, ro, f)) {
+    if (fill(AT_FDCWD, (dotdot ? s->parent_host : s->dir_host).c_str(), dotdot ? ".." : ".",
+             dotdot ? ".." : ".", true, s->attrib, ro, f)) {
       ++s->pos;
       return true;
     }
@@ -142,7 +149,10 @@ bool step(Search* s, Found* f) {
     std::string dos = entries.dos(i);
     if (!match(s->pattern, dos)) continue;
     std::string host(entries.host(i));
-    if (fill(join(s->dir_host, host), host, dos, false, s->attrib, ro, f, &s->found_mode)) {
+    const bool by_name = s->dir_fd >= 0;
+    const std::string path = by_name ? std::string() : join(s->dir_host, host);
+    if (fill(by_name ? s->dir_fd : AT_FDCWD, by_name ? host.c_str() : path.c_str(), host, dos, false,
+             s->attrib, ro, f, &s->found_mode)) {
       s->found_host = std::move(host);
       return true;
     }
@@ -195,6 +205,8 @@ unsigned first(const char* path, int attrib, char* reserved, Found* f) {
   s.pattern = pattern;
   s.entries = std::move(entries);
   s.dir_host = dir.host;
+  // Without a descriptor (none to be had) the walk goes by full host paths.
+  s.dir_fd = ::open(dir.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   s.dots = dir.parts.empty() ? 0 : 2;
   if (s.dots) {
     std::vector<std::string> up(dir.parts.begin(), dir.parts.end() - 1);
@@ -284,8 +296,10 @@ int unlink_found(const ffblk* info) {
   if (!s || s->found_host.empty() || !mapped(s->drive) || mapped(s->drive)->read_only) return -1;
   // As unlink: no directory (nor a link to one), and no read-only file, even for root.
   if (S_ISDIR(s->found_mode) || (s->found_mode != 0 && !(s->found_mode & S_IWUSR))) return -1;
-  const std::string host = join(s->dir_host, s->found_host);
-  if (::unlink(host.c_str()) != 0) {
+  const bool by_name = s->dir_fd >= 0;
+  const std::string host = by_name ? s->found_host : join(s->dir_host, s->found_host);
+  const bool hold = by_name && holding_pays(s->dir_fd, &s->holds);
+  if (erase_at(by_name ? s->dir_fd : AT_FDCWD, host.c_str(), hold) != 0) {
     forget_dir(s->dir_host);
     return -1;
   }

@@ -76,6 +76,7 @@ struct Search {
   Pattern pattern;
   Listing::Snapshot entries;
   std::string dir_host, parent_host;
+  int dir_fd = -1;  // dir_host open (O_PATH) while the slot is used; -1 when none
   size_t dots = 0;  // 2 outside the root ("." and ".."), 0 at the root
   size_t pos = 0;   // next position: 0 .. dots-1 the dot entries, then the listing
   long total = -1;  // names of the snapshot that match, counted when first asked
@@ -83,6 +84,7 @@ struct Search {
   // (0 when only lstat could, a link to nothing).
   std::string found_host;
   mode_t found_mode = 0;
+  signed char holds = -1;  // the file system may hold erased files (holding_pays): -1 unknown
 };
 
 struct SearchPool {
@@ -90,6 +92,8 @@ struct SearchPool {
   uint64_t clock = 0;
   uint32_t gen = 0;
 };
+
+struct Releases;  // release.cpp
 
 struct DosState {
   std::array<Drive, kDrives> drives{};
@@ -103,6 +107,10 @@ struct DosState {
   AliasTables alias_tables;
   SearchPool pool;
   long long clock_offset_us = 0;  // the DOS clock less the host's
+  int erase_batches = 0;          // EraseBatch objects alive
+  int batch_processors = 1;       // processors this process may run on, as the batch began
+  bool hold_always = false;       // see hold_erased_always
+  Releases* releases = nullptr;   // files held and their workers, while a batch holds any
   // What the tests count.
   unsigned long long host_reads = 0, host_writes = 0, kernel_copies = 0, dir_reads = 0;
 };
