@@ -444,9 +444,7 @@ void TtyDisplay::add_description_keys() {
     keypad(stdscr, TRUE);
     keypad(stdscr, FALSE);
   });
-  for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {  // extended names come above KEY_MAX
-    // Most codes have no sequence in a description: asking for one first spares the name look-up,
-    // which walks the description's tables (most of the start-up's time on a terminal otherwise).
+  for (const int code : tty::bound_key_codes()) {
     char* seq = keybound(code, 0);
     if (seq == nullptr) continue;
     InputEvent ev;

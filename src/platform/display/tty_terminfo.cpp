@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,36 @@ std::string cap_string(const char* name) {
     out.push_back(*s++);
   }
   return out;
+}
+
+std::vector<int> bound_key_codes() {
+  // Asking each code's sequences walks the whole table, so only the codes the key strings name
+  // are asked for. key_defined() follows one string down the table: a code, 0 when the string
+  // is bound to none, -1 when it begins a longer bound string. A NUL in a key is written \200
+  // in the description but kept as 0 in the table, so key_defined() never finds such a string.
+  std::vector<int> codes;
+  bool ambiguous = false;
+  auto take = [&](const char* name) {
+    if (name == nullptr || name[0] != 'k') return;
+    const char* s = tigetstr(name);
+    if (!is_string(s) || *s == '\0') return;
+    const int code = key_defined(s);
+    if (code < 0 || std::strchr(s, '\200') != nullptr) ambiguous = true;
+    if (code > 0) codes.push_back(code);
+  };
+  for (int i = 0; strnames[i] != nullptr; ++i) take(strnames[i]);
+  // The extended names follow the extended booleans and numbers in one list.
+  const TERMTYPE& t = cur_term->type;
+  for (int i = 0; i < t.ext_Strings; ++i) take(t.ext_Names[t.ext_Booleans + t.ext_Numbers + i]);
+  if (ambiguous) {
+    // Every code ncurses gives: the standard keys' and, above KEY_MAX, the extended ones'.
+    codes.clear();
+    for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) codes.push_back(code);
+    return codes;
+  }
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
 }
 
 bool lacks_cursor_addressing(const char* term, int fd) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/display/tty_writer.h"
 
@@ -24,5 +25,12 @@ bool caps_of_type(const char* term, const char* colorterm, TermCaps* caps);
 // A string of the current description without its padding marks ("$<5>"); empty when the
 // terminal lacks it.
 std::string cap_string(const char* name);
+
+// The key codes to which ncurses' table of the current description's keys (built by the first
+// keypad(TRUE)) binds a sequence, ascending: the codes its key strings ("k..." capabilities,
+// standard and extended) are bound to. Where one of those strings begins a longer bound one or
+// holds a NUL, the table cannot be asked for its code, and every code ncurses may give comes
+// back instead.
+std::vector<int> bound_key_codes();
 
 }  // namespace platform::tty
