@@ -1,6 +1,7 @@
-// The key codes asked of ncurses' key table: on real and compiled descriptions, exactly the
-// codes that a walk over every code finds bound, in the same order, and every code where the
-// table cannot be asked (a key that begins a longer one, a key holding a NUL).
+// The sequences of ncurses' key table read from the description's key strings: on real and
+// compiled descriptions, exactly what a walk asking every code finds, with the names keyname()
+// gives the extended keys, and where the table cannot be asked by string (a key that begins a
+// longer one, a key holding a NUL), that walk itself.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,37 +83,52 @@ class KeyTable {
   SCREEN* screen_ = nullptr;
 };
 
-constexpr int kCodeEnd = KEY_MAX + 0x400;
+using Binding = std::pair<int, std::string>;
 
-bool has_sequence(int code) {
-  char* s = keybound(code, 0);
-  std::free(s);
-  return s != nullptr;
-}
-
-std::vector<int> bound_by_walk() {
-  std::vector<int> codes;
-  for (int code = KEY_MIN; code < kCodeEnd; ++code)
-    if (has_sequence(code)) codes.push_back(code);
-  return codes;
-}
-
-std::vector<int> with_sequence(const std::vector<int>& codes) {
-  std::vector<int> out;
-  for (int c : codes)
-    if (has_sequence(c)) out.push_back(c);
+std::vector<Binding> pairs(const std::vector<BoundKey>& keys) {
+  std::vector<Binding> out;
+  for (const BoundKey& k : keys) out.emplace_back(k.code, k.seq);
   return out;
 }
 
-TEST(TtyBoundKeys, RealDescriptionsGiveTheBoundCodesOnly) {
+// Every code's sequences, asked code by code, in the table's own order.
+std::vector<Binding> walk() {
+  std::vector<Binding> out;
+  for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {
+    char* s = keybound(code, 0);
+    for (int n = 1; s != nullptr; ++n) {
+      out.emplace_back(code, s);
+      std::free(s);
+      s = keybound(code, n);
+    }
+  }
+  return out;
+}
+
+std::vector<Binding> sorted(std::vector<Binding> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// An extended key's name is the one keyname() gives; a standard key comes without one.
+void expect_names_of_keyname(const std::vector<BoundKey>& keys) {
+  for (const BoundKey& k : keys) {
+    SCOPED_TRACE(k.code);
+    const char* name = k.code >= KEY_MAX ? keyname(k.code) : nullptr;
+    EXPECT_EQ(k.name, name ? name : "");
+  }
+}
+
+TEST(TtyBoundKeys, RealDescriptionsGiveTheTablesSequences) {
   for (const char* term : {"xterm-256color", "screen-256color", "linux", "vt100"}) {
     SCOPED_TRACE(term);
     KeyTable table(term);
     if (!table.ok()) continue;  // a description this machine lacks
-    const std::vector<int> codes = bound_key_codes();
-    const std::vector<int> walk = bound_by_walk();
-    EXPECT_FALSE(walk.empty());
-    EXPECT_EQ(codes, walk);
+    const std::vector<Binding> keys = pairs(bound_keys());
+    const std::vector<Binding> all = walk();
+    EXPECT_FALSE(all.empty());
+    EXPECT_EQ(keys, sorted(all));
+    expect_names_of_keyname(bound_keys());
   }
 }
 
@@ -122,20 +139,24 @@ TEST(TtyBoundKeys, CompiledDescriptions) {
   {
     KeyTable table("tb-keys");
     ASSERT_TRUE(table.ok());
-    const std::vector<int> codes = bound_key_codes();
-    EXPECT_EQ(codes, bound_by_walk());
+    const std::vector<Binding> keys = pairs(bound_keys());
+    EXPECT_EQ(keys, sorted(walk()));
     // Up, Down, F1, End and the extended Ctrl+Up: kEND lost its string to kend.
-    EXPECT_EQ(codes.size(), 5u);
-    EXPECT_GE(codes.back(), KEY_MAX);  // extended keys are numbered from KEY_MAX up
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_EQ(keys[0], Binding(KEY_DOWN, "\033OB"));
+    EXPECT_EQ(keys.back(), Binding(keys.back().first, "\033[1;5A"));
+    EXPECT_GE(keys.back().first, KEY_MAX);  // extended keys are numbered from KEY_MAX up
+    EXPECT_EQ(bound_keys().back().name, "kUP5");
+    expect_names_of_keyname(bound_keys());
   }
   for (const char* term : {"tb-prefix", "tb-nul"}) {
     SCOPED_TRACE(term);
     KeyTable table(term);
     ASSERT_TRUE(table.ok());
-    const std::vector<int> codes = bound_key_codes();
-    ASSERT_EQ(codes.size(), static_cast<size_t>(kCodeEnd - KEY_MIN));
-    EXPECT_EQ(codes.front(), KEY_MIN);
-    EXPECT_EQ(with_sequence(codes), bound_by_walk());
+    const std::vector<Binding> all = walk();
+    EXPECT_EQ(pairs(bound_keys()), all);
+    EXPECT_EQ(all.size(), 6u);  // the five of tb-keys and the one added
+    expect_names_of_keyname(bound_keys());
   }
   unsetenv("TERMINFO");
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,34 +47,61 @@ std::string cap_string(const char* name) {
   return out;
 }
 
-std::vector<int> bound_key_codes() {
-  // Asking each code's sequences walks the whole table, so only the codes the key strings name
-  // are asked for. key_defined() follows one string down the table: a code, 0 when the string
-  // is bound to none, -1 when it begins a longer bound string. A NUL in a key is written \200
-  // in the description but kept as 0 in the table, so key_defined() never finds such a string.
-  std::vector<int> codes;
+std::vector<BoundKey> bound_keys() {
+  // The table holds the description's key strings ("k..." capabilities), each bound to the code
+  // of the last key that has it. key_defined() follows one string down the table: its code, 0
+  // when it is bound to none, -1 when it begins a longer bound string; asking a code's strings
+  // (keybound) walks the whole table instead, for every code asked, and so does keyname() for
+  // an extended code. A NUL in a key is written \200 in the description but kept as 0 in the
+  // table, where key_defined() never finds it.
+  const TERMTYPE& t = cur_term->type;
+  std::vector<const char*> ext_names, ext_values;  // the extended strings, in order
+  for (int i = 0; i < t.ext_Strings; ++i) {
+    const char* name = t.ext_Names[t.ext_Booleans + t.ext_Numbers + i];
+    const char* s = name ? tigetstr(name) : nullptr;
+    ext_names.push_back(name);
+    ext_values.push_back(is_string(s) ? s : nullptr);
+  }
+  std::vector<BoundKey> keys;
   bool ambiguous = false;
-  auto take = [&](const char* name) {
-    if (name == nullptr || name[0] != 'k') return;
-    const char* s = tigetstr(name);
-    if (!is_string(s) || *s == '\0') return;
+  auto take = [&](const char* name, const char* s) {
+    if (name == nullptr || name[0] != 'k' || !is_string(s) || *s == '\0') return;
     const int code = key_defined(s);
     if (code < 0 || std::strchr(s, '\200') != nullptr) ambiguous = true;
-    if (code > 0) codes.push_back(code);
+    if (code > 0) keys.push_back(BoundKey{code, s, {}});
   };
-  for (int i = 0; strnames[i] != nullptr; ++i) take(strnames[i]);
-  // The extended names follow the extended booleans and numbers in one list.
-  const TERMTYPE& t = cur_term->type;
-  for (int i = 0; i < t.ext_Strings; ++i) take(t.ext_Names[t.ext_Booleans + t.ext_Numbers + i]);
+  for (int i = 0; strnames[i] != nullptr; ++i) take(strnames[i], tigetstr(strnames[i]));
+  for (size_t i = 0; i < ext_names.size(); ++i) take(ext_names[i], ext_values[i]);
   if (ambiguous) {
-    // Every code ncurses gives: the standard keys' and, above KEY_MAX, the extended ones'.
-    codes.clear();
-    for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) codes.push_back(code);
-    return codes;
+    // Every code ncurses gives, the extended keys' from KEY_MAX up, asked one by one.
+    keys.clear();
+    for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {
+      char* seq = keybound(code, 0);
+      for (int n = 1; seq != nullptr; ++n) {
+        keys.push_back(BoundKey{code, seq, {}});
+        std::free(seq);
+        seq = keybound(code, n);
+      }
+    }
+  } else {
+    std::sort(keys.begin(), keys.end(), [](const BoundKey& a, const BoundKey& b) {
+      return a.code != b.code ? a.code < b.code : a.seq < b.seq;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const BoundKey& a, const BoundKey& b) { return a.code == b.code && a.seq == b.seq; }),
+               keys.end());
   }
-  std::sort(codes.begin(), codes.end());
-  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-  return codes;
+  // An extended key's name, as keyname() finds it: the first extended string equal to its
+  // sequence.
+  for (BoundKey& k : keys) {
+    if (k.code < KEY_MAX) continue;
+    for (size_t i = 0; i < ext_values.size(); ++i)
+      if (ext_values[i] != nullptr && k.seq == ext_values[i]) {
+        k.name = ext_names[i];
+        break;
+      }
+  }
+  return keys;
 }
 
 bool lacks_cursor_addressing(const char* term, int fd) {

@@ -26,11 +26,18 @@ bool caps_of_type(const char* term, const char* colorterm, TermCaps* caps);
 // terminal lacks it.
 std::string cap_string(const char* name);
 
-// The key codes to which ncurses' table of the current description's keys (built by the first
-// keypad(TRUE)) binds a sequence, ascending: the codes its key strings ("k..." capabilities,
-// standard and extended) are bound to. Where one of those strings begins a longer bound one or
-// holds a NUL, the table cannot be asked for its code, and every code ncurses may give comes
-// back instead.
-std::vector<int> bound_key_codes();
+// A sequence of ncurses' table of the current description's keys (built by the first
+// keypad(TRUE)), the key code it is bound to and, for an extended key (a code from KEY_MAX up),
+// the key's name as keyname() gives it (empty when it has none).
+struct BoundKey {
+  int code = 0;
+  std::string seq;
+  std::string name;
+};
+
+// Every sequence of that table, by ascending code: the description's key strings ("k..."
+// capabilities, standard and extended). Where one of them begins a longer one or holds a NUL,
+// the table is asked code by code instead.
+std::vector<BoundKey> bound_keys();
 
 }  // namespace platform::tty
