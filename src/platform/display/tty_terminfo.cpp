@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -54,24 +56,23 @@ std::vector<BoundKey> bound_keys() {
   // (keybound) walks the whole table instead, for every code asked, and so does keyname() for
   // an extended code. A NUL in a key is written \200 in the description but kept as 0 in the
   // table, where key_defined() never finds it.
+  // The strings of the description by index: the standard ones in the order of strnames, then
+  // the extended ones in the order of their names, which follow the extended booleans and
+  // numbers in one list.
   const TERMTYPE& t = cur_term->type;
-  std::vector<const char*> ext_names, ext_values;  // the extended strings, in order
-  for (int i = 0; i < t.ext_Strings; ++i) {
-    const char* name = t.ext_Names[t.ext_Booleans + t.ext_Numbers + i];
-    const char* s = name ? tigetstr(name) : nullptr;
-    ext_names.push_back(name);
-    ext_values.push_back(is_string(s) ? s : nullptr);
-  }
+  const int ext_first = t.num_Strings - t.ext_Strings;
+  auto value = [&](int i) -> const char* { return is_string(t.Strings[i]) ? t.Strings[i] : nullptr; };
+  auto ext_name = [&](int i) { return t.ext_Names[t.ext_Booleans + t.ext_Numbers + (i - ext_first)]; };
   std::vector<BoundKey> keys;
   bool ambiguous = false;
   auto take = [&](const char* name, const char* s) {
-    if (name == nullptr || name[0] != 'k' || !is_string(s) || *s == '\0') return;
+    if (name == nullptr || name[0] != 'k' || s == nullptr || *s == '\0') return;
     const int code = key_defined(s);
     if (code < 0 || std::strchr(s, '\200') != nullptr) ambiguous = true;
     if (code > 0) keys.push_back(BoundKey{code, s, {}});
   };
-  for (int i = 0; strnames[i] != nullptr; ++i) take(strnames[i], tigetstr(strnames[i]));
-  for (size_t i = 0; i < ext_names.size(); ++i) take(ext_names[i], ext_values[i]);
+  for (int i = 0; i < ext_first && strnames[i] != nullptr; ++i) take(strnames[i], value(i));
+  for (int i = ext_first; i < t.num_Strings; ++i) take(ext_name(i), value(i));
   if (ambiguous) {
     // Every code ncurses gives, the extended keys' from KEY_MAX up, asked one by one.
     keys.clear();
@@ -93,13 +94,13 @@ std::vector<BoundKey> bound_keys() {
   }
   // An extended key's name, as keyname() finds it: the first extended string equal to its
   // sequence.
+  std::unordered_map<std::string_view, const char*> first_named;
+  for (int i = ext_first; i < t.num_Strings; ++i)
+    if (const char* v = value(i)) first_named.emplace(v, ext_name(i));
   for (BoundKey& k : keys) {
     if (k.code < KEY_MAX) continue;
-    for (size_t i = 0; i < ext_values.size(); ++i)
-      if (ext_values[i] != nullptr && k.seq == ext_values[i]) {
-        k.name = ext_names[i];
-        break;
-      }
+    const auto it = first_named.find(k.seq);
+    if (it != first_named.end() && it->second != nullptr) k.name = it->second;
   }
   return keys;
 }
