@@ -107,11 +107,16 @@ void on_continue_signal(int) {
 }
 
 // Leaves a signal ignored when the process was started with it ignored (a job started in the
-// background by a shell without job control, nohup), as the starter asked.
+// background by a shell without job control, nohup), as the starter asked. The handler goes in
+// at once and comes out again where the signal was ignored, one call a signal in the usual
+// case: the caller holds every signal meanwhile, so one that comes then waits for the handler in
+// place, or is dropped when its ignoring is put back.
 bool catch_unless_ignored(int sig, const struct sigaction& sa) {
   struct sigaction old {};
-  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return false;
-  return sigaction(sig, &sa, nullptr) == 0;
+  if (sigaction(sig, &sa, &old) != 0) return false;
+  if (old.sa_handler != SIG_IGN) return true;
+  sigaction(sig, &old, nullptr);
+  return false;
 }
 
 // The self-pipe as a source of the desktop's loop; urgent, so that an ending signal is served
@@ -143,6 +148,9 @@ void install_signal_handlers() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
+  sigset_t all, held;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &held);
   struct sigaction ending {};
   ending.sa_handler = on_ending_signal;
   sigemptyset(&ending.sa_mask);
@@ -154,6 +162,7 @@ void install_signal_handlers() {
   fatal.sa_flags = SA_SIGINFO | SA_RESTART;
   for (int s : kFatalSignals) catch_unless_ignored(s, fatal);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_unless_ignored(s, fatal);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
 
   // ncurses has put its own handler on SIGTSTP; this one replaces it, as the display keeps
   // modes (mouse reports) that ncurses does not know of.

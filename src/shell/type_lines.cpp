@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 
 namespace sh {
 
@@ -313,7 +316,12 @@ void type_lines_allow_popcnt(bool allowed) { popcnt_allowed = allowed; }
 int type_lines::scan_lines(const unsigned char* in, std::size_t n, std::size_t* pos, char* out,
                            std::size_t* out_len, int max_lines) {
 #if defined(TYPE_LINES_POPCNT)
-  static const bool has_popcnt = __builtin_cpu_supports("popcnt");
+  // Asked of the processor at the first scan: the compiler's own check (__builtin_cpu_supports)
+  // would bring its runtime's constructor, which asks the processor every feature at each start.
+  static const bool has_popcnt = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_POPCNT) != 0;
+  }();
   if (has_popcnt && popcnt_allowed) return scan_lines_popcnt(*this, in, n, pos, out, out_len, max_lines);
 #endif
   return scan_lines_plain(*this, in, n, pos, out, out_len, max_lines);

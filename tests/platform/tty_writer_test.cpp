@@ -187,5 +187,37 @@ TEST(RowWriterEdges, PaddingMarksOfATemplateAreNotWritten) {
   EXPECT_EQ(w.take(), "\033[2;1H\033[m\017\033[30m\033[47ma");
 }
 
+// A template that keeps a static variable from one filling-in to the next is filled in for each
+// change of colour: here the first foreground is plain and every later one bold.
+TEST(RowWriterEdges, AColourTemplateWithAStaticVariableIsFilledInEachTime) {
+  TermCaps c = caps();
+  c.setaf = "%?%gA%t\033[1m%;%{1}%PA\033[3%p1%dm";
+  RowWriter w(c);
+  w.cleared(4, 1);
+  const Look red{1, -1, 0, false}, green{2, -1, 0, false};
+  std::vector<TermCell> r{{L'a', red}, {L'b', green}, {L'c', red}};
+  w.row(0, r.data(), 3);
+  EXPECT_EQ(w.take(), "\033[1;1H\033[m\017\033[31ma\033[1m\033[32mb\033[1m\033[31mc");
+}
+
+// Characters of every UTF-8 length, a wide one and a combining mark, as the locale writes them;
+// in the C locale what it has no character for shows as ?.
+TEST(RowWriterEdges, CharactersGoInTheLocalesEncoding) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  RowWriter w(caps());
+  w.cleared(10, 2);
+  TermCell accented{L'e', kText};
+  accented.marks[0] = L'\u0301';
+  std::vector<TermCell> r{{L'a', kText}, {L'\u00E9', kText}, {L'\u2500', kText}, {L'\U0001F600', kText},
+                          {L' ', kText},  accented};
+  w.row(0, r.data(), 6);
+  EXPECT_EQ(w.take(), "\033[1;1H\033[m\017\033[30m\033[47ma\u00E9\u2500\U0001F600e\u0301");
+  std::setlocale(LC_CTYPE, "C");
+  std::vector<TermCell> s{{L'a', kText}, {L'\u00E9', kText}};
+  w.row(1, s.data(), 2);
+  EXPECT_EQ(w.take(), "\033[2;1Ha?");
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 }  // namespace
 }  // namespace platform::tty

@@ -444,22 +444,21 @@ void TtyDisplay::add_description_keys() {
     keypad(stdscr, TRUE);
     keypad(stdscr, FALSE);
   });
-  for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {  // extended names come above KEY_MAX
-    // Most codes have no sequence in a description: asking for one first spares the name look-up,
-    // which walks the description's tables (most of the start-up's time on a terminal otherwise).
-    char* seq = keybound(code, 0);
-    if (seq == nullptr) continue;
-    InputEvent ev;
-    const char* name = nullptr;
-    if (!tty::decode_keycode(code, &ev) && !((name = keyname(code)) && tty::decode_key_name(name, &ev))) {
-      std::free(seq);
-      continue;
+  int code = 0;
+  bool known = false;  // the current code names a key of the desktop
+  InputEvent ev;
+  for (const tty::BoundKey& k : tty::bound_keys()) {
+    if (k.code != code) {
+      code = k.code;
+      ev = InputEvent{};
+      known = tty::decode_keycode(code, &ev);
+      if (!known) {
+        // keyname() of an extended code walks the whole table: such a key comes with its name.
+        const char* name = code >= KEY_MAX ? k.name.c_str() : keyname(code);
+        known = name != nullptr && *name != '\0' && tty::decode_key_name(name, &ev);
+      }
     }
-    for (int n = 1; seq != nullptr; ++n) {
-      keys_.add_sequence(seq, ev);
-      std::free(seq);
-      seq = keybound(code, n);
-    }
+    if (known) keys_.add_sequence(k.seq, ev);
   }
 }
 

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -43,6 +47,62 @@ std::string cap_string(const char* name) {
     out.push_back(*s++);
   }
   return out;
+}
+
+std::vector<BoundKey> bound_keys() {
+  // The table holds the description's key strings ("k..." capabilities), each bound to the code
+  // of the last key that has it. key_defined() follows one string down the table: its code, 0
+  // when it is bound to none, -1 when it begins a longer bound string; asking a code's strings
+  // (keybound) walks the whole table instead, for every code asked, and so does keyname() for
+  // an extended code. A NUL in a key is written \200 in the description but kept as 0 in the
+  // table, where key_defined() never finds it.
+  // The strings of the description by index: the standard ones in the order of strnames, then
+  // the extended ones in the order of their names, which follow the extended booleans and
+  // numbers in one list.
+  const TERMTYPE& t = cur_term->type;
+  const int ext_first = t.num_Strings - t.ext_Strings;
+  auto value = [&](int i) -> const char* { return is_string(t.Strings[i]) ? t.Strings[i] : nullptr; };
+  auto ext_name = [&](int i) { return t.ext_Names[t.ext_Booleans + t.ext_Numbers + (i - ext_first)]; };
+  std::vector<BoundKey> keys;
+  bool ambiguous = false;
+  auto take = [&](const char* name, const char* s) {
+    if (name == nullptr || name[0] != 'k' || s == nullptr || *s == '\0') return;
+    const int code = key_defined(s);
+    if (code < 0 || std::strchr(s, '\200') != nullptr) ambiguous = true;
+    if (code > 0) keys.push_back(BoundKey{code, s, {}});
+  };
+  for (int i = 0; i < ext_first && strnames[i] != nullptr; ++i) take(strnames[i], value(i));
+  for (int i = ext_first; i < t.num_Strings; ++i) take(ext_name(i), value(i));
+  if (ambiguous) {
+    // Every code ncurses gives, the extended keys' from KEY_MAX up, asked one by one.
+    keys.clear();
+    for (int code = KEY_MIN; code < KEY_MAX + 0x400; ++code) {
+      char* seq = keybound(code, 0);
+      for (int n = 1; seq != nullptr; ++n) {
+        keys.push_back(BoundKey{code, seq, {}});
+        std::free(seq);
+        seq = keybound(code, n);
+      }
+    }
+  } else {
+    std::sort(keys.begin(), keys.end(), [](const BoundKey& a, const BoundKey& b) {
+      return a.code != b.code ? a.code < b.code : a.seq < b.seq;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const BoundKey& a, const BoundKey& b) { return a.code == b.code && a.seq == b.seq; }),
+               keys.end());
+  }
+  // An extended key's name, as keyname() finds it: the first extended string equal to its
+  // sequence.
+  std::unordered_map<std::string_view, const char*> first_named;
+  for (int i = ext_first; i < t.num_Strings; ++i)
+    if (const char* v = value(i)) first_named.emplace(v, ext_name(i));
+  for (BoundKey& k : keys) {
+    if (k.code < KEY_MAX) continue;
+    const auto it = first_named.find(k.seq);
+    if (it != first_named.end() && it->second != nullptr) k.name = it->second;
+  }
+  return keys;
 }
 
 bool lacks_cursor_addressing(const char* term, int fd) {

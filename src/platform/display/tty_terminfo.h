@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/display/tty_writer.h"
 
@@ -24,5 +25,19 @@ bool caps_of_type(const char* term, const char* colorterm, TermCaps* caps);
 // A string of the current description without its padding marks ("$<5>"); empty when the
 // terminal lacks it.
 std::string cap_string(const char* name);
+
+// A sequence of ncurses' table of the current description's keys (built by the first
+// keypad(TRUE)), the key code it is bound to and, for an extended key (a code from KEY_MAX up),
+// the key's name as keyname() gives it (empty when it has none).
+struct BoundKey {
+  int code = 0;
+  std::string seq;
+  std::string name;
+};
+
+// Every sequence of that table, by ascending code: the description's key strings ("k..."
+// capabilities, standard and extended). Where one of them begins a longer one or holds a NUL,
+// the table is asked code by code instead.
+std::vector<BoundKey> bound_keys();
 
 }  // namespace platform::tty

@@ -1,5 +1,8 @@
 #include "platform/display/tty_writer.h"
 
+#include <langinfo.h>
+
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -40,7 +43,46 @@ std::string param2(const std::string& cap, int a, int b) {
   return cap.empty() ? std::string() : unpadded(tiparm(cap.c_str(), a, b));
 }
 
+// A template that sets or reads one of terminfo's static variables (A to Z, kept from one
+// filling-in to the next) may give other bytes for the same parameters.
+bool keeps_state(const std::string& t) {
+  for (size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i] == '%' && (t[i + 1] == 'P' || t[i + 1] == 'g') && std::isupper(static_cast<unsigned char>(t[i + 2])))
+      return true;
+  return false;
+}
+
+// c in UTF-8, as the C library writes a character it knows (one that has a width).
+size_t utf8_bytes(wchar_t wc, char* out) {
+  const auto c = static_cast<uint32_t>(wc);
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
 }  // namespace
+
+RowWriter::RowWriter(TermCaps caps)
+    : caps_(std::move(caps)),
+      keep_colours_(!keeps_state(caps_.setaf) && !keeps_state(caps_.setab) && !keeps_state(caps_.setrgbf) &&
+                    !keeps_state(caps_.setrgbb)) {}
 
 void RowWriter::cleared(int cols, int rows) {
   cols_ = cols;
@@ -75,6 +117,17 @@ void RowWriter::move_to(int x, int y) {
   out_ += best;
   x_ = x;
   y_ = y;
+}
+
+const std::string& RowWriter::colour(int color, bool background) {
+  auto& known = colours_[background ? 1 : 0];
+  if (keep_colours_) {
+    auto it = known.find(color);
+    if (it != known.end()) return it->second;
+  } else {
+    known.clear();
+  }
+  return known[color] = color_bytes(color, background);
 }
 
 std::string RowWriter::color_bytes(int color, bool background) const {
@@ -118,8 +171,8 @@ void RowWriter::set_look(const Look& l) {
   if (add & LOOK_BLINK) out_ += caps_.blink;
   if (add & LOOK_CONCEAL) out_ += caps_.invis;
   if (add & LOOK_STRIKE) out_ += caps_.smxx;
-  if (l.fg >= 0 && l.fg != look_.fg) out_ += color_bytes(l.fg, false);
-  if (l.bg >= 0 && l.bg != look_.bg) out_ += color_bytes(l.bg, true);
+  if (l.fg >= 0 && l.fg != look_.fg) out_ += colour(l.fg, false);
+  if (l.bg >= 0 && l.bg != look_.bg) out_ += colour(l.bg, true);
   if (l.acs != look_.acs) out_ += l.acs ? caps_.smacs : caps_.rmacs;
   look_ = l;
 }
@@ -128,8 +181,11 @@ int RowWriter::put(const TermCell& c) {
   set_look(c.look);
   char buf[MB_LEN_MAX];
   std::mbstate_t st{};
-  int width = wcwidth(c.ch);
-  const size_t n = width > 0 ? std::wcrtomb(buf, c.ch, &st) : static_cast<size_t>(-1);
+  // In UTF-8 the C library's conversion is the plain encoding, and a printable ASCII
+  // character is one column wide.
+  auto to_bytes = [&](wchar_t ch) { return utf8_ ? utf8_bytes(ch, buf) : std::wcrtomb(buf, ch, &st); };
+  int width = utf8_ && c.ch >= 0x20 && c.ch < 0x7F ? 1 : wcwidth(c.ch);
+  const size_t n = width > 0 ? to_bytes(c.ch) : static_cast<size_t>(-1);
   if (n == static_cast<size_t>(-1)) {
     out_ += '?';
     width = 1;
@@ -138,7 +194,7 @@ int RowWriter::put(const TermCell& c) {
     // Marks join the character before them and move the cursor no further.
     for (wchar_t m : c.marks) {
       if (m == 0) break;
-      const size_t k = wcwidth(m) == 0 ? std::wcrtomb(buf, m, &st) : static_cast<size_t>(-1);
+      const size_t k = wcwidth(m) == 0 ? to_bytes(m) : static_cast<size_t>(-1);
       if (k != static_cast<size_t>(-1)) out_.append(buf, k);
     }
   }
@@ -155,6 +211,8 @@ int RowWriter::put(const TermCell& c) {
 void RowWriter::row(int y, const TermCell* cells, int n) {
   if (y < 0 || y >= rows_) return;
   if (n > cols_) n = cols_;
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   TermCell* shown = &shown_[static_cast<size_t>(y) * static_cast<size_t>(cols_)];
   for (int x = 0; x < n; ++x) {
     if (cells[x] == shown[x]) continue;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct TermCaps {
 
 class RowWriter {
  public:
-  explicit RowWriter(TermCaps caps) : caps_(std::move(caps)) {}
+  explicit RowWriter(TermCaps caps);
 
   // The terminal is cols x rows and was just cleared: blank cells of the default look; the
   // position and the attributes are not known.
@@ -71,6 +72,8 @@ class RowWriter {
   void move_to(int x, int y);
   void set_look(const Look& l);
   std::string color_bytes(int color, bool background) const;
+  // color_bytes() filled in once for each colour, where the templates keep no state.
+  const std::string& colour(int color, bool background);
   int put(const TermCell& c);  // returns the columns the character took (its marks take none)
 
   TermCaps caps_;
@@ -83,6 +86,9 @@ class RowWriter {
   bool look_known_ = false;
   int visible_ = -1;  // the cursor's visibility, -1 when not known
   std::string out_;
+  bool keep_colours_ = true;
+  std::unordered_map<int, std::string> colours_[2];  // foreground, background
+  bool utf8_ = false;  // the locale's characters are written in UTF-8 (found at each row)
 };
 
 }  // namespace platform::tty

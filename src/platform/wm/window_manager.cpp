@@ -13,13 +13,14 @@ HWND WindowManager::new_handle() {
     HWND h = next_hwnd_;
     next_hwnd_ = static_cast<uint16_t>(next_hwnd_ + 1);
     if (next_hwnd_ == 0) next_hwnd_ = 1;
-    if (h != 0 && !windows_[h]) return h;
+    if (h != 0 && (h >= windows_.size() || !windows_[h])) return h;
   }
   return 0;
 }
 
 Window* WindowManager::add(std::unique_ptr<Window> w) {
   const HWND h = w->hwnd;
+  if (h >= windows_.size()) windows_.resize(static_cast<size_t>(h) + 1);
   windows_[h] = std::move(w);
   zorder_.insert(zorder_.begin(), h);
   return windows_[h].get();
@@ -32,7 +33,7 @@ void WindowManager::release(HWND h) {
 
 bool WindowManager::remove(HWND h) {
   zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), h), zorder_.end());
-  windows_[h].reset();
+  if (h < windows_.size()) windows_[h].reset();
   release(h);
   if (focus_ == h) focus_ = 0;
   if (active_ != h) return false;

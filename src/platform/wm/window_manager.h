@@ -198,7 +198,9 @@ enum class Damage : uint8_t {
 // Whatever changes the screen is told through the one damage hook (set_damage_hook).
 class WindowManager {
  public:
-  WindowManager() : windows_(65536) {}
+  // The table's room is taken once, untouched: a slot's memory is first written when a handle
+  // that far up is given out, and the table never moves.
+  WindowManager() { windows_.reserve(65536); }
 
   // Windows by handle. window() is null when h is no window.
   Window* window(HWND h) { return h == 0 || h >= windows_.size() ? nullptr : windows_[h].get(); }
@@ -291,7 +293,7 @@ class WindowManager {
   void set_focus_only(HWND h);  // with the WM_KILLFOCUS and WM_SETFOCUS messages
 
   uint16_t next_hwnd_ = 1;
-  std::vector<std::unique_ptr<Window>> windows_;  // indexed by handle, 65536 slots
+  std::vector<std::unique_ptr<Window>> windows_;  // indexed by handle, up to the highest given
   std::vector<HWND> zorder_;                      // top-level windows, topmost first
   std::vector<std::shared_ptr<WndClass>> classes_;
   std::vector<std::unique_ptr<Menu>> menus_ = std::vector<std::unique_ptr<Menu>>(1);  // handle 0 is none
