@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/display/codepages.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {

@@ -11,8 +11,6 @@
 
 namespace platform {
 
-int64_t now_ms();
-
 namespace {
 
 constexpr int kEventsPerPump = 256;

@@ -34,6 +34,5 @@ MessageQueue& mq();
 // The window whose update rectangle is to be painted next (WM_PAINT), topmost first
 // (painting.cpp).
 bool find_paint_window(HWND* out);
-int64_t now_ms();  // monotonic
 
 }  // namespace platform

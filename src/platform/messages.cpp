@@ -2,7 +2,6 @@
 // registered sources, the queue's timers among them), synthesised WM_PAINT and WM_TIMER, key
 // translation, dispatch and the default window procedure.
 #include <unistd.h>
-#include <time.h>
 
 #include <algorithm>
 #include <vector>
@@ -17,12 +16,6 @@
 #include "platform/wm/window_manager.h"
 
 namespace platform {
-
-int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 static bool matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
   if (hwnd && m.hwnd != hwnd) return false;

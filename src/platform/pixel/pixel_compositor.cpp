@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/desktop_state.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/pixel/look.h"
 
 namespace platform {

@@ -22,8 +22,6 @@
 
 namespace platform {
 
-int64_t now_ms();
-
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;

@@ -6,7 +6,7 @@
 #include "platform/desktop.h"
 #include "platform/compositor.h"
 #include "platform/desktop_state.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
