@@ -13,6 +13,7 @@
 #include "platform/event_loop.h"
 #include "platform/frame_pacer.h"
 #include "platform/message_queue.h"
+#include "platform/wm/painting.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
