@@ -69,7 +69,5 @@ bool idle_step();         // runs the idle hook; false when the run should end
 bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
 void busy_step();         // runs the busy hook, if one is set
 void write_stdout(const std::string& s);
-// A window's text lines, each ended by '\n' (the --dump format without the title line).
-std::string window_text(win::HWND h);
 
 }  // namespace platform
