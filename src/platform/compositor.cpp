@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
@@ -269,6 +270,11 @@ void Compositor::place_cursor(Display* display, const Metrics& m) {
     return;
   }
   display->set_cursor(true, x, y);
+}
+
+void present(bool force) {
+  Desktop& d = desk();
+  d.compositor->present_if_due(d.display.get(), d.m, force);
 }
 
 void Compositor::listen(WindowManager& wm) {

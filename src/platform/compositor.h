@@ -53,6 +53,8 @@ class Compositor {
 };
 
 Compositor& compositor();
+// Hands the changed rows of the desktop's screen to its display (see present_if_due).
+void present(bool force);
 
 // A character two cells wide is shown whole or not at all: where a window above covers one of
 // its halves, the other half on the screen becomes a blank cell of its colours. A display that

@@ -80,11 +80,6 @@ WindowManager& wm() { return desk().wm; }
 MessageQueue& mq() { return desk().mq; }
 Compositor& compositor() { return *desk().compositor; }
 
-void present(bool force) {
-  Desktop& d = desk();
-  d.compositor->present_if_due(d.display.get(), d.m, force);
-}
-
 StartInfo& start_info() { return platform_state().start_info; }
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {

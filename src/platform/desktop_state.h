@@ -62,8 +62,6 @@ std::unique_ptr<EventSource> make_paste_turn();
 inline constexpr Desktop*& g_desk = g_platform.s.desk;
 Desktop& make_desk();
 inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
-// Hands the changed rows of the screen to the display (see Compositor::present_if_due).
-void present(bool force);
 
 bool idle_step();         // runs the idle hook; false when the run should end
 bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle

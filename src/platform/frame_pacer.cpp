@@ -1,6 +1,7 @@
 // The compositor's frame deadline as a source of the desktop's loop.
 #include "platform/frame_pacer.h"
 
+#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 #include "platform/pixel/look.h"
 
