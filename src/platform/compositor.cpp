@@ -278,7 +278,10 @@ void present(bool force) {
 }
 
 void Compositor::listen(WindowManager& wm) {
-  wm.set_damage_hook([this](HWND, Damage) { dirty_ = true; });
+  wm.set_damage_hook([this](HWND, Damage what) {
+    if (what == Damage::Screen) resize(metrics());
+    dirty_ = true;
+  });
 }
 
 void Compositor::resize(const Metrics& m) {

@@ -21,7 +21,8 @@ class Compositor {
  public:
   virtual ~Compositor() = default;
   // Learns from now on what changes on the screen through the window manager's damage hook,
-  // the one way to say so: the next present composes it anew.
+  // the one way to say so: the next present composes it anew (a new screen size as resize
+  // does, with the desktop's metrics).
   void listen(WindowManager& wm);
   // A new screen size: the whole screen is sent again.
   void resize(const Metrics& m);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/desktop.h"
-#include "platform/compositor.h"
 #include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
@@ -396,7 +395,7 @@ void resize_screen(int cols, int rows) {
     if (wnd(h)) fit_to_screen(*w);
   }
   arrange_icons();
-  compositor().resize(d.m);
+  wm().damaged(0, Damage::Screen);
 }
 
 }  // namespace

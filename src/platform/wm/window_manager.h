@@ -178,6 +178,7 @@ enum class Damage : uint8_t {
   ScrollBar,   // a scroll bar's range or thumb
   Caret,       // the caret was made, moved, shown or hidden
   Selection,   // the mouse selection over a window
+  Screen,      // the screen took a new size, or a new display shows it: all of it is shown anew
 };
 
 // The window manager: every window, class and menu of one desktop, their stacking, the
