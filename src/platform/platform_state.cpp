@@ -5,7 +5,6 @@
 
 #include "platform/desktop_state.h"
 #include "platform/signals.h"
-#include "platform/winexec.h"
 
 namespace platform {
 
@@ -22,7 +21,6 @@ void fresh_state() {
   for (HeapBlock& b : st.heap.blocks) std::free(b.mem);
   st = PlatformState{};
   add_signal_sources();
-  winexec_add_source();
 }
 
 }  // namespace platform

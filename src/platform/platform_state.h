@@ -3,7 +3,7 @@
 // global heap, the started programs and the shell's program-line hook. A member's default
 // initialiser is its value as the process starts, so a newly built PlatformState is the
 // platform as it starts and fresh_state() gives exactly that. What a signal handler reaches is
-// not here (signals.cpp, winexec.cpp). Private to the platform.
+// not here (signals.cpp, children.cpp). Private to the platform.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,10 @@ struct PlatformState {
   Desktop* desk = nullptr;  // made at the first use, replaced whole by desktop_start
   // Added to every desktop's loop as it is made (and to the current one when added).
   std::vector<EventSource*> standing_sources;
-  // Standing sources of the platform, each made when it is first needed. The signal pipe's and
-  // the child-exit pipe's sources go with their pipes (signals.cpp, winexec.cpp).
-  std::unique_ptr<EventSource> idle_turn, program_deadlines;
+  // Standing sources of the platform, each made when it is first needed: the headless run's
+  // idle turn, the children's ends and the programs' deadlines. The signal pipe's source goes
+  // with its pipe (signals.cpp).
+  std::unique_ptr<EventSource> idle_turn, child_exits, program_deadlines;
   StartInfo start_info;
   Heap heap;
   // A program outlives the desktop it started on: its record stays until its end is taken

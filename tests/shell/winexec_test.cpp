@@ -12,7 +12,7 @@
 
 #include "dos/dos_fixture.h"
 #include "platform/win.h"
-#include "platform/winexec.h"
+#include "platform/children.h"
 
 namespace {
 

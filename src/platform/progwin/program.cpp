@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/children.h"
 #include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 #include "platform/frame_pacer.h"
 #include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
-#include "platform/winexec.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -193,6 +193,18 @@ class ProcessSource final : public EventSource {
   Program* p_;
 };
 
+// The children's ends, as the reaper's pipe tells them (children.h): a program that has no
+// process descriptor to wait on is reaped then.
+class ChildExits final : public EventSource {
+ public:
+  int fd() const override { return child_exit_fd(); }
+  void ready(short) override {
+    drain_child_exits();
+    for (auto& up : programs())
+      if (up->running && up->pidfd < 0) reap(up.get());
+  }
+};
+
 // The programs' deadlines: a frame's repaint held back, a hang-up's kill, a record to drop.
 class ProgramDeadlines final : public EventSource {
  public:
@@ -201,9 +213,11 @@ class ProgramDeadlines final : public EventSource {
 };
 
 void watch(Program* p) {
-  auto& deadlines = platform_state().program_deadlines;
-  if (!deadlines) deadlines = std::make_unique<ProgramDeadlines>();
-  add_standing_source(deadlines.get());
+  PlatformState& st = platform_state();
+  if (!st.child_exits) st.child_exits = std::make_unique<ChildExits>();
+  if (!st.program_deadlines) st.program_deadlines = std::make_unique<ProgramDeadlines>();
+  add_standing_source(st.child_exits.get());
+  add_standing_source(st.program_deadlines.get());
   p->pty_source = std::make_unique<PtySource>(p);
   p->process_source = std::make_unique<ProcessSource>(p);
   if (p->master >= 0) event_loop().add(p->pty_source.get());
@@ -305,11 +319,6 @@ void program_started(const std::string& cmdline, int master, pid_t pid) {
     return;
   }
   program_create_window(p);
-}
-
-void program_children_ended() {
-  for (auto& up : programs())
-    if (up->running && up->pidfd < 0) reap(up.get());
 }
 
 bool programs_exist() { return !programs().empty(); }
