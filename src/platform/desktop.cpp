@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "platform/message_queue.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
+#include "platform/signals.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -79,8 +81,6 @@ void add_standing_source(EventSource* s) {
 WindowManager& wm() { return desk().wm; }
 MessageQueue& mq() { return desk().mq; }
 Compositor& compositor() { return *desk().compositor; }
-
-StartInfo& start_info() { return platform_state().start_info; }
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   // A new desktop replaces the old one whole; the old one goes only now, after its last use.
@@ -164,6 +164,16 @@ void desktop_end(int status) {
   desk().end_status = status;
   desktop_finish();
   _exit(status);
+}
+
+void fresh_state() {
+  // The programs end while the desktop whose loop watches them still stands.
+  program_end_all();
+  PlatformState& st = platform_state();
+  delete st.desk;
+  for (HeapBlock& b : st.heap.blocks) std::free(b.mem);
+  st = PlatformState{};
+  add_signal_sources();
 }
 
 void set_detach_hook(std::function<void()> hook) { desk().detach_hook = std::move(hook); }

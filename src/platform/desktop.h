@@ -17,6 +17,11 @@ void desktop_start(std::unique_ptr<Display> display, uint32_t heap_bytes);
 // A fresh headless desktop with the given metrics and heap, for tests: every window, class,
 // timer, message and heap block of an earlier desktop is gone.
 void desktop_start_headless(const Metrics& m = Metrics{}, uint32_t heap_bytes = 64u << 20);
+// The platform as the process starts, for tests: the desktop, every heap block and every
+// program are given back or ended, and the standing sources are forgotten (each is added again
+// when next needed), but for the signal pipe's, which the handlers write and which stays
+// installed.
+void fresh_state();
 // Ends the desktop exactly once: restores the terminal, prints the headless dump when asked,
 // flushes standard output and ends the process with `status` (via _exit: exit handlers may be
 // running already).

@@ -35,7 +35,13 @@ constexpr int kKillAfterMs = 2000;
 constexpr size_t kScrollbackLines = 10000;
 constexpr size_t kTitleMax = 127;
 
-std::vector<std::unique_ptr<Program>>& programs() { return platform_state().programs; }
+// The started programs. A program outlives the desktop it started on: its record stays until
+// its end is taken (its reaping slot freed) or the desktop's end hangs it up. Never destroyed:
+// the console library's exit handler pumps messages, which reach the programs.
+std::vector<std::unique_ptr<Program>>& programs() {
+  static auto* const list = new std::vector<std::unique_ptr<Program>>;
+  return *list;
+}
 
 void close_master(Program* p) {
   if (p->pty_source) event_loop().remove(p->pty_source.get());
