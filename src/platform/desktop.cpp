@@ -23,17 +23,30 @@
 
 namespace platform {
 
-Desktop::Desktop() {
-  compositor->listen(wm);
-  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
-    own_sources.push_back(make());
-    loop.add(own_sources.back().get());
-  }
-}
-
 namespace {
 
 std::vector<EventSource*>& standing_sources() { return platform_state().standing_sources; }
+
+// Runs the idle hook; false when the run should end.
+bool idle_step() {
+  Desktop& d = desk();
+  if (d.idle_hook && d.idle_hook()) return true;
+  if (d.end_when_idle) return false;
+  // No hook, or one that has nothing more to give: the wait can never end.
+  static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
+  ssize_t r = write(2, msg, sizeof msg - 1);
+  (void)r;
+  if (d.display) d.display->restore();
+  _exit(3);
+}
+
+// Headless: an idle hook is set, or the run ends when idle.
+bool has_idle_source() { return desk().idle_hook != nullptr || desk().end_when_idle; }
+
+void write_stdout(const std::string& s) {
+  fwrite(s.data(), 1, s.size(), stdout);
+  fflush(stdout);
+}
 
 // The desktop's idle turn: the idle hook, and the run's end when idle. The lowest of the idle
 // turns: due only when no other idle source is (the script's turn declines by wanting none once
@@ -55,6 +68,24 @@ void add_idle_turn() {
   if (!turn) turn = std::make_unique<IdleTurn>();
   add_standing_source(turn.get());
 }
+
+}  // namespace
+
+Desktop::Desktop() {
+  compositor->listen(wm);
+  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
+    own_sources.push_back(make());
+    loop.add(own_sources.back().get());
+  }
+  // As it ends, after its terminal is given back: the dump when asked, then the end of the
+  // programs still running, which outlive no desktop's end.
+  end_steps.push_back([this] {
+    if (dump_at_end) write_stdout(dump_text());
+  });
+  end_steps.push_back(program_end_all);
+}
+
+namespace {
 
 Desktop* new_desktop() {
   auto* d = new Desktop;
@@ -128,44 +159,6 @@ void busy_step() {
   if (desk().busy_hook) desk().busy_hook();
 }
 
-bool idle_step() {
-  Desktop& d = desk();
-  if (d.idle_hook && d.idle_hook()) return true;
-  if (d.end_when_idle) return false;
-  // No hook, or one that has nothing more to give: the wait can never end.
-  static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
-  ssize_t r = write(2, msg, sizeof msg - 1);
-  (void)r;
-  if (d.display) d.display->restore();
-  _exit(3);
-}
-
-bool has_idle_source() { return desk().idle_hook != nullptr || desk().end_when_idle; }
-
-void write_stdout(const std::string& s) {
-  fwrite(s.data(), 1, s.size(), stdout);
-  fflush(stdout);
-}
-
-void desktop_finish() {
-  Desktop& d = desk();
-  if (d.finished) return;
-  d.finished = true;
-  dos::settle_writes();  // a copy ended part-way keeps only the bytes written
-  if (d.display) d.display->restore();
-  if (d.dump_at_end) write_stdout(dump_text());
-  program_end_all();
-  fflush(stdout);
-  fflush(stderr);
-  if (d.end_hook) d.end_hook(d.end_status);
-}
-
-void desktop_end(int status) {
-  desk().end_status = status;
-  desktop_finish();
-  _exit(status);
-}
-
 void fresh_state() {
   // The programs end while the desktop whose loop watches them still stands.
   program_end_all();
@@ -175,13 +168,6 @@ void fresh_state() {
   st = PlatformState{};
   add_signal_sources();
 }
-
-void set_detach_hook(std::function<void()> hook) { desk().detach_hook = std::move(hook); }
-bool detach_available() { return static_cast<bool>(desk().detach_hook); }
-void request_detach() {
-  if (desk().detach_hook) desk().detach_hook();
-}
-void set_end_hook(std::function<void(int)> hook) { desk().end_hook = std::move(hook); }
 
 std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
   std::unique_ptr<Display> old = std::move(desk().display);

@@ -1,4 +1,5 @@
-// The desktop as a whole: which display shows it, its metrics, its start and its single end.
+// The desktop as a whole: which display shows it, its metrics, its start and its single end
+// (desktop_end.h).
 // Used by the process entry and by tests; the console library and the shell use win.h only.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop_end.h"
 #include "platform/desktop_metrics.h"
 #include "platform/start_info.h"
 
@@ -22,21 +24,6 @@ void desktop_start_headless(const Metrics& m = Metrics{}, uint32_t heap_bytes = 
 // when next needed), but for the signal pipe's, which the handlers write and which stays
 // installed.
 void fresh_state();
-// Ends the desktop exactly once: restores the terminal, prints the headless dump when asked,
-// flushes standard output and ends the process with `status` (via _exit: exit handlers may be
-// running already).
-[[noreturn]] void desktop_end(int status);
-
-// Dumps (when asked) and restores the terminal, once; the process then goes on ending.
-void desktop_finish();
-// A desktop that outlives its terminal (a persistent desktop's server). With a detach hook set,
-// the display's hang-up calls it instead of ending the desktop, and every system menu has
-// Detach, which calls it too. The end hook runs once as the desktop ends, after the terminal
-// is given back, with the status the process ends with.
-void set_detach_hook(std::function<void()> hook);
-bool detach_available();
-void request_detach();
-void set_end_hook(std::function<void(int status)> hook);
 // Puts a new display in the old one's place and lays the windows out for its size, as a
 // resize does, every row shown anew. The old display is handed back (for its owner to give
 // back its terminal and drop when nothing uses it any more).

@@ -40,6 +40,9 @@ struct Desktop {
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
+  // What the desktop does as it ends, after the terminal is given back and before the end
+  // hook, in order (the dump when asked, the programs' end: desktop.cpp).
+  std::vector<std::function<void()>> end_steps;
   // The desktop's own sources, first in its loop: the display's input, the frame's deadline,
   // the timers, the paste feed.
   std::vector<std::unique_ptr<EventSource>> own_sources;
@@ -63,9 +66,6 @@ inline constexpr Desktop*& g_desk = g_platform.s.desk;
 Desktop& make_desk();
 inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
 
-bool idle_step();         // runs the idle hook; false when the run should end
-bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
 void busy_step();         // runs the busy hook, if one is set
-void write_stdout(const std::string& s);
 
 }  // namespace platform

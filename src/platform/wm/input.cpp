@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop.h"
+#include "platform/desktop_end.h"
 #include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
