@@ -272,6 +272,8 @@ void Compositor::place_cursor(Display* display, const Metrics& m) {
   display->set_cursor(true, x, y);
 }
 
+Compositor& compositor() { return *desk().compositor; }
+
 void present(bool force) {
   Desktop& d = desk();
   d.compositor->present_if_due(d.display.get(), d.m, force);

@@ -1,24 +1,26 @@
-// The desktop's life: its state, its start on a display, the headless idle hook, the dump of
-// every window, and the single end path that restores the terminal exactly once.
+// The desktop's root: it makes each desktop whole on its display (every owner of its state, its
+// own sources in its loop, the steps of its end) and gives the platform its fresh start; the
+// headless run's idle turn and hooks; and what the process entry and tests ask of the desktop
+// as a whole. Nothing below calls in here: the rooms reach the parts they need through their
+// own accessors (desktop_state.h) and the desktop's end through desktop_end.h.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
-#include "platform/display/headless.h"
-#include "platform/display/pixel_display.h"
-#include "platform/dos/dos.h"
-#include "platform/heap.h"
-#include "platform/wm/modal.h"
 #include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/desktop_state.h"
+#include "platform/display/headless.h"
+#include "platform/display/pixel_display.h"
+#include "platform/display_input.h"
+#include "platform/frame_pacer.h"
+#include "platform/heap.h"
 #include "platform/message_queue.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
 #include "platform/signals.h"
+#include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -69,24 +71,6 @@ void add_idle_turn() {
   add_standing_source(turn.get());
 }
 
-}  // namespace
-
-Desktop::Desktop() {
-  compositor->listen(wm);
-  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
-    own_sources.push_back(make());
-    loop.add(own_sources.back().get());
-  }
-  // As it ends, after its terminal is given back: the dump when asked, then the end of the
-  // programs still running, which outlive no desktop's end.
-  end_steps.push_back([this] {
-    if (dump_at_end) write_stdout(dump_text());
-  });
-  end_steps.push_back(program_end_all);
-}
-
-namespace {
-
 Desktop* new_desktop() {
   auto* d = new Desktop;
   for (EventSource* s : standing_sources()) d->loop.add(s);
@@ -95,26 +79,30 @@ Desktop* new_desktop() {
 
 }  // namespace
 
-Desktop& make_desk() {
-  // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
-  if (!g_desk) g_desk = new_desktop();
-  return *g_desk;
+Desktop::Desktop()
+    : wm(std::make_unique<WindowManager>()),
+      compositor(std::make_unique<Compositor>()),
+      input(std::make_unique<DisplayInput>()),
+      frame(std::make_unique<FramePacer>()),
+      timers(make_timer_deadline()),
+      paste(make_paste_turn()) {
+  compositor->listen(*wm);
+  for (EventSource* s : std::initializer_list<EventSource*>{input.get(), frame.get(), timers.get(), paste.get()})
+    loop.add(s);
+  // As it ends, after its terminal is given back: the dump when asked, then the programs that
+  // still run are ended.
+  end_steps.push_back([this] {
+    if (dump_at_end) write_stdout(dump_text());
+  });
+  end_steps.push_back(program_end_all);
 }
 
-EventLoop& event_loop() { return desk().loop; }
-
-void add_standing_source(EventSource* s) {
-  auto& list = standing_sources();
-  if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
-  if (g_desk) g_desk->loop.add(s);
-}
-
-WindowManager& wm() { return desk().wm; }
-MessageQueue& mq() { return desk().mq; }
-Compositor& compositor() { return *desk().compositor; }
+Desktop::~Desktop() = default;
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   // A new desktop replaces the old one whole; the old one goes only now, after its last use.
+  // The last one is never destroyed at exit: exit handlers (the console library's final wait)
+  // still use it.
   Desktop* old = g_desk;
   g_desk = new_desktop();
   delete old;
@@ -122,7 +110,7 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
     m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
     auto pixels = std::make_unique<PixelCompositor>(pd);
-    pixels->listen(g_desk->wm);
+    pixels->listen(*g_desk->wm);
     g_desk->compositor = std::move(pixels);
   } else if (d) {
     m.cxScreen = d->cols();
@@ -140,9 +128,6 @@ void desktop_start_headless(const Metrics& m, uint32_t heap_bytes) {
   compositor().resize(m);
 }
 
-const Metrics& metrics() { return desk().m; }
-Display* display() { return g_desk ? g_desk->display.get() : nullptr; }
-
 void set_idle_hook(std::function<bool()> hook) {
   add_idle_turn();
   desk().idle_hook = std::move(hook);
@@ -154,10 +139,6 @@ void set_end_when_idle(bool on) {
 void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 void set_busy_hook(std::function<void()> hook) { desk().busy_hook = std::move(hook); }
 void set_busy_waiting(std::function<bool()> waiting) { desk().busy_waiting = std::move(waiting); }
-
-void busy_step() {
-  if (desk().busy_hook) desk().busy_hook();
-}
 
 void fresh_state() {
   // The programs end while the desktop whose loop watches them still stands.
@@ -180,7 +161,8 @@ std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
   return old;
 }
 
-int window_count() { return static_cast<int>(wm().zorder().size()); }
+// None before the first desktop starts, nor after a fresh state.
+int window_count() { return g_desk ? static_cast<int>(wm().zorder().size()) : 0; }
 
 void inject_input(const InputEvent& ev) { handle_input(ev); }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "platform/event_loop.h"
 #include "platform/win.h"
 
 namespace platform {
@@ -31,5 +33,8 @@ struct MessageQueue {
 };
 
 MessageQueue& mq();
+// The queue's timers as a source of the desktop's loop: the wait ends when the next one is
+// due (messages.cpp).
+std::unique_ptr<EventSource> make_timer_deadline();
 
 }  // namespace platform

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/children.h"
-#include "platform/desktop_state.h"
+#include "platform/desktop_metrics.h"
 #include "platform/event_loop.h"
 #include "platform/frame_pacer.h"
+#include "platform/platform_state.h"
 #include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"

@@ -1,5 +1,4 @@
 // A paste typed into its window a character at a time, and the input that waits behind it.
-#include "platform/desktop_state.h"
 #include "platform/event_loop.h"
 #include "platform/wm/selection.h"
 #include "platform/wm/window_manager.h"
