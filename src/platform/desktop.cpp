@@ -14,13 +14,13 @@
 #include "platform/display/headless.h"
 #include "platform/display/pixel_display.h"
 #include "platform/display_input.h"
+#include "platform/dump.h"
 #include "platform/frame_pacer.h"
 #include "platform/heap.h"
 #include "platform/message_queue.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
 #include "platform/signals.h"
-#include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -163,11 +163,5 @@ std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
 
 // None before the first desktop starts, nor after a fresh state.
 int window_count() { return g_desk ? static_cast<int>(wm().zorder().size()) : 0; }
-
-void inject_input(const InputEvent& ev) { handle_input(ev); }
-
-bool answer_modal(const std::string& verb, const std::string& value) {
-  return modal_answer(verb, value);
-}
 
 }  // namespace platform

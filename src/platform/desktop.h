@@ -1,5 +1,5 @@
-// The desktop as a whole: which display shows it, its metrics, its start and its single end
-// (desktop_end.h).
+// The desktop as a whole: which display shows it, its start, and, in headers of their own, its
+// metrics, its end, what a user does to it (inject.h) and what is seen of it (dump.h, shot.h).
 // Used by the process entry and by tests; the console library and the shell use win.h only.
 #pragma once
 
@@ -10,6 +10,9 @@
 
 #include "platform/desktop_end.h"
 #include "platform/desktop_metrics.h"
+#include "platform/dump.h"
+#include "platform/inject.h"
+#include "platform/shot.h"
 #include "platform/start_info.h"
 
 namespace platform {
@@ -49,23 +52,5 @@ void set_busy_hook(std::function<void()> hook);
 // as it works goes to the screen (FrameDue is always true), so what the action sees is the
 // same on every run, however fast the run.
 void set_busy_waiting(std::function<bool()> waiting);
-
-// A user's raw key or mouse action, as a display would deliver it.
-struct InputEvent;
-void inject_input(const InputEvent& ev);
-// Types the bytes of text into the focus window (\n is Enter, \b Backspace, \x1a Ctrl+Z).
-void inject_text(const std::string& text);
-// Answers the innermost open modal window: a message box takes ("answer", "ok" / "cancel" /
-// "yes" / "no"), the Save As dialog ("saveas", a path or "cancel"). False when nothing open
-// takes that answer.
-bool answer_modal(const std::string& verb, const std::string& value);
-// Text lines of every top-level window, bottom of the Z-order first (the --dump format).
-std::string dump_text();
-// The composed screen, one text line per row.
-std::string screen_dump();
-// Saves the composed screen in a file: a PNG picture on the pixel display, the text of
-// screen_dump() on the others. False with a one-line reason; a file that cannot be written
-// completely is not left behind.
-bool save_shot(const std::string& path, std::string* why);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include "platform/dump.h"
 
 #include "platform/compositor.h"
-#include "platform/desktop.h"
 #include "platform/display/codepages.h"
 #include "platform/wm/window_manager.h"
 

@@ -1,6 +1,5 @@
-// The desktop as text: every top-level window's lines (desktop.h dump_text, the --dump format)
-// and the composed screen (screen_dump), and one window's part of the dump. Private to the
-// platform.
+// The desktop as text: every top-level window's lines (the --dump format), one window's part
+// of them, and the composed screen.
 #pragma once
 
 #include <string>
@@ -9,7 +8,11 @@
 
 namespace platform {
 
+// Text lines of every top-level window, bottom of the Z-order first (the --dump format).
+std::string dump_text();
 // A window's text lines, each ended by '\n' (the --dump format without the title line).
 std::string window_text(win::HWND h);
+// The composed screen, one text line per row.
+std::string screen_dump();
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // answered from the window manager's state, the desktop's text and the program windows.
 #include "platform/script/desktop_view.h"
 
-#include "platform/desktop.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/pixel_display.h"
 #include "platform/dump.h"
 #include "platform/progwin/progwin.h"
