@@ -3,7 +3,6 @@
 
 namespace platform {
 
-Heap& heap() { return platform_state().heap; }
 StartInfo& start_info() { return platform_state().start_info; }
 
 PlatformStateHome::PlatformStateHome() : s() {}

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
-#include "platform/heap.h"
+#include "platform/heap_state.h"
 #include "platform/start_info.h"
 #include "platform/win.h"
 
