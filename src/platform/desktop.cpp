@@ -17,7 +17,6 @@
 #include "platform/dump.h"
 #include "platform/frame_pacer.h"
 #include "platform/heap.h"
-#include "platform/message_queue.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
 #include "platform/signals.h"

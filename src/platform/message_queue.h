@@ -1,14 +1,12 @@
 // The message queue of one desktop: posted messages, timers and the quit flag. GetMessage and
-// PeekMessage take from it (messages.cpp); WM_PAINT is not queued but synthesised from the
+// PeekMessage take from it (wm/messages.cpp); WM_PAINT is not queued but synthesised from the
 // windows' update rectangles (wm/painting.h). Private to the platform.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <vector>
 
-#include "platform/event_loop.h"
 #include "platform/win.h"
 
 namespace platform {
@@ -33,8 +31,5 @@ struct MessageQueue {
 };
 
 MessageQueue& mq();
-// The queue's timers as a source of the desktop's loop: the wait ends when the next one is
-// due (messages.cpp).
-std::unique_ptr<EventSource> make_timer_deadline();
 
 }  // namespace platform

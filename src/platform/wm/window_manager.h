@@ -18,6 +18,8 @@ namespace platform {
 
 using namespace win;
 
+class EventSource;
+
 struct WndClass {
   std::string name;
   UINT style = 0;
@@ -401,6 +403,13 @@ bool rect_empty(const RECT& r);
 bool in_rect(const RECT& r, int x, int y);
 RECT rect_union(const RECT& a, const RECT& b);
 RECT rect_intersect(const RECT& a, const RECT& b);
+
+// messages.cpp
+// Takes the next message that is ready without waiting: posted messages first, then a paint,
+// then a due timer. Returns false when none is ready.
+bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove);
+// The queue's timers as a source of the desktop's loop: the wait ends when the next one is due.
+std::unique_ptr<EventSource> make_timer_deadline();
 
 // msgbox.cpp
 int message_box(HWND owner, const char* text, const char* caption, UINT type);
