@@ -40,7 +40,7 @@ struct Desktop {
   // compositor(): picked by desktop_start for the display; the cell one until then.
   std::unique_ptr<Compositor> compositor;
   // The desktop's own sources, first in its loop in this order: the display's input
-  // (display_input.h), the frame's deadline (frame_pacer.h), the timers (messages.cpp), the
+  // (display_input.h), the frame's deadline (frame_pacer.h), the timers (wm/messages.cpp), the
   // paste feed (wm/paste_feed.cpp).
   std::unique_ptr<DisplayInput> input;
   std::unique_ptr<FramePacer> frame;
