@@ -21,7 +21,7 @@ namespace platform {
 struct Desktop;
 
 struct PlatformState {
-  Desktop* desk = nullptr;  // made at the first use, replaced whole by desktop_start
+  Desktop* desk = nullptr;  // made by desktop_start, and replaced whole by the next one
   // Added to every desktop's loop as it is made (and to the current one when added).
   std::vector<EventSource*> standing_sources;
   // Standing sources of the platform, each made when it is first needed: the headless run's
