@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// One desktop's (Desktop::input).
+// The display's input of one desktop (its Desktop::input), which knows whether the display may
+// hold more than its descriptor shows.
 class DisplayInput final : public EventSource {
  public:
   int fd() const override;

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// One desktop's (Desktop::frame): the frame's deadline as a source of its loop.
+// The frame's pace of one desktop (its Desktop::frame), and the frame's deadline as a source of
+// its loop.
 class FramePacer final : public EventSource {
  public:
   int timeout_ms() const override;

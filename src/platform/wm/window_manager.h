@@ -1,5 +1,6 @@
 // The window manager's state and the calls its files share: windows, classes, stacking, focus,
-// input routing, menus, non-client layout and message boxes. Private to the platform.
+// input routing, the message queue, menus, non-client layout and message boxes. Private to the
+// platform.
 #pragma once
 
 #include <array>
