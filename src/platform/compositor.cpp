@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
+#include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -271,8 +272,18 @@ void Compositor::place_cursor(Display* display, const Metrics& m) {
   display->set_cursor(true, x, y);
 }
 
+Compositor& compositor() { return *desk().compositor; }
+
+void present(bool force) {
+  Desktop& d = desk();
+  d.compositor->present_if_due(d.display.get(), d.m, force);
+}
+
 void Compositor::listen(WindowManager& wm) {
-  wm.set_damage_hook([this](HWND, Damage) { dirty_ = true; });
+  wm.set_damage_hook([this](HWND, Damage what) {
+    if (what == Damage::Screen) resize(metrics());
+    dirty_ = true;
+  });
 }
 
 void Compositor::resize(const Metrics& m) {

@@ -21,7 +21,8 @@ class Compositor {
  public:
   virtual ~Compositor() = default;
   // Learns from now on what changes on the screen through the window manager's damage hook,
-  // the one way to say so: the next present composes it anew.
+  // the one way to say so: the next present composes it anew (a new screen size as resize
+  // does, with the desktop's metrics).
   void listen(WindowManager& wm);
   // A new screen size: the whole screen is sent again.
   void resize(const Metrics& m);
@@ -53,6 +54,8 @@ class Compositor {
 };
 
 Compositor& compositor();
+// Hands the changed rows of the desktop's screen to its display (see present_if_due).
+void present(bool force);
 
 // A character two cells wide is shown whole or not at all: where a window above covers one of
 // its halves, the other half on the screen becomes a blank cell of its colours. A display that

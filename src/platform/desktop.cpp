@@ -1,38 +1,53 @@
-// The desktop's life: its state, its start on a display, the headless idle hook, the dump of
-// every window, and the single end path that restores the terminal exactly once.
+// The desktop's root: it makes each desktop whole on its display (every owner of its state, its
+// own sources in its loop, the steps of its end) and gives the platform its fresh start; the
+// headless run's idle turn and hooks; and what the process entry and tests ask of the desktop
+// as a whole. Nothing below calls in here: the rooms reach the parts they need through their
+// own accessors (desktop_state.h) and the desktop's end through desktop_end.h.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
-#include "platform/display/headless.h"
-#include "platform/display/pixel_display.h"
-#include "platform/dos/dos.h"
-#include "platform/heap.h"
-#include "platform/wm/modal.h"
 #include "platform/compositor.h"
 #include "platform/desktop.h"
 #include "platform/desktop_state.h"
-#include "platform/display/codepages.h"
-#include "platform/message_queue.h"
+#include "platform/display/headless.h"
+#include "platform/display/pixel_display.h"
+#include "platform/display_input.h"
+#include "platform/dump.h"
+#include "platform/frame_pacer.h"
+#include "platform/heap.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/progwin/progwin.h"
+#include "platform/signals.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
 
-Desktop::Desktop() {
-  compositor->listen(wm);
-  for (auto make : {make_display_input, make_frame_deadline, make_timer_deadline, make_paste_turn}) {
-    own_sources.push_back(make());
-    loop.add(own_sources.back().get());
-  }
-}
-
 namespace {
 
 std::vector<EventSource*>& standing_sources() { return platform_state().standing_sources; }
+
+// Runs the idle hook; false when the run should end.
+bool idle_step() {
+  Desktop& d = desk();
+  if (d.idle_hook && d.idle_hook()) return true;
+  if (d.end_when_idle) return false;
+  // No hook, or one that has nothing more to give: the wait can never end.
+  static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
+  ssize_t r = write(2, msg, sizeof msg - 1);
+  (void)r;
+  if (d.display) d.display->restore();
+  _exit(3);
+}
+
+// Headless: an idle hook is set, or the run ends when idle.
+bool has_idle_source() { return desk().idle_hook != nullptr || desk().end_when_idle; }
+
+void write_stdout(const std::string& s) {
+  fwrite(s.data(), 1, s.size(), stdout);
+  fflush(stdout);
+}
 
 // The desktop's idle turn: the idle hook, and the run's end when idle. The lowest of the idle
 // turns: due only when no other idle source is (the script's turn declines by wanting none once
@@ -63,33 +78,30 @@ Desktop* new_desktop() {
 
 }  // namespace
 
-Desktop& make_desk() {
-  // Never destroyed at exit: exit handlers (the console library's final wait) still use it.
-  if (!g_desk) g_desk = new_desktop();
-  return *g_desk;
+Desktop::Desktop()
+    : wm(std::make_unique<WindowManager>()),
+      compositor(std::make_unique<Compositor>()),
+      input(std::make_unique<DisplayInput>()),
+      frame(std::make_unique<FramePacer>()),
+      timers(make_timer_deadline()),
+      paste(make_paste_turn()) {
+  compositor->listen(*wm);
+  for (EventSource* s : std::initializer_list<EventSource*>{input.get(), frame.get(), timers.get(), paste.get()})
+    loop.add(s);
+  // As it ends, after its terminal is given back: the dump when asked, then the programs that
+  // still run are ended.
+  end_steps.push_back([this] {
+    if (dump_at_end) write_stdout(dump_text());
+  });
+  end_steps.push_back(program_end_all);
 }
 
-EventLoop& event_loop() { return desk().loop; }
-
-void add_standing_source(EventSource* s) {
-  auto& list = standing_sources();
-  if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
-  if (g_desk) g_desk->loop.add(s);
-}
-
-WindowManager& wm() { return desk().wm; }
-MessageQueue& mq() { return desk().mq; }
-Compositor& compositor() { return *desk().compositor; }
-
-void present(bool force) {
-  Desktop& d = desk();
-  d.compositor->present_if_due(d.display.get(), d.m, force);
-}
-
-StartInfo& start_info() { return platform_state().start_info; }
+Desktop::~Desktop() = default;
 
 void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   // A new desktop replaces the old one whole; the old one goes only now, after its last use.
+  // The last one is never destroyed at exit: exit handlers (the console library's final wait)
+  // still use it.
   Desktop* old = g_desk;
   g_desk = new_desktop();
   delete old;
@@ -97,7 +109,7 @@ void desktop_start(std::unique_ptr<Display> d, uint32_t heap_bytes) {
   if (auto* pd = dynamic_cast<PixelDisplay*>(d.get())) {
     m = pixel_metrics(pd->cols(), pd->rows(), pd->font().width(), pd->font().height());
     auto pixels = std::make_unique<PixelCompositor>(pd);
-    pixels->listen(g_desk->wm);
+    pixels->listen(*g_desk->wm);
     g_desk->compositor = std::move(pixels);
   } else if (d) {
     m.cxScreen = d->cols();
@@ -115,9 +127,6 @@ void desktop_start_headless(const Metrics& m, uint32_t heap_bytes) {
   compositor().resize(m);
 }
 
-const Metrics& metrics() { return desk().m; }
-Display* display() { return g_desk ? g_desk->display.get() : nullptr; }
-
 void set_idle_hook(std::function<bool()> hook) {
   add_idle_turn();
   desk().idle_hook = std::move(hook);
@@ -130,92 +139,15 @@ void set_dump_at_end(bool on) { desk().dump_at_end = on; }
 void set_busy_hook(std::function<void()> hook) { desk().busy_hook = std::move(hook); }
 void set_busy_waiting(std::function<bool()> waiting) { desk().busy_waiting = std::move(waiting); }
 
-void busy_step() {
-  if (desk().busy_hook) desk().busy_hook();
-}
-
-bool idle_step() {
-  Desktop& d = desk();
-  if (d.idle_hook && d.idle_hook()) return true;
-  if (d.end_when_idle) return false;
-  // No hook, or one that has nothing more to give: the wait can never end.
-  static const char msg[] = "tarnbeck: the program waits for input that nothing will give\n";
-  ssize_t r = write(2, msg, sizeof msg - 1);
-  (void)r;
-  if (d.display) d.display->restore();
-  _exit(3);
-}
-
-bool has_idle_source() { return desk().idle_hook != nullptr || desk().end_when_idle; }
-
-void write_stdout(const std::string& s) {
-  fwrite(s.data(), 1, s.size(), stdout);
-  fflush(stdout);
-}
-
-std::string window_text(HWND h) {
-  std::string out;
-  if (SendMessage(h, WM_TB_DUMPTEXT, 0, reinterpret_cast<LPARAM>(&out)) != 0) return out;
-  Window* w = wnd(h);
-  if (!w) return out;
-  for (int y = 0; y < w->surface.height; ++y) {
-    std::string line;
-    for (int x = 0; x < w->surface.width; ++x) {
-      const Cell& c = w->surface.cells[static_cast<size_t>(y) * w->surface.width + x];
-      if (c.cp != CodePage::Unicode)
-        line += static_cast<char>(c.ch);
-      else if (!(c.attrs & CELL_WIDE_TAIL))
-        append_cell_utf8(&line, c);
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-  }
-  // Blank rows at the bottom are no text.
-  while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n') out.pop_back();
-  if (out == "\n") out.clear();
-  return out;
-}
-
-std::string dump_text() {
-  std::string out;
-  auto z = wm().zorder();  // a copy: answering the request must not disturb the walk
-  for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    Window* w = wnd(*it);
-    if (!w) continue;
-    out += "=== " + w->title + "\n";
-    out += window_text(*it);
-  }
-  return out;
-}
-
-std::string screen_dump() { return compositor().screen_text(desk().m); }
-
-void desktop_finish() {
-  Desktop& d = desk();
-  if (d.finished) return;
-  d.finished = true;
-  dos::settle_writes();  // a copy ended part-way keeps only the bytes written
-  dos::drop_dir_watches();
-  if (d.display) d.display->restore();
-  if (d.dump_at_end) write_stdout(dump_text());
+void fresh_state() {
+  // The programs end while the desktop whose loop watches them still stands.
   program_end_all();
-  fflush(stdout);
-  fflush(stderr);
-  if (d.end_hook) d.end_hook(d.end_status);
+  PlatformState& st = platform_state();
+  delete st.desk;
+  for (HeapBlock& b : st.heap.blocks) std::free(b.mem);
+  st = PlatformState{};
+  add_signal_sources();
 }
-
-void desktop_end(int status) {
-  desk().end_status = status;
-  desktop_finish();
-  _exit(status);
-}
-
-void set_detach_hook(std::function<void()> hook) { desk().detach_hook = std::move(hook); }
-bool detach_available() { return static_cast<bool>(desk().detach_hook); }
-void request_detach() {
-  if (desk().detach_hook) desk().detach_hook();
-}
-void set_end_hook(std::function<void(int)> hook) { desk().end_hook = std::move(hook); }
 
 std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
   std::unique_ptr<Display> old = std::move(desk().display);
@@ -228,12 +160,7 @@ std::unique_ptr<Display> replace_display(std::unique_ptr<Display> d) {
   return old;
 }
 
-int window_count() { return static_cast<int>(wm().zorder().size()); }
-
-void inject_input(const InputEvent& ev) { handle_input(ev); }
-
-bool answer_modal(const std::string& verb, const std::string& value) {
-  return modal_answer(verb, value);
-}
+// None before the first desktop starts, nor after a fresh state.
+int window_count() { return g_desk ? static_cast<int>(wm().zorder().size()) : 0; }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// The desktop as a whole: which display shows it, its metrics, its start and its single end.
+// The desktop as a whole: which display shows it, its start, and, in headers of their own, its
+// metrics, its end, what a user does to it (inject.h) and what is seen of it (dump.h, shot.h).
 // Used by the process entry and by tests; the console library and the shell use win.h only.
 #pragma once
 
@@ -7,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop_end.h"
 #include "platform/desktop_metrics.h"
+#include "platform/dump.h"
+#include "platform/inject.h"
+#include "platform/shot.h"
 #include "platform/start_info.h"
 
 namespace platform {
@@ -17,21 +22,11 @@ void desktop_start(std::unique_ptr<Display> display, uint32_t heap_bytes);
 // A fresh headless desktop with the given metrics and heap, for tests: every window, class,
 // timer, message and heap block of an earlier desktop is gone.
 void desktop_start_headless(const Metrics& m = Metrics{}, uint32_t heap_bytes = 64u << 20);
-// Ends the desktop exactly once: restores the terminal, prints the headless dump when asked,
-// flushes standard output and ends the process with `status` (via _exit: exit handlers may be
-// running already).
-[[noreturn]] void desktop_end(int status);
-
-// Dumps (when asked) and restores the terminal, once; the process then goes on ending.
-void desktop_finish();
-// A desktop that outlives its terminal (a persistent desktop's server). With a detach hook set,
-// the display's hang-up calls it instead of ending the desktop, and every system menu has
-// Detach, which calls it too. The end hook runs once as the desktop ends, after the terminal
-// is given back, with the status the process ends with.
-void set_detach_hook(std::function<void()> hook);
-bool detach_available();
-void request_detach();
-void set_end_hook(std::function<void(int status)> hook);
+// The platform as the process starts, for tests: the desktop, every heap block and every
+// program are given back or ended, and the standing sources are forgotten (each is added again
+// when next needed), but for the signal pipe's, which the handlers write and which stays
+// installed.
+void fresh_state();
 // Puts a new display in the old one's place and lays the windows out for its size, as a
 // resize does, every row shown anew. The old display is handed back (for its owner to give
 // back its terminal and drop when nothing uses it any more).
@@ -57,23 +52,5 @@ void set_busy_hook(std::function<void()> hook);
 // as it works goes to the screen (FrameDue is always true), so what the action sees is the
 // same on every run, however fast the run.
 void set_busy_waiting(std::function<bool()> waiting);
-
-// A user's raw key or mouse action, as a display would deliver it.
-struct InputEvent;
-void inject_input(const InputEvent& ev);
-// Types the bytes of text into the focus window (\n is Enter, \b Backspace, \x1a Ctrl+Z).
-void inject_text(const std::string& text);
-// Answers the innermost open modal window: a message box takes ("answer", "ok" / "cancel" /
-// "yes" / "no"), the Save As dialog ("saveas", a path or "cancel"). False when nothing open
-// takes that answer.
-bool answer_modal(const std::string& verb, const std::string& value);
-// Text lines of every top-level window, bottom of the Z-order first (the --dump format).
-std::string dump_text();
-// The composed screen, one text line per row.
-std::string screen_dump();
-// Saves the composed screen in a file: a PNG picture on the pixel display, the text of
-// screen_dump() on the others. False with a one-line reason; a file that cannot be written
-// completely is not left behind.
-bool save_shot(const std::string& path, std::string* why);
 
 }  // namespace platform

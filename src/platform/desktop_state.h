@@ -1,36 +1,50 @@
-// One desktop: the display that shows it, its metrics, and the owners of its state (window
-// manager, message queue, compositor), with the headless run's idle hook and the end of the
-// run. desktop_start constructs a new one, so nothing of an earlier desktop survives: a test's
-// second desktop starts exactly as the first did. Private to the platform.
+// One desktop: its loop, its display and metrics, its message queue, and the owners of the rest
+// of its state (the window manager, the compositor, the display's input, the frame's pace), each
+// reached through its own room (wm(), compositor(), ...); with the headless run's hooks and the
+// end of the run. The desktop's root makes every part at desktop_start (desktop.cpp), so nothing
+// of an earlier desktop survives: a test's second desktop starts exactly as the first did. The
+// owners are only named here, so that every room, the window manager's among them, includes this
+// going down. Private to the platform.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "platform/compositor.h"
 #include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 #include "platform/event_loop.h"
 #include "platform/message_queue.h"
 #include "platform/platform_state.h"
-#include "platform/wm/window_manager.h"
 
 namespace platform {
 
+class Compositor;
+class DisplayInput;
+class FramePacer;
+class WindowManager;
+
 struct Desktop {
-  Desktop();  // its own sources first in its loop, then the standing ones
+  // Made and given back by the desktop's root, which knows every part (desktop.cpp): its own
+  // sources first in its loop, then the standing ones.
+  Desktop();
+  ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
   EventLoop loop;  // every source of the desktop; the standing ones are added as it is made
   std::unique_ptr<Display> display;
   Metrics m;
-  WindowManager wm;
   MessageQueue mq;
-  // Picked by desktop_start for the display; the cell one until then.
-  std::unique_ptr<Compositor> compositor = std::make_unique<Compositor>();
+  std::unique_ptr<WindowManager> wm;  // wm()
+  // compositor(): picked by desktop_start for the display; the cell one until then.
+  std::unique_ptr<Compositor> compositor;
+  // The desktop's own sources, first in its loop in this order: the display's input
+  // (display_input.h), the frame's deadline (frame_pacer.h), the timers (wm/messages.cpp), the
+  // paste feed (wm/paste_feed.cpp).
+  std::unique_ptr<DisplayInput> input;
+  std::unique_ptr<FramePacer> frame;
+  std::unique_ptr<EventSource> timers, paste;
   std::function<bool()> idle_hook;
   std::function<void()> busy_hook;
   std::function<bool()> busy_waiting;
@@ -40,36 +54,17 @@ struct Desktop {
   bool end_when_idle = false;
   bool finished = false;     // the end path has run (terminal restored, dump printed)
   bool dump_at_end = false;
-  // The desktop's own sources, first in its loop: the display's input, the frame's deadline,
-  // the timers, the paste feed.
-  std::vector<std::unique_ptr<EventSource>> own_sources;
-  bool input_left = false;  // events the display may still hold although its descriptor reads empty
-  // The frame's pace: output came during the current wake (arrived), during the last (paced).
-  bool frame_arrived = false;
-  bool frame_paced = false;
+  // What the desktop does as it ends, after the terminal is given back and before the end
+  // hook, in order (the dump when asked, the programs' end: desktop.cpp).
+  std::vector<std::function<void()>> end_steps;
   int program_window_step = 0;  // program windows cascade from the top left
 };
 
-// The sources each desktop makes for itself (display_input.cpp, frame_pacer.cpp, messages.cpp,
-// wm/paste_feed.cpp).
-std::unique_ptr<EventSource> make_display_input();
-std::unique_ptr<EventSource> make_frame_deadline();
-std::unique_ptr<EventSource> make_timer_deadline();
-std::unique_ptr<EventSource> make_paste_turn();
-
-// The one desktop, made at the first use. Inline: every window, message and drawing call asks
-// for it, so the test for a first use is all it costs there.
+// The one desktop, from the first desktop_start on: nothing reaches it before. Inline: every
+// window, message and drawing call asks for it.
 inline constexpr Desktop*& g_desk = g_platform.s.desk;
-Desktop& make_desk();
-inline Desktop& desk() { return g_desk != nullptr ? *g_desk : make_desk(); }
-// Hands the changed rows of the screen to the display (see Compositor::present_if_due).
-void present(bool force);
+inline Desktop& desk() { return *g_desk; }
 
-bool idle_step();         // runs the idle hook; false when the run should end
-bool has_idle_source();   // headless: an idle hook is set, or the run ends when idle
-void busy_step();         // runs the busy hook, if one is set
-void write_stdout(const std::string& s);
-// A window's text lines, each ended by '\n' (the --dump format without the title line).
-std::string window_text(win::HWND h);
+void busy_step();  // runs the busy hook, if one is set
 
 }  // namespace platform

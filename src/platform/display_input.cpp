@@ -6,42 +6,30 @@
 #include <poll.h>
 
 #include "platform/desktop_state.h"
-#include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
-
-int64_t now_ms();
 
 namespace {
 
 constexpr int kEventsPerPump = 256;
 
-class DisplayInput final : public EventSource {
- public:
-  int fd() const override {
-    const Display* d = display();
-    return d ? d->input_fd() : -1;
-  }
-  int timeout_ms() const override { return desk().input_left ? 0 : -1; }
-  void ready(short) override { pump_display_input(); }
-  // A terminal resize arrives as a signal and is read as input.
-  bool after_signal() const override { return true; }
-};
-
 }  // namespace
 
-std::unique_ptr<EventSource> make_display_input() { return std::make_unique<DisplayInput>(); }
+int DisplayInput::fd() const {
+  const Display* d = display();
+  return d ? d->input_fd() : -1;
+}
 
-int pump_display_input() {
-  Desktop& d = desk();
-  if (!d.display) return 0;
+int DisplayInput::pump() {
+  if (!display()) return 0;
   InputEvent ev;
   int taken = 0;
-  d.input_left = true;
+  left_ = true;
   while (taken < kEventsPerPump) {
-    if (!d.display->read_input(&ev)) {
-      d.input_left = false;
+    // Asked anew for every event: an event may put another display in its place (a detach).
+    if (!display()->read_input(&ev)) {
+      left_ = false;
       break;
     }
     ++taken;
@@ -50,6 +38,8 @@ int pump_display_input() {
   mq().last_input_check_ms = now_ms();
   return taken;
 }
+
+int pump_display_input() { return desk().input->pump(); }
 
 bool display_has_input_fd() {
   const Display* d = display();

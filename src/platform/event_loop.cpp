@@ -19,6 +19,8 @@ int64_t now_us() {
 
 }  // namespace
 
+int64_t now_ms() { return now_us() / 1000; }
+
 void EventLoop::add(EventSource* s) {
   if (s != nullptr && !has(s)) sources_.push_back(s);
 }

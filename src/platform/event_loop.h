@@ -69,6 +69,9 @@ class EventLoop {
   std::vector<Turns*> walking_;
 };
 
+// The monotonic clock that every deadline of the desktop is reckoned by, in milliseconds.
+int64_t now_ms();
+
 // The desktop's loop (one per desktop, made with it).
 EventLoop& event_loop();
 // A source of the whole process rather than of one desktop (signals, the child-exit pipe, the

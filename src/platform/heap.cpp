@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/platform_state.h"
 #include "platform/win.h"
 
 namespace platform {
+
+Heap& heap() { return platform_state().heap; }
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The message queue of one desktop: posted messages, timers and the quit flag. GetMessage and
-// PeekMessage take from it (messages.cpp); WM_PAINT is not queued but synthesised from the
-// windows' update rectangles. Private to the platform.
+// PeekMessage take from it (wm/messages.cpp); WM_PAINT is not queued but synthesised from the
+// windows' update rectangles (wm/painting.h). Private to the platform.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,5 @@ struct MessageQueue {
 };
 
 MessageQueue& mq();
-// The window whose update rectangle is to be painted next (WM_PAINT), topmost first
-// (painting.cpp).
-bool find_paint_window(HWND* out);
-int64_t now_ms();  // monotonic
 
 }  // namespace platform

@@ -1,28 +1,13 @@
-// The one PlatformState and the platform's fresh start.
+// The one PlatformState, and the accessors of what it holds.
 #include "platform/platform_state.h"
-
-#include <cstdlib>
-
-#include "platform/desktop_state.h"
-#include "platform/signals.h"
-#include "platform/winexec.h"
 
 namespace platform {
 
-Heap& heap() { return platform_state().heap; }
+StartInfo& start_info() { return platform_state().start_info; }
 
 PlatformStateHome::PlatformStateHome() : s() {}
 PlatformStateHome::~PlatformStateHome() {}
 
 PlatformStateHome g_platform;
-
-void fresh_state() {
-  PlatformState& st = g_platform.s;
-  delete st.desk;
-  for (HeapBlock& b : st.heap.blocks) std::free(b.mem);
-  st = PlatformState{};
-  add_signal_sources();
-  winexec_add_source();
-}
 
 }  // namespace platform

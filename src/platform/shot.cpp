@@ -1,10 +1,12 @@
 // The composed screen saved in a file: a picture of the pixel desktop, the text of a cell one.
+#include "platform/shot.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/compositor.h"
-#include "platform/desktop.h"
+#include "platform/dump.h"
 #include "platform/progwin/progwin.h"
 
 namespace platform {

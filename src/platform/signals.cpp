@@ -5,7 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/desktop.h"
+#include "platform/desktop_end.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/display.h"
 #include "platform/event_loop.h"
 

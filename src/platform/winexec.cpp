@@ -6,8 +6,6 @@
 // Results: 2 file not found (also a directory), 3 path not found, 5 not executable, 11 not a
 // program the host can run, 0 when the host has no room for another process, a value of 32 or
 // more when the program started.
-#include "platform/winexec.h"
-
 // Before the POSIX headers: their O_ and S_ macros would rewrite the DOS constants' names.
 #include "platform/dos/dos.h"
 
@@ -18,16 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/children.h"
 #include "platform/command_line.h"
 #include "platform/display/codepages.h"
-#include "platform/event_loop.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
 #include "platform/program_env.h"
@@ -47,83 +44,6 @@ constexpr win::UINT kNoRoom = 0;
 
 // What the child reports through the pipe before it gives up; exec errors come as errno.
 constexpr int kChildChdirFailed = -1;
-
-// Process-wide, outside PlatformState: everything from here to install_handler is what the
-// SIGCHLD handler reaches or what records its installation with the process (the children's
-// slots, their statuses, the handler it replaced, the child-exit pipe), so no fresh state may
-// move or reset it.
-// Pids of started children not yet reaped; 0 = free. The signal handler reaps them and leaves
-// the wait status with the pid negated until the program window takes it, so only lock-free
-// atomics.
-constexpr int kSlots = 256;
-std::atomic<pid_t> g_children[kSlots];
-std::atomic<int> g_status[kSlots];
-static_assert(std::atomic<pid_t>::is_always_lock_free);
-static_assert(std::atomic<int>::is_always_lock_free);
-
-struct sigaction g_previous;
-bool g_handler_installed = false;
-// Written by the SIGCHLD handler: a child's end wakes the desktop's wait once, also where the
-// kernel gives no process descriptor to wait on.
-int g_ended_pipe[2] = {-1, -1};
-
-void reap_known() {
-  for (int i = 0; i < kSlots; ++i) {
-    pid_t pid = g_children[i].load();
-    if (pid <= 0) continue;
-    int status = 0;
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno == ECHILD)) {
-      g_status[i].store(r == pid ? status : 0);
-      g_children[i].compare_exchange_strong(pid, -pid);
-    }
-  }
-}
-
-void on_sigchld(int sig, siginfo_t* info, void* context) {
-  const int saved = errno;
-  reap_known();
-  if (g_ended_pipe[1] >= 0) {
-    const char c = 1;
-    (void)!::write(g_ended_pipe[1], &c, 1);
-  }
-  errno = saved;
-  // Whoever handled SIGCHLD before us still hears of its own children.
-  if (g_previous.sa_flags & SA_SIGINFO) {
-    if (g_previous.sa_sigaction) g_previous.sa_sigaction(sig, info, context);
-  } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
-    g_previous.sa_handler(sig);
-  }
-}
-
-// The child-exit pipe as a source of the desktop's loop.
-class ChildEnded final : public EventSource {
- public:
-  int fd() const override { return g_ended_pipe[0]; }
-  void ready(short) override {
-    char buf[64];
-    while (::read(g_ended_pipe[0], buf, sizeof buf) > 0) {
-    }
-    program_children_ended();
-  }
-};
-
-EventSource* child_ended_source() {
-  static EventSource* const source = new ChildEnded;  // never destroyed: children outlive desktops
-  return source;
-}
-
-void install_handler() {
-  winexec_add_source();
-  if (g_handler_installed) return;
-  if (g_ended_pipe[0] < 0 && ::pipe2(g_ended_pipe, O_CLOEXEC | O_NONBLOCK) == 0)
-    add_standing_source(child_ended_source());
-  struct sigaction sa {};
-  sa.sa_sigaction = on_sigchld;
-  sa.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
-  sigemptyset(&sa.sa_mask);
-  if (::sigaction(SIGCHLD, &sa, &g_previous) == 0) g_handler_installed = true;
-}
 
 bool has_path_part(const std::string& name) {
   return name.find_first_of("\\/:") != std::string::npos;
@@ -241,55 +161,6 @@ win::UINT exec_error(int code) {
   return kNotAProgram;
 }
 
-int free_slot() {
-  for (int i = 0; i < kSlots; ++i)
-    if (g_children[i].load() == 0) return i;
-  return -1;
-}
-
-}  // namespace
-
-void winexec_add_source() {
-  if (g_ended_pipe[0] >= 0) add_standing_source(child_ended_source());
-}
-
-void winexec_reap() {
-  // Every child is in the table from before SIGCHLD is unblocked, so an empty table leaves
-  // nothing to reap.
-  if (winexec_running() == 0) return;
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGCHLD);
-  ::sigprocmask(SIG_BLOCK, &block, &old);
-  reap_known();
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-int winexec_running() {
-  int n = 0;
-  for (auto& slot : g_children)
-    if (slot.load() > 0) ++n;
-  return n;
-}
-
-bool winexec_ended(pid_t pid, int* status) {
-  winexec_reap();
-  for (int i = 0; i < kSlots; ++i) {
-    pid_t want = -pid;
-    if (g_children[i].load() != want) continue;
-    *status = g_status[i].load();
-    g_children[i].compare_exchange_strong(want, 0);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace platform
-
-namespace platform {
-
-namespace {
-
 // line is UTF-8; title, the program window's title, in the code page. Only a line the user
 // typed (typed) may go to the host's shell: a line taken from a listing or a title holds names,
 // which never reach one.
@@ -322,9 +193,9 @@ win::UINT exec_line(const char* line, const std::string& title, bool typed) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  install_handler();
+  watch_children();
   winexec_reap();
-  const int slot = free_slot();
+  const int slot = free_child_slot();
   if (slot < 0) return kNoRoom;
 
   int cols = 80, rows = 24;
@@ -358,7 +229,7 @@ win::UINT exec_line(const char* line, const std::string& title, bool typed) {
       ::waitpid(pid, nullptr, 0);
       result = exec_error(code);
     } else {
-      g_children[slot].store(pid);
+      child_started(slot, pid);
       result = static_cast<UINT>(32 + pid % (65536 - 32));
     }
   }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/desktop_state.h"
 #include "platform/display/pixel_display.h"
 #include "platform/pixel/pixel_compositor.h"
 #include "platform/win.h"
@@ -149,11 +148,11 @@ TEST_F(PixelDesktop, TheBoxesAndScrollBarsAreHitWhereTheyAreDrawn) {
 TEST_F(PixelDesktop, TheSystemMenuBoxOpensAndClosesItsMenuAndADoubleClickClosesTheWindow) {
   support::click(90, 70);
   support::pump();
-  EXPECT_TRUE(platform::desk().wm.track().active);
+  EXPECT_TRUE(platform::wm().track().active);
   support::click(100, 70);  // still the box (84..103), too far from the first press for a double-click
   support::pump();
-  EXPECT_FALSE(platform::desk().wm.track().active);
-  platform::desk().wm.last_press().ms = -100000;
+  EXPECT_FALSE(platform::wm().track().active);
+  platform::wm().last_press().ms = -100000;
   support::click(90, 70);
   support::click(92, 72);
   support::pump();

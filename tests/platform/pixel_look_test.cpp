@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "platform/desktop_state.h"
 #include "platform/display/pixel_display.h"
 #include "platform/display/sdl/sdl_pointers.h"
 #include "platform/pixel/pixel_compositor.h"
@@ -83,7 +82,7 @@ class PixelLook : public ::testing::Test {
     platform::set_idle_hook([&]() {
       if (looked) return false;
       looked = true;
-      look(platform::desk().wm.modal_window());
+      look(platform::wm().modal_window());
       return platform::answer_modal("answer", "ok");
     });
     MessageBox(0, text, "Box", type | MB_OKCANCEL);
@@ -213,7 +212,7 @@ TEST_F(PixelLook, TheSaveDialogsOkHasTheDefaultBorder) {
   platform::set_idle_hook([&]() {
     if (looked) return false;
     looked = true;
-    HWND box = platform::desk().wm.modal_window();
+    HWND box = platform::wm().modal_window();
     const RECT c = client_of(box);
     const platform::Framebuffer& fb = shown();
     // OK is at cells 8..17 of row 4, Cancel at 22..31.

@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "dos/dos_fixture.h"
+#include "platform/children.h"
+#include "platform/desktop.h"
 #include "platform/win.h"
-#include "platform/winexec.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ using win::WinExec;
 class WinExecTest : public dostest::DosDir {
  protected:
   void SetUp() override {
+    // A started program is shown in a window of the desktop.
+    platform::desktop_start_headless();
     DosDir::SetUp();
     const char* path = std::getenv("PATH");
     saved_path_ = path ? path : "";

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop_state.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/pixel/look.h"
 
 namespace platform {

@@ -11,18 +11,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/desktop_state.h"
+#include "platform/children.h"
+#include "platform/desktop_metrics.h"
 #include "platform/event_loop.h"
 #include "platform/frame_pacer.h"
+#include "platform/platform_state.h"
 #include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
 #include "platform/progwin/pty.h"
-#include "platform/winexec.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
-
-int64_t now_ms();
 
 namespace {
 
@@ -37,7 +36,13 @@ constexpr int kKillAfterMs = 2000;
 constexpr size_t kScrollbackLines = 10000;
 constexpr size_t kTitleMax = 127;
 
-std::vector<std::unique_ptr<Program>>& programs() { return platform_state().programs; }
+// The started programs. A program outlives the desktop it started on: its record stays until
+// its end is taken (its reaping slot freed) or the desktop's end hangs it up. Never destroyed:
+// the console library's exit handler pumps messages, which reach the programs.
+std::vector<std::unique_ptr<Program>>& programs() {
+  static auto* const list = new std::vector<std::unique_ptr<Program>>;
+  return *list;
+}
 
 void close_master(Program* p) {
   if (p->pty_source) event_loop().remove(p->pty_source.get());
@@ -195,6 +200,18 @@ class ProcessSource final : public EventSource {
   Program* p_;
 };
 
+// The children's ends, as the reaper's pipe tells them (children.h): a program that has no
+// process descriptor to wait on is reaped then.
+class ChildExits final : public EventSource {
+ public:
+  int fd() const override { return child_exit_fd(); }
+  void ready(short) override {
+    drain_child_exits();
+    for (auto& up : programs())
+      if (up->running && up->pidfd < 0) reap(up.get());
+  }
+};
+
 // The programs' deadlines: a frame's repaint held back, a hang-up's kill, a record to drop.
 class ProgramDeadlines final : public EventSource {
  public:
@@ -203,9 +220,11 @@ class ProgramDeadlines final : public EventSource {
 };
 
 void watch(Program* p) {
-  auto& deadlines = platform_state().program_deadlines;
-  if (!deadlines) deadlines = std::make_unique<ProgramDeadlines>();
-  add_standing_source(deadlines.get());
+  PlatformState& st = platform_state();
+  if (!st.child_exits) st.child_exits = std::make_unique<ChildExits>();
+  if (!st.program_deadlines) st.program_deadlines = std::make_unique<ProgramDeadlines>();
+  add_standing_source(st.child_exits.get());
+  add_standing_source(st.program_deadlines.get());
   p->pty_source = std::make_unique<PtySource>(p);
   p->process_source = std::make_unique<ProcessSource>(p);
   if (p->master >= 0) event_loop().add(p->pty_source.get());
@@ -307,11 +326,6 @@ void program_started(const std::string& cmdline, int master, pid_t pid) {
     return;
   }
   program_create_window(p);
-}
-
-void program_children_ended() {
-  for (auto& up : programs())
-    if (up->running && up->pidfd < 0) reap(up.get());
 }
 
 bool programs_exist() { return !programs().empty(); }

@@ -17,8 +17,6 @@ void program_text_size(int* cols, int* rows);
 // master end now belongs to the program window.
 void program_started(const std::string& cmdline, int master, pid_t pid);
 
-// A child ended while some program has no process descriptor to wait on: those are reaped.
-void program_children_ended();
 bool programs_exist();
 // Paints now what the frame pacing still holds back in every program window, so that a look at
 // the composed screen (a script's screen or shot) shows all output the terminals have taken.

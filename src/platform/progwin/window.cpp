@@ -18,8 +18,6 @@
 
 namespace platform {
 
-int64_t now_ms();
-
 namespace {
 
 constexpr char kClass[] = "#Program";

@@ -2,7 +2,7 @@
 // gives (desktop.h: inject_input, inject_text), the answers to modal windows (answer_modal) and
 // this header: read-only queries of what a script looks at, and the few named operations for
 // actions that no input of a user gives the same way every run (each says why). Implemented
-// beside the window manager and the compositor (wm/desktop_view.cpp), where the data is.
+// over the window manager, the desktop's text and the program windows (desktop_view.cpp).
 #pragma once
 
 #include <string>

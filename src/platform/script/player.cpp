@@ -20,8 +20,6 @@
 
 namespace platform {
 
-int64_t now_ms();
-
 namespace {
 
 using script::Action;

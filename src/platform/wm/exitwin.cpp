@@ -1,5 +1,5 @@
 // ExitWindows: every top-level window is asked; if all agree the desktop ends.
-#include "platform/desktop.h"
+#include "platform/desktop_end.h"
 #include "platform/wm/window_manager.h"
 
 namespace win {

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop.h"
-#include "platform/compositor.h"
+#include "platform/desktop_end.h"
 #include "platform/desktop_state.h"
-#include "platform/message_queue.h"
+#include "platform/event_loop.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
@@ -396,7 +395,7 @@ void resize_screen(int cols, int rows) {
     if (wnd(h)) fit_to_screen(*w);
   }
   arrange_icons();
-  compositor().resize(d.m);
+  wm().damaged(0, Damage::Screen);
 }
 
 }  // namespace

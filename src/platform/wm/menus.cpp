@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/desktop.h"
+#include "platform/desktop_end.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {

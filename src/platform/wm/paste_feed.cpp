@@ -1,5 +1,4 @@
 // A paste typed into its window a character at a time, and the input that waits behind it.
-#include "platform/desktop_state.h"
 #include "platform/display/codepages.h"
 #include "platform/display/utf8.h"
 #include "platform/event_loop.h"

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/event_loop.h"
 #include "platform/win.h"
 
 namespace platform {
@@ -74,5 +76,8 @@ bool paste_feed_one();
 bool paste_hold(const InputEvent& ev);
 // The window goes: the rest of a paste into it is dropped, what waited behind it is kept.
 void paste_forget(HWND hwnd);
+// The paste feed as a source of the desktop's loop: one character each time the program waits
+// (paste_feed.cpp).
+std::unique_ptr<EventSource> make_paste_turn();
 
 }  // namespace platform

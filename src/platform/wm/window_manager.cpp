@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop_state.h"
+
 namespace platform {
+
+WindowManager& wm() { return *desk().wm; }
 
 HWND WindowManager::new_handle() {
   for (int tries = 0; tries < 65536; ++tries) {

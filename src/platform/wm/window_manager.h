@@ -1,5 +1,6 @@
 // The window manager's state and the calls its files share: windows, classes, stacking, focus,
-// input routing, menus, non-client layout and message boxes. Private to the platform.
+// input routing, the message queue, menus, non-client layout and message boxes. Private to the
+// platform.
 #pragma once
 
 #include <array>
@@ -17,6 +18,8 @@
 namespace platform {
 
 using namespace win;
+
+class EventSource;
 
 struct WndClass {
   std::string name;
@@ -178,6 +181,7 @@ enum class Damage : uint8_t {
   ScrollBar,   // a scroll bar's range or thumb
   Caret,       // the caret was made, moved, shown or hidden
   Selection,   // the mouse selection over a window
+  Screen,      // the screen took a new size, or a new display shows it: all of it is shown anew
 };
 
 // The window manager: every window, class and menu of one desktop, their stacking, the
@@ -402,6 +406,13 @@ bool rect_empty(const RECT& r);
 bool in_rect(const RECT& r, int x, int y);
 RECT rect_union(const RECT& a, const RECT& b);
 RECT rect_intersect(const RECT& a, const RECT& b);
+
+// messages.cpp
+// Takes the next message that is ready without waiting: posted messages first, then a paint,
+// then a due timer. Returns false when none is ready.
+bool take_ready(MSG* out, HWND hwnd, UINT first, UINT last, bool remove);
+// The queue's timers as a source of the desktop's loop: the wait ends when the next one is due.
+std::unique_ptr<EventSource> make_timer_deadline();
 
 // msgbox.cpp
 int message_box(HWND owner, const char* text, const char* caption, UINT type);

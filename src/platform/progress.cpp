@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/desktop_state.h"
+#include "platform/compositor.h"
 #include "platform/wm/window_manager.h"
 
 namespace win {

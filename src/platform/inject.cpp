@@ -1,9 +1,14 @@
-// Typed text as key events (desktop.h inject_text).
-#include "platform/desktop.h"
+// A user's actions given to the desktop: raw events and answers reach the window manager as a
+// display's input would, typed text through the terminal's own key decoder.
+#include "platform/inject.h"
+
 #include "platform/display/key_decoder.h"
+#include "platform/wm/modal.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
+
+void inject_input(const InputEvent& ev) { handle_input(ev); }
 
 // The text comes as a terminal sends what is typed in one go, through the terminal's own
 // decoder: ESC and a character is Alt+that character, a sequence is its key, and the end of the
@@ -17,6 +22,10 @@ void inject_text(const std::string& text) {
   }
   keys.cut();
   while (keys.next(&ev)) handle_input(ev);
+}
+
+bool answer_modal(const std::string& verb, const std::string& value) {
+  return modal_answer(verb, value);
 }
 
 }  // namespace platform

@@ -1,11 +1,10 @@
 // The script driver's view of the desktop and its named operations (script/desktop_view.h),
-// answered from the window manager's and the compositor's state.
+// answered from the window manager's state, the desktop's text and the program windows.
 #include "platform/script/desktop_view.h"
 
-#include "platform/compositor.h"
-#include "platform/desktop.h"
-#include "platform/desktop_state.h"
+#include "platform/desktop_metrics.h"
 #include "platform/display/pixel_display.h"
+#include "platform/dump.h"
 #include "platform/progwin/progwin.h"
 #include "platform/wm/window_manager.h"
 
@@ -57,7 +56,7 @@ std::string screen_text() {
   program_paint_held();
   return screen_dump();
 }
-bool text_screen() { return dynamic_cast<PixelDisplay*>(desk().display.get()) == nullptr; }
+bool text_screen() { return dynamic_cast<PixelDisplay*>(display()) == nullptr; }
 
 }  // namespace platform::view
 

@@ -9,7 +9,7 @@
 
 #include "platform/desktop_metrics.h"
 #include "platform/message_queue.h"
-#include "platform/painting.h"
+#include "platform/wm/painting.h"
 #include "platform/wm/window_manager.h"
 
 namespace platform {
