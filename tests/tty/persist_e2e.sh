@@ -67,8 +67,9 @@ new_pane() {
 attach_in() { keys "$1" "clear; cd '$base' && '$bin' --desktop=$2; echo client-status=\$?" Enter; }
 
 command -v tmux >/dev/null || fail "tmux is not installed"
-printf '#!/bin/sh\necho $$ >"%s/counter.pid"\ni=0\nwhile :; do i=$((i+1)); echo $i >"%s/count"; echo "tick $i"; sleep 0.2; done\n' \
-  "$base" "$base" >"$base/counter.sh"
+# The count is renamed into place, so a reader never finds it cut to nothing mid-write.
+printf '#!/bin/sh\necho $$ >"%s/counter.pid"\ni=0\nwhile :; do i=$((i+1)); echo $i >"%s/count.new"; mv "%s/count.new" "%s/count"; echo "tick $i"; sleep 0.2; done\n' \
+  "$base" "$base" "$base" "$base" >"$base/counter.sh"
 chmod +x "$base/counter.sh"
 
 step="start in a pane"
