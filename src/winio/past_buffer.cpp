@@ -148,6 +148,8 @@ struct Walk {
   Checkpoint* marks;
   uint64_t mask, hi, room;  // the checkpoints' ring, its next index and its free slots
   void (*find_masks)(const char* p, BlockMasks* m, int count);
+  const uint32_t* cut;  // the caller's cuts from one past the walk's start, up to cuts_end
+  const uint32_t* cuts_end;
 };
 
 // The bits set in v, without a library call where the processor's base set has no instruction.
@@ -174,31 +176,35 @@ TB_INLINE int64_t follow_lines(const Walk& w, int64_t top, int64_t y1) {
   return top;
 }
 
-// Lines sixty-four input bytes at a time while they are far from the block's size, shorter than
-// the wrap width and plain (a page's " \b" after a line feed is plain too: it lays out nothing,
-// and its room test passes where the lines' do), from the piece at w.piece_in on. Where the
-// room is that ample, where the caller's calls ended makes no difference: a line's room test
-// bounds its parts'. Leaves w at the start of the first piece it does not take.
+// Lines sixty-four input bytes at a time while they are far from the block's size and plain (a
+// page's " \b" after a line feed is plain too: it lays out nothing, and its room test passes where
+// the lines' do), from the piece at w.piece_in on. Where the room is that ample, where the
+// caller's calls ended makes no difference, but for the view over a wrapped line (it is followed
+// at the end of each piece): a line's room test bounds its parts'. Leaves w at the start of the
+// first piece it does not take.
 template <class Bits>
 TB_INLINE void walk_blocks(Walk& w) {
   const char* const text = w.text;
   const uint64_t size = w.size, front = w.front;
-  uint64_t line = w.line;
-  int64_t y = w.y, top = w.top;
+  // The pieces taken end at piece_in, line `line` (number y) starting there; the bytes after it
+  // are laid out up to cur_line + col, which wraps move on from line.
+  uint64_t line = w.line, cur_line = w.line;
+  int64_t y = w.y, cur_y = w.y, top = w.top;
   uint32_t piece_in = w.piece_in;
   int col = w.col;
   uint64_t hi = w.hi, room = w.room;
   BlockMasks masks[kMaskRun];
-  int coming = 0, filled = 0;  // masks[coming, filled) are the coming blocks'
+  int coming = 0, filled = 0, run = 1;  // masks[coming, filled) are the coming blocks'
   for (uint32_t b = piece_in; w.to - b >= 64 && room != 0; b += 64) {
     if (coming == filled) {
-      filled = static_cast<int>(std::min<uint32_t>(kMaskRun, (w.to - b) / 64));
+      // A walk often stops within a few blocks: the masks are found a few blocks ahead at first.
+      run = std::min(2 * run, kMaskRun);
+      filled = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(run), (w.to - b) / 64));
       w.find_masks(text + b, masks, filled);
       coming = 0;
     }
     const uint64_t lfs = masks[coming].lf, tabs = masks[coming].tab, odd = masks[coming].odd;
     ++coming;
-
     // The backspaces of " \b" right after a line feed; every other odd byte stops the walk.
     uint64_t pairs = 0;
     for (uint64_t o = odd; o != 0; o &= o - 1) {
@@ -206,17 +212,18 @@ TB_INLINE void walk_blocks(Walk& w) {
       if (k >= 2 && text[b + k] == '\b' && text[b + k - 1] == ' ' && ((lfs >> (k - 2)) & 1)) pairs |= uint64_t{1} << k;
     }
     const uint64_t stops = odd & ~pairs;
-    const uint64_t at_v = line + static_cast<uint64_t>(col);  // where the block's first byte lands
-    w.marks[hi++ & w.mask] = Checkpoint{b, col, at_v, y};
+    const uint64_t at_v = cur_line + static_cast<uint64_t>(col);  // where the block's first byte lands
+    w.marks[hi++ & w.mask] = Checkpoint{b, col, at_v, cur_y};
     --room;
     const int ntabs = Bits::count(tabs);
     const int first_lf = lfs != 0 ? std::countr_zero(lfs) : 64;
     // No printable byte reaches the wrap width: a line holds at most the block's bytes and
     // seven columns more for each tab. No room test of a piece ending here fails: the bytes
-    // stored up to the block's end, the piece's length and a tab stay below the block's size.
+    // stored up to the block's end (a wrap's line end too), the piece's length and a tab stay
+    // below the block's size.
     const bool narrow = std::max(col + first_lf, 64) + 7 * ntabs <= LINE_COLUMNS;
-    const bool roomy = at_v - front + 64 + 7 * static_cast<uint64_t>(ntabs) + (b + 64 - piece_in) + TAB_WIDTH < size;
-    if (stops == 0 && narrow && roomy) {
+    const bool roomy = at_v - front + 64 + 7 * static_cast<uint64_t>(ntabs) + 2 + (b + 64 - piece_in) + TAB_WIDTH < size;
+    if (stops == 0 && narrow && roomy && cur_y == y) {
       // The tabs in order, each from the column of its own line; a line feed or a page's " \b"
       // starts column 0 again.
       const uint64_t starts = lfs | pairs;
@@ -235,28 +242,51 @@ TB_INLINE void walk_blocks(Walk& w) {
       col = start_after != 0 ? std::countl_zero(start_after) : col + (64 - p);
       if (lfs != 0) {
         // The line after the last line feed starts where the block's text ends less its column.
-        line = at_v + 64 + extra - 2 * static_cast<uint64_t>(Bits::count(pairs)) - static_cast<uint64_t>(col);
-        y += Bits::count(lfs);
+        line = cur_line = at_v + 64 + extra - 2 * static_cast<uint64_t>(Bits::count(pairs)) - static_cast<uint64_t>(col);
+        y = cur_y = y + Bits::count(lfs);
         piece_in = b + static_cast<uint32_t>(63 - std::countl_zero(lfs)) + 1;
       }
       continue;
     }
+    // Event by event: the tabs and line feeds before the first odd byte, each line followed by
+    // the view at its end.
     top = follow_lines(w, top, y);
-    // Event by event: the tabs and line feeds before the first odd byte.
     const uint64_t before_stop = odd != 0 ? (uint64_t{1} << std::countr_zero(odd)) - 1 : ~uint64_t{0};
     uint64_t events = (lfs | tabs) & before_stop;
     int seg = 0;  // the block's bytes before seg are counted in col
+    // The printable bytes before byte k of the block: where one reaches the wrap width the line
+    // ends there first. False where that is not counted here.
+    auto run_to = [&](int k) {
+      int n = k - seg;
+      if (col + n <= LINE_COLUMNS) {
+        col += n;
+        return true;
+      }
+      if (!roomy) return false;
+      // A wrapped line cut by the caller is followed at each of its pieces: counted byte by byte.
+      while (w.cut < w.cuts_end && *w.cut <= piece_in) ++w.cut;
+      if (w.cut < w.cuts_end && *w.cut <= b + 64) return false;
+      while (n > 0) {
+        if (col >= LINE_COLUMNS) {
+          cur_line += static_cast<uint64_t>(col) + 1;
+          ++cur_y;
+          col = 0;
+        }
+        const int take = std::min(n, LINE_COLUMNS - col);
+        col += take;
+        n -= take;
+      }
+      return true;
+    };
     bool leave = odd != 0;
     while (events != 0) {
       const int k = std::countr_zero(events);
       events &= events - 1;
-      col += k - seg;
-      seg = k + 1;
-      // A printable byte at the wrap width: the piece is counted byte by byte.
-      if (col > LINE_COLUMNS) {
+      if (!run_to(k)) {
         leave = true;
         break;
       }
+      seg = k + 1;
       if ((tabs >> k) & 1) {
         col = (col + static_cast<int>(TAB_WIDTH)) & ~static_cast<int>(TAB_WIDTH - 1);
         continue;
@@ -264,18 +294,25 @@ TB_INLINE void walk_blocks(Walk& w) {
       // Every room test of the line passes while the bytes stored, its length and a tab stay
       // below the block's size.
       const uint32_t next = b + static_cast<uint32_t>(k) + 1;
-      if (line + static_cast<uint64_t>(col) - front + (next - piece_in) + TAB_WIDTH >= size) {
+      if (cur_line + static_cast<uint64_t>(col) - front + (next - piece_in) + TAB_WIDTH + 2 >= size) {
         leave = true;
         break;
       }
-      line += static_cast<uint64_t>(col) + 1;
-      ++y;
+      if (cur_y != y) {
+        while (w.cut < w.cuts_end && *w.cut <= piece_in) ++w.cut;
+        if (w.cut < w.cuts_end && *w.cut < next) {
+          leave = true;
+          break;
+        }
+      }
+      line = cur_line += static_cast<uint64_t>(col) + 1;
+      y = ++cur_y;
       top = top + w.height < y ? std::max(w.front_line, y - w.half) : top;
       col = 0;
       piece_in = next;
     }
-    if (leave || (seg < 64 && col + (64 - seg) > LINE_COLUMNS)) break;
-    col += 64 - seg;
+    if (leave || !run_to(64)) break;
+    seg = 64;
   }
   w.line = line;
   w.y = y;
@@ -293,7 +330,7 @@ void walk_plain(Walk& w) { walk_blocks<SoftBits>(w); }
 struct HardBits {
   [[gnu::always_inline]] static int count(uint64_t v) { return __builtin_popcountll(v); }
 };
-__attribute__((target("popcnt,lzcnt,bmi"))) void walk_popcnt(Walk& w) { walk_blocks<HardBits>(w); }
+__attribute__((target("popcnt,bmi"))) void walk_popcnt(Walk& w) { walk_blocks<HardBits>(w); }
 #endif
 #endif
 
@@ -575,28 +612,29 @@ bool Count::piece_bytes(uint32_t a, uint32_t e) {
 #if defined(__SSE2__)
 uint32_t Count::blocks(uint32_t at) {
   Walk w{text_, to_, size_, s_.front, s_.front_line, height_, (height_ + 1) / 2, s_.line, s_.x, s_.y, s_.top, at,
-         nullptr, 0, 0, 0, masks_sse2};
+         nullptr, 0, 0, 0, masks_sse2, std::upper_bound(cuts_->at, cuts_->at + cuts_->count, at),
+         cuts_->at + cuts_->count};
 #if defined(PAST_BUFFER_AVX2)
   static const bool has_avx2 = __builtin_cpu_supports("avx2");
   if (has_avx2 && popcnt_allowed) w.find_masks = masks_avx2;
 #endif
-  for (;;) {
+  for (bool short_of_room = false;; short_of_room = true) {
+    // A walk stopped by the checkpoints' ring starts again from its last piece with more room.
     marks_.drop_from(w.piece_in);
-    if (marks_.full()) marks_.grow();
+    if (marks_.full() || short_of_room) marks_.grow();
     w.marks = marks_.e.get();
     w.mask = marks_.mask;
     w.hi = marks_.hi;
     w.room = marks_.mask + 1 - (marks_.hi - marks_.lo);
 #if defined(PAST_BUFFER_POPCNT)
     static const bool has_popcnt =
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("bmi");
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
     if (has_popcnt && popcnt_allowed) walk_popcnt(w);
     else walk_plain(w);
 #else
     walk_plain(w);
 #endif
     marks_.hi = w.hi;
-    // The walk stops where the checkpoints' ring is full, at a block's start.
     if (w.room != 0 || to_ - w.piece_in < 64) break;
   }
   if (w.piece_in != at) {

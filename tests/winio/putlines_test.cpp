@@ -176,38 +176,52 @@ class PutLinesBulk : public Desk, public ::testing::WithParamInterface<BulkCase>
     return fields_of(wd) + " height " + std::to_string(wd->yWinHeight) + " base " +
            std::to_string(area != nullptr ? wd->block - area : -1);
   }
+
+  // putchars once a piece, then putlines with the cuts, from the same start: the same text, fields
+  // and place in the slide area.
+  void expect_same_as_putchars(const BulkCase& c, const BulkText& bt) {
+    const std::string& text = bt.text;
+    HWND w = window("A", c.block);
+    winio::WINIO_HWND wd = data(w);
+    fresh(w, c);
+    std::size_t cut = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      while (cut < bt.cuts.size() && bt.cuts[cut] <= at) ++cut;
+      const std::size_t lf = text.find('\n', at);
+      std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
+      if (cut < bt.cuts.size()) end = std::min<std::size_t>(end, bt.cuts[cut]);
+      winio::putchars(text.data() + at, static_cast<uint32_t>(end - at));
+      at = end;
+    }
+    const std::string want = state_of(wd), want_text = text_of(wd);
+    EXPECT_GT(wd->cLinesDiscarded, 100);
+
+    // With the processor's bit count and vector instructions, and without.
+    for (bool popcnt : {true, false}) {
+      winio::past_buffer_allow_popcnt(popcnt);
+      fresh(w, c);
+      winio::putlines(text.data(), static_cast<uint32_t>(text.size()), bt.cuts.data(), static_cast<uint32_t>(bt.cuts.size()));
+      winio::past_buffer_allow_popcnt(true);
+      ASSERT_STREQ(winio::check_invariants(wd), "") << "popcnt " << popcnt;
+      EXPECT_EQ(state_of(wd), want) << "popcnt " << popcnt;
+      EXPECT_TRUE(text_of(wd) == want_text) << "the stored text differs, popcnt " << popcnt;
+    }
+  }
 };
 
-TEST_P(PutLinesBulk, EndsAsPutcharsOnceAPieceWould) {
-  const BulkCase& c = GetParam();
-  const BulkText bt = bulk_text(c);
-  const std::string& text = bt.text;
-  HWND w = window("A", c.block);
-  winio::WINIO_HWND wd = data(w);
+TEST_P(PutLinesBulk, EndsAsPutcharsOnceAPieceWould) { expect_same_as_putchars(GetParam(), bulk_text(GetParam())); }
 
-  fresh(w, c);
-  std::size_t cut = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    while (cut < bt.cuts.size() && bt.cuts[cut] <= at) ++cut;
-    const std::size_t lf = text.find('\n', at);
-    std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
-    if (cut < bt.cuts.size()) end = std::min<std::size_t>(end, bt.cuts[cut]);
-    winio::putchars(text.data() + at, static_cast<uint32_t>(end - at));
-    at = end;
+// One line that wraps again and again, cut by the caller every three bytes: each piece is counted
+// on its own, and the checkpoints of the line's pieces fill more than one ring's worth.
+TEST_F(PutLinesBulk, OneWrappedLineCutEveryFewBytes) {
+  const BulkCase c{"one_line", 0, 4096, 0, 0, 0, 0, 0, 0, 976, true, 6};
+  BulkText bt;
+  while (bt.text.size() < 3 * c.block) {
+    bt.cuts.push_back(static_cast<uint32_t>(bt.text.size()));
+    bt.text += ".:\xb0";
   }
-  const std::string want = state_of(wd), want_text = text_of(wd);
-  EXPECT_GT(wd->cLinesDiscarded, 100);
-
-  // With the processor's bit count and vector instructions, and without.
-  for (bool popcnt : {true, false}) {
-    winio::past_buffer_allow_popcnt(popcnt);
-    fresh(w, c);
-    winio::putlines(text.data(), static_cast<uint32_t>(text.size()), bt.cuts.data(), static_cast<uint32_t>(bt.cuts.size()));
-    winio::past_buffer_allow_popcnt(true);
-    ASSERT_STREQ(winio::check_invariants(wd), "") << "popcnt " << popcnt;
-    EXPECT_EQ(state_of(wd), want) << "popcnt " << popcnt;
-    EXPECT_TRUE(text_of(wd) == want_text) << "the stored text differs, popcnt " << popcnt;
-  }
+  bt.cuts.erase(bt.cuts.begin());
+  expect_same_as_putchars(c, bt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         BulkCase{"clip_block_tall_view", 13, 8192, 600000, 2, 5, 4, 0, 1000, 0, true, 300},
         BulkCase{"short_view", 14, 8192, 600000, 2, 5, 4, 0, 1000, 5000, true, 1},
         BulkCase{"long_lines_and_tabs", 15, 8192, 600000, 60, 0, 15, 0, 777, 0, true, 0},
+        BulkCase{"long_lines_cut_often", 23, 8192, 600000, 80, 0, 5, 0, 50, 0, true, 3},
         BulkCase{"all_tabs", 16, 4096, 300000, 20, 0, 100, 0, 500, 100, true, 0},
         BulkCase{"empty_lines", 17, 4096, 200000, 0, 90, 0, 0, 64, 1000, true, 0},
         BulkCase{"a_few_odd_lines", 18, 16384, 1000000, 3, 5, 3, 5, 4096, 8000, true, 0},
