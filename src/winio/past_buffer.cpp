@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__GNUC__) && defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -81,10 +82,12 @@ struct Checkpoints {
 #if defined(__SSE2__)
 // One bit for each line feed, tab and byte that is neither printable, a tab nor a line feed of
 // the 64 bytes of a block, the first byte's lowest.
-struct BlockMasks {
-  uint64_t lf, tab, odd;
-};
 constexpr int kMaskRun = 16;  // blocks whose masks are found at once
+// Kept apart by kind, so that a walk reads each as it was stored (a wider read of two stores
+// would wait for them).
+struct BlockMasks {
+  uint64_t lf[kMaskRun], tab[kMaskRun], odd[kMaskRun];
+};
 
 void masks_sse2(const char* p, BlockMasks* m, int count) {
   const __m128i tab_bytes = _mm_set1_epi8('\t'), lf_bytes = _mm_set1_epi8('\n');
@@ -105,7 +108,9 @@ void masks_sse2(const char* p, BlockMasks* m, int count) {
                              _mm_cmpeq_epi8(v3, lf_bytes));
     const uint64_t tab = bits(_mm_cmpeq_epi8(v0, tab_bytes), _mm_cmpeq_epi8(v1, tab_bytes),
                               _mm_cmpeq_epi8(v2, tab_bytes), _mm_cmpeq_epi8(v3, tab_bytes));
-    m[k] = BlockMasks{lf, tab, bits(no(v0), no(v1), no(v2), no(v3)) & ~(lf | tab)};
+    m->lf[k] = lf;
+    m->tab[k] = tab;
+    m->odd[k] = bits(no(v0), no(v1), no(v2), no(v3)) & ~(lf | tab);
   }
 }
 
@@ -126,7 +131,9 @@ __attribute__((target("avx2"))) void masks_avx2(const char* p, BlockMasks* m, in
     const uint64_t tab = bits_avx2(_mm256_cmpeq_epi8(v0, tab_bytes), _mm256_cmpeq_epi8(v1, tab_bytes));
     const __m256i n0 = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v0, below), below), _mm256_cmpeq_epi8(v0, all));
     const __m256i n1 = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v1, below), below), _mm256_cmpeq_epi8(v1, all));
-    m[k] = BlockMasks{lf, tab, bits_avx2(n0, n1) & ~(lf | tab)};
+    m->lf[k] = lf;
+    m->tab[k] = tab;
+    m->odd[k] = bits_avx2(n0, n1) & ~(lf | tab);
   }
 }
 #endif
@@ -176,6 +183,114 @@ TB_INLINE int64_t follow_lines(const Walk& w, int64_t top, int64_t y1) {
   return top;
 }
 
+// The backspaces of " \b" right after a line feed among the odd bytes of the block at b.
+TB_INLINE uint64_t page_pairs(const char* text, uint32_t b, uint64_t odd, uint64_t lfs) {
+  uint64_t pairs = 0;
+  for (uint64_t o = odd; o != 0; o &= o - 1) {
+    const int k = std::countr_zero(o);
+    if (k >= 2 && text[b + k] == '\b' && text[b + k - 1] == ' ' && ((lfs >> (k - 2)) & 1)) pairs |= uint64_t{1} << k;
+  }
+  return pairs;
+}
+
+// The masks of the coming blocks, found a few blocks ahead at first (a walk often stops soon).
+struct MaskQueue {
+  BlockMasks m;
+  int coming = 0, filled = 0, run = 1;
+  // Makes m hold the masks of the block at b, at index coming.
+  TB_INLINE void ready(const Walk& w, uint32_t b) {
+    if (coming == filled) {
+      run = std::min(2 * run, kMaskRun);
+      filled = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(run), (w.to - b) / 64));
+      w.find_masks(w.text + b, &m, filled);
+      coming = 0;
+    }
+  }
+};
+
+// Where a walk stands: the pieces taken end at piece_in, line `line` (number y) starting there;
+// the input from b on is not walked yet, its first byte landing at cur_line + col, which wraps of
+// the piece being walked move on from line.
+struct Stand2 {
+  uint32_t b, piece_in;
+  uint64_t line, cur_line;
+  int col;
+  int64_t y, cur_y;
+  uint64_t hi;  // the checkpoints' next index
+};
+
+// The plain blocks from st.b on while they hold no wrap and every room test of a line ending
+// there passes: the tabs in order, each from the column of its own line (a line feed or a page's
+// " \b" starts column 0 again); the line feeds only counted. Stops at a block's start.
+template <class Bits>
+TB_INLINE void fast_blocks(const Walk& w, MaskQueue& q, Stand2& st, uint64_t hi_end) {
+  const char* const text = w.text;
+  const uint32_t to = w.to;
+  // No room test of a piece ending in the block fails while the bytes stored up to its end, the
+  // piece's length and a tab stay below the block's size: at_v + 7 tabs + (b - piece_in) below.
+  const uint64_t limit = w.front + w.size - (64 + 2 + 64 + TAB_WIDTH);
+  // Held apart from the record and the queue: the checkpoints' stores alias neither.
+  Checkpoint* __restrict const marks = w.marks;
+  const uint64_t* __restrict const lf_of = q.m.lf;
+  const uint64_t* __restrict const tab_of = q.m.tab;
+  const uint64_t* __restrict const odd_of = q.m.odd;
+  const uint64_t mask = w.mask;
+  uint32_t b = st.b, piece_in = st.piece_in;
+  uint64_t line = st.line, hi = st.hi;
+  int col = st.col;
+  int64_t y = st.y;
+  int coming = q.coming;
+  for (; to - b >= 64 && hi != hi_end; b += 64, ++coming) {
+    if (coming == q.filled) {
+      q.coming = coming;
+      q.ready(w, b);
+      coming = q.coming;
+    }
+    const uint64_t lfs = lf_of[coming], tabs = tab_of[coming], odd = odd_of[coming];
+    uint64_t pairs = 0;
+    if (odd != 0) {
+      pairs = page_pairs(text, b, odd, lfs);
+      if ((odd & ~pairs) != 0) break;
+    }
+    const int ntabs = Bits::count(tabs);
+    const int first_lf = lfs != 0 ? std::countr_zero(lfs) : 64;
+    const uint64_t at_v = line + static_cast<uint64_t>(col);  // where the block's first byte lands
+    // No printable byte reaches the wrap width: a line holds at most the block's bytes and seven
+    // columns more for each tab.
+    if (std::max(col + first_lf, 64) + 7 * ntabs > LINE_COLUMNS ||
+        at_v + 7 * static_cast<uint64_t>(ntabs) + (b - piece_in) >= limit)
+      break;
+    marks[hi++ & mask] = Checkpoint{b, col, at_v, y};
+    const uint64_t starts = lfs | pairs;
+    int p = 0;           // the bytes before p are counted in col
+    uint64_t extra = 0;  // the blanks the tabs store beyond their own byte
+    for (uint64_t t = tabs; t != 0; t &= t - 1) {
+      const int k = std::countr_zero(t);
+      const uint64_t start_between = starts & (~uint64_t{0} << p) & ((uint64_t{1} << k) - 1);
+      col = start_between != 0 ? k - (64 - std::countl_zero(start_between)) : col + (k - p);
+      const int spaces = static_cast<int>(TAB_WIDTH) - (col & static_cast<int>(TAB_WIDTH - 1));
+      col += spaces;
+      extra += static_cast<uint64_t>(spaces - 1);
+      p = k + 1;
+    }
+    const uint64_t start_after = p < 64 ? starts & (~uint64_t{0} << p) : 0;
+    col = start_after != 0 ? std::countl_zero(start_after) : col + (64 - p);
+    // The line after the last line feed starts where the block's text ends less its column.
+    const uint64_t end_line = at_v + 64 + extra - 2 * static_cast<uint64_t>(Bits::count(pairs)) - static_cast<uint64_t>(col);
+    const uint32_t after_lf = b + static_cast<uint32_t>(63 - std::countl_zero(lfs | 1)) + 1;
+    line = lfs != 0 ? end_line : line;
+    y += Bits::count(lfs);
+    piece_in = lfs != 0 ? after_lf : piece_in;
+  }
+  q.coming = coming;
+  st.b = b;
+  st.piece_in = piece_in;
+  st.line = st.cur_line = line;
+  st.col = col;
+  st.y = st.cur_y = y;
+  st.hi = hi;
+}
+
 // Lines sixty-four input bytes at a time while they are far from the block's size and plain (a
 // page's " \b" after a line feed is plain too: it lays out nothing, and its room test passes where
 // the lines' do), from the piece at w.piece_in on. Where the room is that ample, where the
@@ -184,74 +299,32 @@ TB_INLINE int64_t follow_lines(const Walk& w, int64_t top, int64_t y1) {
 // first piece it does not take.
 template <class Bits>
 TB_INLINE void walk_blocks(Walk& w) {
-  const char* const text = w.text;
   const uint64_t size = w.size, front = w.front;
-  // The pieces taken end at piece_in, line `line` (number y) starting there; the bytes after it
-  // are laid out up to cur_line + col, which wraps move on from line.
-  uint64_t line = w.line, cur_line = w.line;
-  int64_t y = w.y, cur_y = w.y, top = w.top;
-  uint32_t piece_in = w.piece_in;
-  int col = w.col;
-  uint64_t hi = w.hi, room = w.room;
-  BlockMasks masks[kMaskRun];
-  int coming = 0, filled = 0, run = 1;  // masks[coming, filled) are the coming blocks'
-  for (uint32_t b = piece_in; w.to - b >= 64 && room != 0; b += 64) {
-    if (coming == filled) {
-      // A walk often stops within a few blocks: the masks are found a few blocks ahead at first.
-      run = std::min(2 * run, kMaskRun);
-      filled = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(run), (w.to - b) / 64));
-      w.find_masks(text + b, masks, filled);
-      coming = 0;
-    }
-    const uint64_t lfs = masks[coming].lf, tabs = masks[coming].tab, odd = masks[coming].odd;
-    ++coming;
-    // The backspaces of " \b" right after a line feed; every other odd byte stops the walk.
-    uint64_t pairs = 0;
-    for (uint64_t o = odd; o != 0; o &= o - 1) {
-      const int k = std::countr_zero(o);
-      if (k >= 2 && text[b + k] == '\b' && text[b + k - 1] == ' ' && ((lfs >> (k - 2)) & 1)) pairs |= uint64_t{1} << k;
-    }
-    const uint64_t stops = odd & ~pairs;
-    const uint64_t at_v = cur_line + static_cast<uint64_t>(col);  // where the block's first byte lands
-    w.marks[hi++ & w.mask] = Checkpoint{b, col, at_v, cur_y};
-    --room;
+  Stand2 st{w.piece_in, w.piece_in, w.line, w.line, w.col, w.y, w.y, w.hi};
+  const uint64_t hi_end = w.hi + w.room;
+  int64_t top = w.top;
+  MaskQueue q;
+  for (;;) {
+    if (st.cur_y == st.y) fast_blocks<Bits>(w, q, st, hi_end);
+    const uint32_t b = st.b;
+    if (w.to - b < 64 || st.hi == hi_end) break;
+    // Event by event: the tabs and line feeds of the block before its first odd byte, each line
+    // followed by the view at its end.
+    q.ready(w, b);
+    const uint64_t lfs = q.m.lf[q.coming], tabs = q.m.tab[q.coming], odd = q.m.odd[q.coming];
+    ++q.coming;
+    int col = st.col;
+    uint64_t line = st.line, cur_line = st.cur_line;
+    int64_t y = st.y, cur_y = st.cur_y;
+    uint32_t piece_in = st.piece_in;
+    const uint64_t at_v = cur_line + static_cast<uint64_t>(col);
+    w.marks[st.hi++ & w.mask] = Checkpoint{b, col, at_v, cur_y};
     const int ntabs = Bits::count(tabs);
-    const int first_lf = lfs != 0 ? std::countr_zero(lfs) : 64;
-    // No printable byte reaches the wrap width: a line holds at most the block's bytes and
-    // seven columns more for each tab. No room test of a piece ending here fails: the bytes
-    // stored up to the block's end (a wrap's line end too), the piece's length and a tab stay
-    // below the block's size.
-    const bool narrow = std::max(col + first_lf, 64) + 7 * ntabs <= LINE_COLUMNS;
     const bool roomy = at_v - front + 64 + 7 * static_cast<uint64_t>(ntabs) + 2 + (b + 64 - piece_in) + TAB_WIDTH < size;
-    if (stops == 0 && narrow && roomy && cur_y == y) {
-      // The tabs in order, each from the column of its own line; a line feed or a page's " \b"
-      // starts column 0 again.
-      const uint64_t starts = lfs | pairs;
-      int p = 0;           // the bytes before p are counted in col
-      uint64_t extra = 0;  // the blanks the tabs store beyond their own byte
-      for (uint64_t t = tabs; t != 0; t &= t - 1) {
-        const int k = std::countr_zero(t);
-        const uint64_t start_between = starts & (~uint64_t{0} << p) & ((uint64_t{1} << k) - 1);
-        col = start_between != 0 ? k - (64 - std::countl_zero(start_between)) : col + (k - p);
-        const int spaces = static_cast<int>(TAB_WIDTH) - (col & static_cast<int>(TAB_WIDTH - 1));
-        col += spaces;
-        extra += static_cast<uint64_t>(spaces - 1);
-        p = k + 1;
-      }
-      const uint64_t start_after = p < 64 ? starts & (~uint64_t{0} << p) : 0;
-      col = start_after != 0 ? std::countl_zero(start_after) : col + (64 - p);
-      if (lfs != 0) {
-        // The line after the last line feed starts where the block's text ends less its column.
-        line = cur_line = at_v + 64 + extra - 2 * static_cast<uint64_t>(Bits::count(pairs)) - static_cast<uint64_t>(col);
-        y = cur_y = y + Bits::count(lfs);
-        piece_in = b + static_cast<uint32_t>(63 - std::countl_zero(lfs)) + 1;
-      }
-      continue;
-    }
-    // Event by event: the tabs and line feeds before the first odd byte, each line followed by
-    // the view at its end.
     top = follow_lines(w, top, y);
-    const uint64_t before_stop = odd != 0 ? (uint64_t{1} << std::countr_zero(odd)) - 1 : ~uint64_t{0};
+    // Odd bytes here include a page's " \b": the walk leaves at it, to count it on its own.
+    const uint64_t stop = odd;
+    const uint64_t before_stop = stop != 0 ? (uint64_t{1} << std::countr_zero(stop)) - 1 : ~uint64_t{0};
     uint64_t events = (lfs | tabs) & before_stop;
     int seg = 0;  // the block's bytes before seg are counted in col
     // The printable bytes before byte k of the block: where one reaches the wrap width the line
@@ -278,7 +351,7 @@ TB_INLINE void walk_blocks(Walk& w) {
       }
       return true;
     };
-    bool leave = odd != 0;
+    bool leave = stop != 0;
     while (events != 0) {
       const int k = std::countr_zero(events);
       events &= events - 1;
@@ -311,16 +384,22 @@ TB_INLINE void walk_blocks(Walk& w) {
       col = 0;
       piece_in = next;
     }
+    st.line = line;
+    st.y = y;
+    st.piece_in = piece_in;
     if (leave || !run_to(64)) break;
-    seg = 64;
+    st.cur_line = cur_line;
+    st.cur_y = cur_y;
+    st.col = col;
+    st.b = b + 64;
   }
-  w.line = line;
-  w.y = y;
-  w.top = follow_lines(w, top, y);
-  if (piece_in != w.piece_in) w.col = 0;
-  w.piece_in = piece_in;
-  w.hi = hi;
-  w.room = room;
+  w.line = st.line;
+  w.y = st.y;
+  w.top = follow_lines(w, top, st.y);
+  if (st.piece_in != w.piece_in) w.col = 0;
+  w.piece_in = st.piece_in;
+  w.room = hi_end - st.hi;
+  w.hi = st.hi;
 }
 
 void walk_plain(Walk& w) { walk_blocks<SoftBits>(w); }
@@ -330,7 +409,14 @@ void walk_plain(Walk& w) { walk_blocks<SoftBits>(w); }
 struct HardBits {
   [[gnu::always_inline]] static int count(uint64_t v) { return __builtin_popcountll(v); }
 };
-__attribute__((target("popcnt,bmi"))) void walk_popcnt(Walk& w) { walk_blocks<HardBits>(w); }
+__attribute__((target("popcnt,lzcnt,bmi"))) void walk_popcnt(Walk& w) { walk_blocks<HardBits>(w); }
+
+// popcnt, lzcnt and tzcnt (BMI1), which the fast walk is built with.
+bool has_bit_counts() {
+  unsigned a, b, c, d;
+  if (!__builtin_cpu_supports("popcnt") || !__builtin_cpu_supports("bmi")) return false;
+  return __get_cpuid(0x80000001, &a, &b, &c, &d) != 0 && (c & bit_LZCNT) != 0;
+}
 #endif
 #endif
 
@@ -386,7 +472,8 @@ class Count {
         unit_(wd->bufsize / 8u),
         height_(wd->yWinHeight),
         width_(wd->xWinWidth),
-        first_line_(static_cast<uint64_t>(wd->fpCurrLine - fpBuffer)) {
+        first_line_(static_cast<uint64_t>(wd->fpCurrLine - fpBuffer)),
+        walk_cut_(cuts->at) {
     s_.line = first_line_;
     s_.line_in = from;
     s_.x = wd->xCurrPos;
@@ -451,6 +538,7 @@ class Count {
   const uint64_t first_line_;  // where the current line began at the start
   Stand s_;
   Checkpoints marks_;
+  const uint32_t* walk_cut_;  // the walks' cursor in the caller's cuts: they only go forward
 };
 
 #undef TB_INLINE
@@ -476,30 +564,41 @@ bool Count::line_end_from(uint64_t v, uint64_t* next, int64_t* next_line, uint32
   uint64_t at = c.v;
   int col = c.col;
   int64_t y = c.y;
-  for (uint32_t i = c.in; i < s_.line_in; ++i) {
-    const uint8_t ch = static_cast<uint8_t>(text_[i]);
-    if (ch == '\n' || (col >= LINE_COLUMNS && is_printable(ch))) {
-      if (at >= v) {
-        *next = at + 1;
-        *next_line = y + 1;
-        *next_in = ch == '\n' ? i + 1 : i;
-        return true;
-      }
-      ++at;
-      col = 0;
-      ++y;
-      if (ch == '\n') continue;
+  // A line ends at `at`, the next one's bytes starting at input byte `in`: true when it is the one.
+  auto line_end = [&](uint32_t in) {
+    if (at >= v) {
+      *next = at + 1;
+      *next_line = y + 1;
+      *next_in = in;
+      return true;
     }
-    if (ch == '\t') {
+    ++at;
+    col = 0;
+    ++y;
+    return false;
+  };
+  const char* const end = text_ + s_.line_in;
+  for (uint32_t i = c.in; i < s_.line_in;) {
+    // A run of printable bytes, wrapped at the wrap width.
+    const uint32_t j = static_cast<uint32_t>(printable_run_end(text_ + i, end, text_) - text_);
+    while (i < j) {
+      if (col >= LINE_COLUMNS && line_end(i)) return true;
+      const uint32_t take = std::min(j - i, static_cast<uint32_t>(LINE_COLUMNS - col));
+      at += take;
+      col += static_cast<int>(take);
+      i += take;
+    }
+    if (i == s_.line_in) break;
+    const uint8_t ch = static_cast<uint8_t>(text_[i++]);
+    if (ch == '\n') {
+      if (line_end(i)) return true;
+    } else if (ch == '\t') {
       const int spaces = static_cast<int>(TAB_WIDTH) - col % static_cast<int>(TAB_WIDTH);
       at += static_cast<uint64_t>(spaces);
       col += spaces;
-    } else if (ch == '\b') {
+    } else {  // the backspace of a " \b", which takes its blank back
       --at;
       --col;
-    } else {
-      ++at;
-      ++col;
     }
   }
   // The line before the current one ends just before it.
@@ -612,8 +711,8 @@ bool Count::piece_bytes(uint32_t a, uint32_t e) {
 #if defined(__SSE2__)
 uint32_t Count::blocks(uint32_t at) {
   Walk w{text_, to_, size_, s_.front, s_.front_line, height_, (height_ + 1) / 2, s_.line, s_.x, s_.y, s_.top, at,
-         nullptr, 0, 0, 0, masks_sse2, std::upper_bound(cuts_->at, cuts_->at + cuts_->count, at),
-         cuts_->at + cuts_->count};
+         nullptr, 0, 0, 0, masks_sse2, walk_cut_, cuts_->at + cuts_->count};
+  while (w.cut < w.cuts_end && *w.cut <= at) ++w.cut;
 #if defined(PAST_BUFFER_AVX2)
   static const bool has_avx2 = __builtin_cpu_supports("avx2");
   if (has_avx2 && popcnt_allowed) w.find_masks = masks_avx2;
@@ -627,8 +726,7 @@ uint32_t Count::blocks(uint32_t at) {
     w.hi = marks_.hi;
     w.room = marks_.mask + 1 - (marks_.hi - marks_.lo);
 #if defined(PAST_BUFFER_POPCNT)
-    static const bool has_popcnt =
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+    static const bool has_popcnt = has_bit_counts();
     if (has_popcnt && popcnt_allowed) walk_popcnt(w);
     else walk_plain(w);
 #else
@@ -637,6 +735,7 @@ uint32_t Count::blocks(uint32_t at) {
     marks_.hi = w.hi;
     if (w.room != 0 || to_ - w.piece_in < 64) break;
   }
+  walk_cut_ = w.cut;
   if (w.piece_in != at) {
     // The pieces taken end in line feeds (or a page's " \b" after one), each followed in column
     // 0, which a left edge at 0 or more always shows.
