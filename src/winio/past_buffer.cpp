@@ -239,15 +239,17 @@ TB_INLINE void fast_blocks(const Walk& w, MaskQueue& q, Stand2& st, uint64_t hi_
   uint64_t line = st.line, hi = st.hi;
   int col = st.col;
   int64_t y = st.y;
+  // The blocks before b_end: whole ones of the input, and one checkpoint each at most.
+  const uint32_t whole_end = b + (to - b) / 64 * 64;
+  const uint32_t b_end = static_cast<uint32_t>(std::min<uint64_t>(whole_end, b + 64 * (hi_end - hi)));
   int coming = q.coming;
-  for (; to - b >= 64 && hi != hi_end; b += 64, ++coming) {
+  for (; b < b_end; b += 64, ++coming) {
     if (coming == q.filled) {
       q.coming = coming;
       q.ready(w, b);
       coming = q.coming;
     }
-    const uint64_t lfs = lf_of[coming], tabs = tab_of[coming], odd = odd_of[coming];
-    uint64_t pairs = 0;
+    const uint64_t lfs = lf_of[coming], tabs = tab_of[coming], odd = odd_of[coming];    uint64_t pairs = 0;
     if (odd != 0) {
       pairs = page_pairs(text, b, odd, lfs);
       if ((odd & ~pairs) != 0) break;
@@ -260,7 +262,9 @@ TB_INLINE void fast_blocks(const Walk& w, MaskQueue& q, Stand2& st, uint64_t hi_
     if (std::max(col + first_lf, 64) + 7 * ntabs > LINE_COLUMNS ||
         at_v + 7 * static_cast<uint64_t>(ntabs) + (b - piece_in) >= limit)
       break;
-    marks[hi++ & mask] = Checkpoint{b, col, at_v, y};
+    // A checkpoint every other block: a line end looked for is found from at most two blocks
+    // before it.
+    if (((b - st.b) & 64) == 0) marks[hi++ & mask] = Checkpoint{b, col, at_v, y};
     const uint64_t starts = lfs | pairs;
     int p = 0;           // the bytes before p are counted in col
     uint64_t extra = 0;  // the blanks the tabs store beyond their own byte
@@ -352,6 +356,8 @@ TB_INLINE void walk_blocks(Walk& w) {
       return true;
     };
     bool leave = stop != 0;
+    // The current piece began in column 0 of a line here, and holds no tab and no wrap so far.
+    bool clean = piece_in == b && col == 0 && cur_y == y;
     while (events != 0) {
       const int k = std::countr_zero(events);
       events &= events - 1;
@@ -362,12 +368,17 @@ TB_INLINE void walk_blocks(Walk& w) {
       seg = k + 1;
       if ((tabs >> k) & 1) {
         col = (col + static_cast<int>(TAB_WIDTH)) & ~static_cast<int>(TAB_WIDTH - 1);
+        clean = false;
         continue;
       }
       // Every room test of the line passes while the bytes stored, its length and a tab stay
-      // below the block's size.
+      // below the block's size; of a line without tabs or wraps (stored as it is, its parts'
+      // tests adding up to its own), exactly while its make_avail does not discard.
       const uint32_t next = b + static_cast<uint32_t>(k) + 1;
-      if (cur_line + static_cast<uint64_t>(col) - front + (next - piece_in) + TAB_WIDTH + 2 >= size) {
+      const uint64_t stored = cur_line + static_cast<uint64_t>(col) - front;
+      const bool fits = clean && cur_y == y ? (cur_line - front) + (next - piece_in) + 1 < size
+                                            : stored + (next - piece_in) + TAB_WIDTH + 2 < size;
+      if (!fits) {
         leave = true;
         break;
       }
@@ -383,6 +394,7 @@ TB_INLINE void walk_blocks(Walk& w) {
       top = top + w.height < y ? std::max(w.front_line, y - w.half) : top;
       col = 0;
       piece_in = next;
+      clean = true;
     }
     st.line = line;
     st.y = y;
