@@ -530,6 +530,9 @@ class Count {
 
   // One piece exactly; false (and nothing changed) when it holds a byte this count cannot take.
   bool piece(uint32_t a, uint32_t e);
+  // The same for a whole line of printable bytes shorter than the wrap width (the walk leaves one
+  // where its room test discards); false, and nothing changed, for any other piece.
+  bool short_line(uint32_t a, uint32_t e);
   bool piece_bytes(uint32_t a, uint32_t e);
 
 #if defined(__SSE2__)
@@ -679,6 +682,25 @@ bool Count::piece(uint32_t a, uint32_t e) {
   return true;
 }
 
+bool Count::short_line(uint32_t a, uint32_t e) {
+  const uint32_t len = e - a;
+  if (s_.x != 0 || len > static_cast<uint32_t>(LINE_COLUMNS) + 1 || text_[e - 1] != '\n' ||
+      printable_run_end(text_ + a, text_ + e - 1, text_) != text_ + e - 1)
+    return false;
+  const Stand saved = s_;
+  make_avail(len);
+  // The bytes go in at once and the line feed finds room: no other test of the output step
+  // discards.
+  if (used() + len + 2 > size_) {
+    s_ = saved;
+    return false;
+  }
+  s_.x = static_cast<int>(len - 1);
+  new_line(1, true, e);
+  follow_view();
+  return true;
+}
+
 bool Count::piece_bytes(uint32_t a, uint32_t e) {
   make_avail(e - a);
   uint32_t i = a;
@@ -772,7 +794,7 @@ uint32_t Count::run(uint32_t from) {
     if (at == to_) break;
 #endif
     const uint32_t e = cuts_->piece_end(text_, at, to_);
-    if (!piece(at, e)) break;
+    if (!short_line(at, e) && !piece(at, e)) break;
     at = e;
   }
   return at;
