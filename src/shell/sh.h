@@ -124,6 +124,8 @@ void keep_keyboard();
 // own_line, output cut in the middle of a line ends that line first, so the ^C shows at the
 // left edge; without, it follows the question it answers.
 bool stopped(bool own_line = false);
+// The ^C of a break taken already (winio_break), shown as stopped shows it.
+void show_stop(bool own_line);
 // F7: shows the lines entered so far in the window "Tarnbeck History", made or refilled and
 // raised; a double-click on one of them enters it into the window that was reading.
 void show_history(HWND reader);

@@ -16,9 +16,6 @@
 
 namespace winio {
 
-namespace {
-
-// The NUL bytes in [p, end): the line ends there.
 int count_line_ends(const char* p, const char* end) {
   int n = 0;
 #if defined(__SSE2__)
@@ -48,6 +45,8 @@ int count_line_ends(const char* p, const char* end) {
 #endif
   return n + static_cast<int>(std::count(p, end, '\0'));
 }
+
+namespace {
 
 Pos used_end(const WINIO_WNDDATA* wd) { return fpBuffer + wd->bufused; }
 

@@ -51,6 +51,29 @@ void drop_front(WINIO_HWND wd, uint32_t cDiscard) {
   wd->block = next;
 }
 
+uint32_t slide_base(const WINIO_WNDDATA* wd) {
+  const Slide* s = slide_of(wd);
+  return s != nullptr ? static_cast<uint32_t>(wd->block - s->area.get()) : 0;
+}
+
+uint32_t slide_after_drop(const WINIO_WNDDATA* wd, uint32_t base, uint32_t c) {
+  const uint64_t size = SLIDE_BLOCKS * static_cast<uint64_t>(wd->bufsize);
+  return static_cast<uint64_t>(base) + c + wd->bufsize > size ? 0 : base + c;
+}
+
+char* slide_to(WINIO_HWND wd, uint32_t base) {
+  Slide* s = slide_of(wd);
+  if (s == nullptr) {
+    forget_slide(wd);
+    const uint32_t size = SLIDE_BLOCKS * static_cast<uint32_t>(wd->bufsize);
+    char* area = static_cast<char*>(std::malloc(size));
+    if (area == nullptr) return wd->block;
+    s = &(slides()[wd] = Slide{wd->block, std::unique_ptr<char[], FreeArea>(area), size});
+  }
+  wd->block = s->area.get() + base;
+  return wd->block;
+}
+
 void come_home(WINIO_HWND wd) {
   Slide* s = slide_of(wd);
   if (s == nullptr) return;

@@ -94,6 +94,7 @@ struct WinioState {
   bool break_pending = false;
 
   char invariant_why[INVARIANT_WHY_SIZE]{};  // the message of the last broken invariant
+  bool count_popcnt = true;  // bulk storing may count bits with the popcnt instruction
 };
 
 // The home of the one WinioState. The library's exit handler pumps messages until the last

@@ -70,71 +70,23 @@ int putchars(const char* text, uint32_t n) {
   return static_cast<int>(n);
 }
 
-namespace {
-
-// Backspace and escape may move the view's top as they go back over a wrap point.
-bool edits_view(const char* p, uint32_t n) {
-  return std::memchr(p, '\b', n) != nullptr || std::memchr(p, 27, n) != nullptr;
-}
-
-void follow_column(WINIO_HWND wd, int x) { wd->xLeftOfWin = left_following(wd->xLeftOfWin, wd->xWinWidth, x); }
-
-}  // namespace
-
-int putlines(const char* text, uint32_t n) {
+int putlines(const char* text, uint32_t n, const uint32_t* cuts, uint32_t ncuts) {
   if (no_current_window()) return 0;
   WINIO_HWND wd = whwndCurr;
   const HWND hwnd = hCurrWnd;
-  auto piece_end = [&](uint32_t at) {
-    const void* lf = std::memchr(text + at, '\n', n - at);
-    return lf != nullptr ? static_cast<uint32_t>(static_cast<const char*>(lf) - text) + 1 : n;
-  };
+  PieceCuts pieces{cuts, ncuts};
   if (wd->tPaint) {
     for (uint32_t at = 0, end; at < n; at = end) {
-      end = piece_end(at);
+      end = pieces.piece_end(text, at, n);
       addchars(text + at, end - at);
     }
     return static_cast<int>(n);
   }
   // Painting is off, so what addchars does after storing a piece is only compute_repaint's
-  // following of the view. Its top is kept here as a line number; the text's own record of it
-  // is brought up to date before any piece that could discard (discarding reads it) or edit
-  // over a wrap point, and at the end. Plain lines go in at once; below the room bound no other
-  // piece discards: it stores at most eight bytes for each of its bytes (a tab) and asks for at
-  // most its length and a tab.
+  // following of the view: put_pieces keeps its top as a number, brought to the record here.
   ViewFollow view{wd->yTopOfWin, wd->yWinHeight};
-  auto bring_view = [&] {
-    if (view.top == wd->yTopOfWin) return;
-    if (view.known_at) {
-      wd->fpTopOfWin = view.top_at;
-      wd->yTopOfWin = view.top;
-    } else {
-      set_view_top(wd, view.top);
-    }
-  };
-  for (uint32_t at = 0, end; at < n; at = end) {
-    const int y0 = wd->yCurrLine;
-    at += append_plain_lines(wd, text + at, n - at, &view);
-    // After a line end the write position was in column 0, then where the last piece left it.
-    if (wd->yCurrLine != y0) follow_column(wd, 0);
-    follow_column(wd, wd->xCurrPos);
-    if (at == n) break;
-    end = piece_end(at);
-    const uint32_t len = end - at;
-    if (static_cast<uint64_t>(wd->bufused) + 9ull * len + 16 < wd->bufsize && !edits_view(text + at, len)) {
-      append2buffer(wd, text + at, len);
-    } else {
-      bring_view();
-      make_avail(wd, len);
-      append2buffer(wd, text + at, len);
-      view.top = wd->yTopOfWin;
-    }
-    // Line starts known before a discard have moved since; a top moved here is found by a walk.
-    view.known_at = false;
-    view.top = top_following(view.top, wd->yWinHeight, wd->yCurrLine);
-    follow_column(wd, wd->xCurrPos);
-  }
-  bring_view();
+  put_pieces(wd, text, 0, n, &pieces, &view, true);
+  bring_view(wd, view);
   compute_repaint(hwnd, wd);
   wd->cScrollUD[win::SB_BOTTOM] = line_step(wd->yCurrLine);
   return static_cast<int>(n);

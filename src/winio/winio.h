@@ -48,10 +48,13 @@ int vprintf(const char* fmt, va_list marker) __attribute__((format(printf, 1, 0)
 int puts(const char* str);
 // Writes n bytes as they are, as printf("%.*s", n, text) does without its work area's limit.
 int putchars(const char* text, uint32_t n);
-// The same as putchars called once for each line of text[0..n) (each piece through its line
-// feed, and the rest), in one call: while painting is off the view is followed in numbers and
-// moved only where a discard looks at it and at the end. For output of many short lines.
-int putlines(const char* text, uint32_t n);
+// The same as putchars called once for each piece of text[0..n), in one call: a piece runs
+// through its line feed, or up to the next of the offsets cuts[0..ncuts) (ascending: where the
+// caller's own output calls would have ended), or to the end. While painting is off the view is
+// followed in numbers and moved only where a discard looks at it and at the end, and lines that
+// a later discard of the same call drops again are not stored at all. For output of many short
+// lines.
+int putlines(const char* text, uint32_t n, const uint32_t* cuts = nullptr, uint32_t ncuts = 0);
 int fputchar(int c);
 // 3 when the wait ended at a break (Ctrl+C, Ctrl+Break), which is then left for winio_break.
 int fgetchar();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/win.h"
 #include "winio/winio.h"
@@ -111,6 +112,15 @@ void free_buffers(WINIO_HWND wd);
 // last one's NUL, which becomes the new sentinel): every other byte keeps its offset less
 // cDiscard, and the block ends in cDiscard more NUL bytes.
 void drop_front(WINIO_HWND wd, uint32_t cDiscard);
+// Where drop_front leaves the text: `base` is the block's offset in the slide area (0 while the
+// text is at home: the first discard makes the area and starts there), and a drop of c bytes
+// moves it on by c, or back to 0 when the block would pass the area's end.
+uint32_t slide_base(const WINIO_WNDDATA* wd);
+uint32_t slide_after_drop(const WINIO_WNDDATA* wd, uint32_t base, uint32_t c);
+// Makes the block the bufsize bytes at `base` of the slide area, as drops that leave it there
+// would (the area is made first when the text is at home); their bytes are left as they are.
+// Without memory for an area the text stays at home. Returns the block.
+char* slide_to(WINIO_HWND wd, uint32_t base);
 // Puts the text back in the global block and lets the slide area go; for a resize or the end.
 void come_home(WINIO_HWND wd);
 // A new text block for the record: any area an earlier record at its address had is forgotten.
@@ -151,6 +161,42 @@ struct ViewFollow {
 // of the text without a wrap and without any discard; the last piece, without its line feed,
 // may be one as well. Stops at the first piece that is not one, and returns the bytes used.
 uint32_t append_plain_lines(WINIO_HWND wd, const char* pch, uint32_t cch, ViewFollow* view);
+// The offsets of a text at which the caller's output calls ended, ascending: a piece of putlines
+// ends at each of them besides after each line feed. The cursor only moves forward, but for
+// seek.
+struct PieceCuts {
+  const uint32_t* at = nullptr;
+  uint32_t count = 0;
+  uint32_t next = 0;
+  // The first cut past pos, or end when there is none before it.
+  uint32_t after(uint32_t pos, uint32_t end) {
+    while (next < count && at[next] <= pos) ++next;
+    return next < count && at[next] < end ? at[next] : end;
+  }
+  void seek(uint32_t pos) { next = static_cast<uint32_t>(std::upper_bound(at, at + count, pos) - at); }
+  // Where the piece that starts at pos ends: past its line feed, at the next cut, or at end.
+  uint32_t piece_end(const char* text, uint32_t pos, uint32_t end) {
+    const uint32_t lim = after(pos, end);
+    const void* lf = std::memchr(text + pos, '\n', lim - pos);
+    return lf != nullptr ? static_cast<uint32_t>(static_cast<const char*>(lf) - text) + 1 : lim;
+  }
+};
+// Stores the pieces of text[from, to) with painting off as addchars would store each (see
+// putlines), following the view in view->top. With skip, plain lines far more than the block
+// holds go through append_past_buffer.
+void put_pieces(WINIO_HWND wd, const char* text, uint32_t from, uint32_t to, PieceCuts* cuts, ViewFollow* view,
+                bool skip);
+// Brings the record's view to view->top.
+void bring_view(WINIO_HWND wd, const ViewFollow& view);
+// Takes the plain pieces of text from `from` on (printable bytes and tabs, each piece through its
+// line feed or up to a cut; " \b" as a piece of its own) as put_pieces would, with the record's
+// view followed and brought to it: the discards they make are found from the lengths the lines
+// would have, and only the lines the block keeps at the end are stored. Returns where it
+// stopped: to, or the start of the first piece it cannot take.
+uint32_t append_past_buffer(WINIO_HWND wd, const char* text, uint32_t from, uint32_t to, PieceCuts* cuts);
+// append_past_buffer counts bits with the processor's popcnt instruction where it has one; false
+// makes it use the portable count (tests run both).
+void past_buffer_allow_popcnt(bool allowed);
 Pos nextline(const WINIO_WNDDATA* wd, Pos p);
 Pos prevline(const WINIO_WNDDATA* wd, Pos p);
 // Length of the line starting at p, and of the longest stored line.
@@ -158,6 +204,8 @@ uint32_t line_length(const WINIO_WNDDATA* wd, Pos p);
 uint32_t longest_line(const WINIO_WNDDATA* wd);
 // Puts the view's top on line y (clamped to 0..yCurrLine), walking from the nearest known line.
 void set_view_top(WINIO_WNDDATA* wd, int y);
+// The NUL bytes in [p, end).
+int count_line_ends(const char* p, const char* end);
 // Empty string when every invariant of the header holds, else what is broken.
 const char* check_invariants(const WINIO_WNDDATA* wd);
 
