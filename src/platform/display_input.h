@@ -16,6 +16,7 @@ class DisplayInput final : public EventSource {
   void ready(short) override { pump(); }
   // A terminal resize arrives as a signal and is read as input.
   bool after_signal() const override { return true; }
+  bool user_input() const override { return true; }
   // See pump_display_input.
   int pump();
 

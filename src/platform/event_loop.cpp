@@ -110,4 +110,15 @@ int EventLoop::run_urgent() {
   return give_turns(&turns, std::vector<short>(turns.size(), 0));
 }
 
+bool EventLoop::user_input_ready() const {
+  std::vector<pollfd> fds;
+  for (const EventSource* s : sources_) {
+    if (!s->user_input()) continue;
+    if (s->timeout_ms() == 0) return true;
+    if (s->fd() >= 0) fds.push_back(pollfd{s->fd(), s->events(), 0});
+  }
+  if (fds.empty()) return false;
+  return ::poll(fds.data(), static_cast<nfds_t>(fds.size()), 0) > 0;
+}
+
 }  // namespace platform

@@ -38,6 +38,9 @@ class EventSource {
   // A signal that interrupts the wait may have changed what the source holds (a terminal
   // resize is read as input): such a source gets a turn (revents 0) after an interrupted wait.
   virtual bool after_signal() const { return false; }
+  // The user's input: a long turn of another source (a flood of a program's output) asks
+  // user_input_ready as it goes and ends early, so a key never waits behind it for long.
+  virtual bool user_input() const { return false; }
 };
 
 class EventLoop {
@@ -58,6 +61,9 @@ class EventLoop {
   int run_idle();
   // The turns of urgent sources that are due; how many. Never waits, never calls the system.
   int run_urgent();
+  // Whether a user-input source has something to read or is due now: one poll without
+  // waiting, for a long turn to ask now and then.
+  bool user_input_ready() const;
 
  private:
   using Turns = std::vector<EventSource*>;

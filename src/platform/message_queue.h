@@ -32,4 +32,14 @@ struct MessageQueue {
 
 MessageQueue& mq();
 
+// Whether a key or mouse message of the user waits in the queue (for hwnd only, unless 0).
+inline bool user_input_queued(const MessageQueue& q, HWND hwnd = 0) {
+  for (const MSG& m : q.posted) {
+    const bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+    const bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_LBUTTONDBLCLK;
+    if ((key || mouse) && (hwnd == 0 || m.hwnd == hwnd)) return true;
+  }
+  return false;
+}
+
 }  // namespace platform

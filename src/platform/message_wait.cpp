@@ -79,12 +79,7 @@ BOOL GetInputState() {
     if (look_at_display_input() > 0) present(true);
     mq().last_input_check_ms = now_ms();
   }
-  for (const MSG& m : mq().posted) {
-    bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
-    bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_LBUTTONDBLCLK;
-    if (key || mouse) return TRUE;
-  }
-  return FALSE;
+  return user_input_queued(mq()) ? TRUE : FALSE;
 }
 
 BOOL FrameDue() {

@@ -41,6 +41,7 @@ struct Probe : EventSource {
   bool idle() const override { return idle_; }
   bool idle_last() const override { return last_; }
   bool urgent() const override { return urgent_; }
+  bool user_input() const override { return user_; }
   void ready(short revents) override {
     last_revents = revents;
     log->push_back(name);
@@ -54,6 +55,7 @@ struct Probe : EventSource {
   bool idle_ = false;
   bool last_ = false;
   bool urgent_ = false;
+  bool user_ = false;
   short last_revents = 0;
   std::function<void()> on_turn;
 };
@@ -268,6 +270,32 @@ TEST(EventLoop, AddingTwiceRegistersOnceAndRemovingAStrangerDoesNothing) {
   loop.remove(&stranger);
   EXPECT_EQ(loop.run_once(-1), 1);
   EXPECT_EQ(log, std::vector<std::string>{"a"});
+}
+
+// A long turn asks whether the user gave input meanwhile: only the user's sources count, by
+// their descriptor or by being due, and asking takes no turn.
+TEST(EventLoop, UserInputReadyLooksAtTheUsersSourcesOnly) {
+  std::vector<std::string> log;
+  Pipe keys, output;
+  Probe user("user", &log), program("program", &log);
+  user.fd_ = keys.r;
+  user.user_ = true;
+  program.fd_ = output.r;
+  EventLoop loop;
+  EXPECT_FALSE(loop.user_input_ready());  // no source at all
+  loop.add(&user);
+  loop.add(&program);
+  EXPECT_FALSE(loop.user_input_ready());
+  output.put();
+  EXPECT_FALSE(loop.user_input_ready());  // the program's output is no user input
+  keys.put();
+  EXPECT_TRUE(loop.user_input_ready());
+  EXPECT_TRUE(log.empty());
+  Pipe quiet;
+  user.fd_ = quiet.r;
+  EXPECT_FALSE(loop.user_input_ready());
+  user.timeout_ = 0;  // events held although the descriptor reads empty
+  EXPECT_TRUE(loop.user_input_ready());
 }
 
 }  // namespace

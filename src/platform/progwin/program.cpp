@@ -15,6 +15,7 @@
 #include "platform/desktop_metrics.h"
 #include "platform/event_loop.h"
 #include "platform/frame_pacer.h"
+#include "platform/message_queue.h"
 #include "platform/platform_state.h"
 #include "platform/progwin/answer_queue.h"
 #include "platform/progwin/progwin.h"
@@ -63,15 +64,22 @@ bool read_output(Program* p, int pieces) {
   // a plain array, it has no destructor to run before the exit handlers.
   static char buf[kReadPiece];
   bool got = false;
-  const int64_t until = now_ms() + kLookMs;
+  int64_t looked = now_ms();
+  const int64_t until = looked + kLookMs;
   for (int i = 0; i < pieces && p->master >= 0; ++i) {
     const ssize_t n = ::read(p->master, buf, sizeof buf);
     if (n > 0) {
       // A terminal hands over at most a few kilobytes a read: what came meanwhile is read on,
-      // for as long as the look may last.
+      // for as long as the look may last, unless the user typed: asked once a millisecond, so
+      // a key waits at most that long behind a flood.
       p->term->feed(buf, static_cast<size_t>(n));
       p->wrote = got = true;
-      if (now_ms() >= until) break;
+      const int64_t t = now_ms();
+      if (t >= until) break;
+      if (t != looked) {
+        looked = t;
+        if (event_loop().user_input_ready()) break;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -182,6 +190,9 @@ class PtySource final : public EventSource {
   }
   void ready(short revents) override {
     if (revents & POLLOUT) flush_input(p_);
+    // A key the user gave this window in this round reaches the program before more of its
+    // output is read (a Ctrl+C during a flood): the output waits in the terminal meanwhile.
+    if (p_->hwnd != 0 && user_input_queued(mq(), p_->hwnd)) return;
     if ((revents & (POLLIN | POLLHUP | POLLERR)) && read_output(p_, kPiecesPerLook)) frame_output_arrived();
   }
 
