@@ -29,8 +29,9 @@ struct Selection {
   bool stretched = false;
 };
 
-// The desktop's clipboard holds text in the desktop's code page with lines ending in CR LF; the
-// same text in UTF-8 with LF goes to the host and to programs that take UTF-8.
+// The desktop's clipboard holds text in the desktop's code page with lines ending in CR LF, and
+// the same text in UTF-8 with LF: the UTF-8 goes to the host and is what a paste types (each
+// character as its code-page byte with the code point beside it).
 struct Clipboard {
   std::string text;
   std::string utf8;
